@@ -1,0 +1,179 @@
+#include "Cli.h"
+
+#include "data/DBConfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+QString CsvField(const QString& value) {
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
+        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))) {
+        return value;
+    }
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// Connection strings are "Key=Value;" lists, so a value cannot carry a ";".
+QString ConnValue(const QCommandLineParser& p, const QString& option) {
+    const QString v = p.value(option);
+    if (v.contains(QLatin1Char(';'))) {
+        throw ECliUsage(QStringLiteral("--%1 must not contain ';'").arg(option));
+    }
+    return v;
+}
+
+bool LooksNumeric(const QString& text) {
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+TCliContext::TCliContext(const QCommandLineParser& parser, const QStringList& args)
+    : m_parser(parser), m_args(args), m_out(stdout), m_previous(Database) {}
+
+TCliContext::~TCliContext() {
+    m_out.flush();
+    if (m_db && Database == m_db.get()) {
+        Database = m_previous;
+    }
+}
+
+bool TCliContext::Csv() const { return m_parser.isSet(QStringLiteral("csv")); }
+
+QString TCliContext::ConnectionString() const {
+    const QCommandLineParser& p = m_parser;
+    const bool file = p.isSet(QStringLiteral("db"));
+    const bool server = p.isSet(QStringLiteral("server"));
+    const bool home = p.isSet(QStringLiteral("home"));
+    if (int(file) + int(server) + int(home) > 1) {
+        throw ECliUsage(QStringLiteral("give only one of --db, --server and --home"));
+    }
+    if (!server) {
+        for (const char* opt : {"port", "database", "user", "password"}) {
+            if (p.isSet(QLatin1String(opt))) {
+                throw ECliUsage(QStringLiteral("--%1 belongs to --server").arg(opt));
+            }
+        }
+    }
+    if (file) {
+        const QString path = ConnValue(p, QStringLiteral("db"));
+        if (path.isEmpty()) {
+            throw ECliUsage(QStringLiteral("--db needs a file name"));
+        }
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
+            .arg(QFileInfo(path).absoluteFilePath());
+    }
+    if (server) {
+        const QString host = ConnValue(p, QStringLiteral("server"));
+        const QString database = ConnValue(p, QStringLiteral("database"));
+        if (host.isEmpty() || database.isEmpty()) {
+            throw ECliUsage(QStringLiteral("--server needs a host and --database a name"));
+        }
+        QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
+                                    "Initial Catalog=%4;")
+                         .arg(host, ConnValue(p, QStringLiteral("user")),
+                              ConnValue(p, QStringLiteral("password")), database);
+        if (p.isSet(QStringLiteral("port"))) {
+            bool ok = false;
+            const int port = p.value(QStringLiteral("port")).toInt(&ok);
+            if (!ok || port <= 0 || port > 65535) {
+                throw ECliUsage(QStringLiteral("--port needs a port number"));
+            }
+            cs += QStringLiteral("Port=%1;").arg(port);
+        }
+        return cs;
+    }
+    if (home) {
+        const QString dir = QFileInfo(p.value(QStringLiteral("home"))).absoluteFilePath();
+        if (!QFileInfo(dir).isDir()) {
+            throw ECliUsage(QStringLiteral("--home: no such folder: %1").arg(dir));
+        }
+        // the folder stands for the program's own folder, cfg.ini and default file included
+        qputenv("QZSALE_HOME", dir.toLocal8Bit());
+        TDBConfiger cfg(dir);
+        if (cfg.providerIdx == piFile && cfg.defaultCon) {
+            // the program's default file carries the program's name, not the tool's
+            return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
+                .arg(QDir(dir).filePath(QStringLiteral("qzsale.db")));
+        }
+        const QString cs = cfg.GetConnectionString();
+        if (cs.isEmpty()) {
+            throw EQzError(QStringLiteral("%1 gives no connection").arg(cfg.FileName()));
+        }
+        return cs;
+    }
+    throw ECliUsage(QStringLiteral("no database given: use --db FILE, --server HOST ... or "
+                                   "--home DIR"));
+}
+
+TDatabase& TCliContext::Db() {
+    if (m_db) {
+        return *m_db;
+    }
+    const QString cs = ConnectionString();
+    auto db = std::make_unique<TDatabase>();
+    QString error;
+    if (!db->TryConnect(cs, &error)) {
+        throw EQzError(QStringLiteral("cannot connect: %1").arg(error));
+    }
+    m_db = std::move(db);
+    Database = m_db.get();
+    return *m_db;
+}
+
+void TCliContext::PrintTable(const QStringList& header, const QList<QStringList>& rows) {
+    if (Csv()) {
+        QStringList fields;
+        for (const QString& h : header) {
+            fields << CsvField(h);
+        }
+        m_out << fields.join(QLatin1Char(',')) << '\n';
+        for (const QStringList& row : rows) {
+            fields.clear();
+            for (const QString& v : row) {
+                fields << CsvField(v);
+            }
+            m_out << fields.join(QLatin1Char(',')) << '\n';
+        }
+        m_out.flush();
+        return;
+    }
+    QList<int> widths;
+    for (const QString& h : header) {
+        widths << int(h.size());
+    }
+    for (const QStringList& row : rows) {
+        for (int i = 0; i < row.size() && i < widths.size(); ++i) {
+            widths[i] = qMax(widths[i], int(row[i].size()));
+        }
+    }
+    // numbers line up on the right, texts on the left
+    QList<bool> right(widths.size(), !rows.isEmpty());
+    for (const QStringList& row : rows) {
+        for (int i = 0; i < row.size() && i < right.size(); ++i) {
+            if (!row[i].isEmpty() && !LooksNumeric(row[i])) {
+                right[i] = false;
+            }
+        }
+    }
+    auto line = [&](const QStringList& cells) {
+        QStringList out;
+        for (int i = 0; i < widths.size(); ++i) {
+            const QString v = cells.value(i);
+            out << (right[i] ? v.rightJustified(widths[i]) : v.leftJustified(widths[i]));
+        }
+        m_out << out.join(QLatin1String("  ")).trimmed() << '\n';
+    };
+    line(header);
+    for (const QStringList& row : rows) {
+        line(row);
+    }
+    m_out.flush();
+}

@@ -1,0 +1,123 @@
+// qzsale-cli: the program's command-line tool, for set-up, checks and scripts.
+#include "Cli.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QList<QCommandLineOption> GlobalOptions() {
+    return {
+        {QStringLiteral("db"), QStringLiteral("File engine: the database file (created when "
+                                              "missing)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("server"), QStringLiteral("Server engine: host or alias name."),
+         QStringLiteral("HOST")},
+        {QStringLiteral("port"), QStringLiteral("Server engine: port."), QStringLiteral("N")},
+        {QStringLiteral("database"), QStringLiteral("Server engine: database name."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("user"), QStringLiteral("Server engine: user."), QStringLiteral("U")},
+        {QStringLiteral("password"), QStringLiteral("Server engine: password."),
+         QStringLiteral("P")},
+        {QStringLiteral("home"), QStringLiteral("Connect as the program does with the cfg.ini "
+                                                "of this folder."),
+         QStringLiteral("DIR")},
+        {QStringLiteral("csv"), QStringLiteral("Print CSV with a header line instead of a table.")},
+        {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")},
+    };
+}
+
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    text += QStringLiteral("\nCommands:\n");
+    for (const TCliCommand& c : CliCommands()) {
+        const QString head = c.Synopsis.isEmpty() ? c.Name : c.Name + QLatin1Char(' ') + c.Synopsis;
+        text += QStringLiteral("  %1\n      %2\n").arg(head, c.Summary);
+    }
+    return text;
+}
+
+const TCliCommand* FindCommand(const QString& name) {
+    for (const TCliCommand& c : CliCommands()) {
+        if (c.Name == name) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// Options that belong to other commands only are refused, so that a typo never passes.
+void CheckCommandOptions(const QCommandLineParser& parser, const TCliCommand& command) {
+    QSet<QString> own;
+    for (const QCommandLineOption& o : command.Options) {
+        for (const QString& n : o.names()) {
+            own << n;
+        }
+    }
+    for (const TCliCommand& other : CliCommands()) {
+        for (const QCommandLineOption& o : other.Options) {
+            const QString n = o.names().constFirst();
+            if (!own.contains(n) && parser.isSet(n)) {
+                throw ECliUsage(
+                    QStringLiteral("--%1 does not apply to the command %2").arg(n, command.Name));
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qzsale-cli"));
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("澜拓销售管理系统 command-line tool.\nUsage: qzsale-cli [connection] "
+                       "<command> [options]"));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(GlobalOptions());
+    for (const TCliCommand& c : CliCommands()) {
+        for (const QCommandLineOption& o : c.Options) {
+            parser.addOption(o);
+        }
+    }
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("See below."));
+
+    try {
+        if (!parser.parse(app.arguments())) {
+            throw ECliUsage(parser.errorText());
+        }
+        if (parser.isSet(QStringLiteral("help"))) {
+            QTextStream(stdout) << HelpText(parser);
+            return 0;
+        }
+        QStringList args = parser.positionalArguments();
+        if (args.isEmpty()) {
+            throw ECliUsage(QStringLiteral("no command given"));
+        }
+        const QString name = args.takeFirst();
+        const TCliCommand* command = FindCommand(name);
+        if (!command) {
+            throw ECliUsage(QStringLiteral("unknown command: %1").arg(name));
+        }
+        CheckCommandOptions(parser, *command);
+        TCliContext ctx(parser, args);
+        return command->Run(ctx);
+    } catch (const ECliUsage& e) {
+        err << "qzsale-cli: " << e.Message() << "\n"
+            << "Try 'qzsale-cli --help'.\n";
+        return 2;
+    } catch (const EAbort&) {
+        return 1;
+    } catch (const EQzError& e) {
+        err << "qzsale-cli: " << e.Message() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "qzsale-cli: " << e.what() << "\n";
+        return 1;
+    }
+}

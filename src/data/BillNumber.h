@@ -1,0 +1,23 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class TDatabase;
+
+// Keys and bill numbers are the largest stored value plus one, read inside the saving
+// transaction. The table is locked for writers first (see TDatabase::LockTable), so two
+// workstations saving at the same moment never compute the same value.
+
+// The next key of a table; requires an open transaction on db.
+int NextKey(TDatabase& db, const QString& table, const QString& keyField = QStringLiteral("Id"));
+
+// prefix + yymm of the server clock + a four-digit serial per table and month, e.g.
+// CG12010042. Requires an open transaction on db.
+QString NewBillCode(TDatabase& db, const QString& prefix, const QString& table);
+// The same for a given month (the demo generator numbers bills by their business date).
+QString NewBillCodeFor(TDatabase& db, const QString& prefix, const QString& table,
+                       const QDate& month);
+
+// The operator's stored desktop layout, empty when there is none.
+QString LoadDesktop(TDatabase& db, const QString& loginId);
+void SaveDesktop(TDatabase& db, const QString& loginId, const QString& layout);

@@ -1,0 +1,208 @@
+#include "data/DBConfig.h"
+
+#include "data/ServerAlias.h"
+#include "shell/Common.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kSection = QStringLiteral("db/");
+
+QString Key(const char* name) { return kSection + QLatin1String(name); }
+
+// A value written by hand without quotes comes back from QSettings as a list.
+QString ReadString(const QSettings& ini, const QString& key) {
+    const QVariant v = ini.value(key);
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                : v.toString();
+}
+
+// Like the INI reader of old: a missing or unreadable number gives the default.
+int ReadInt(const QSettings& ini, const QString& key, int def) {
+    bool ok = false;
+    const int n = ReadString(ini, key).trimmed().toInt(&ok);
+    return ok ? n : def;
+}
+
+bool ReadBool(const QSettings& ini, const QString& key, bool def) {
+    const QString s = ReadString(ini, key).trimmed();
+    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        return false;
+    }
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    return ok ? n != 0 : def;
+}
+
+} // namespace
+
+TDBConfiger::TDBConfiger(const QString& folder) {
+    const QString dir = folder.isEmpty() ? ProgramFolder() : folder;
+    m_ini = std::make_unique<QSettings>(QDir(dir).filePath(QStringLiteral("cfg.ini")),
+                                        QSettings::IniFormat);
+    Load();
+}
+
+TDBConfiger::~TDBConfiger() = default;
+
+QString TDBConfiger::ProgramFolder() {
+    const QString home = qEnvironmentVariable("QZSALE_HOME");
+    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+}
+
+QString TDBConfiger::DefaultDatabaseFile() {
+    QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (base.isEmpty()) {
+        base = QStringLiteral("qzsale");
+    }
+    QString folder = ProgramFolder();
+    const QFileInfo fi(folder);
+    if (!fi.isDir() || !fi.isWritable()) {
+        // An installed program usually lies in a folder the user may not write.
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+    }
+    return QDir(folder).absoluteFilePath(base + QStringLiteral(".db"));
+}
+
+QString TDBConfiger::DefaultConnectionString() {
+    return QStringLiteral(
+               "Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;Persist Security Info=True")
+        .arg(DefaultDatabaseFile());
+}
+
+QString TDBConfiger::FileName() const { return m_ini->fileName(); }
+
+void TDBConfiger::Load() {
+    const QSettings& ini = *m_ini;
+    providerIdx = ReadInt(ini, Key("providerIdx"), piFile);
+    if (providerIdx < piServer || providerIdx > piDip) {
+        providerIdx = piFile;
+    }
+    defaultCon = ReadBool(ini, Key("defaultCon"), true);
+    mssqlServer = ReadString(ini, Key("mssqlServer"));
+    mssqlPort = ReadInt(ini, Key("mssqlPort"), 5432);
+    mssqlDb = ReadString(ini, Key("mssqlDb"));
+    mssqlUser = ReadString(ini, Key("mssqlUser"));
+    mssqlPw = Scramble(ReadString(ini, Key("mssqlPw")));
+    jetfile = Scramble(ReadString(ini, Key("jetfile")));
+    jetUser = ReadString(ini, Key("jetUser"));
+    jetPw = Scramble(ReadString(ini, Key("jetPw")));
+    dipUrl = ReadString(ini, Key("dipUrl"));
+    dipUser = ReadString(ini, Key("dipUser"));
+    ConnStr = Scramble(ReadString(ini, Key("ConnStr")));
+}
+
+QString TDBConfiger::BuildConnStr() const {
+    switch (providerIdx) {
+    case piServer:
+        // The server is named alone: its port comes from the server alias.
+        return QStringLiteral("Provider=PostgreSQL;Persist Security Info=False;User ID=%1;"
+                              "Password=%2;Initial Catalog=%3;Data Source=%4;"
+                              "Workstation ID=QZSALE")
+            .arg(mssqlUser, mssqlPw, mssqlDb, mssqlServer);
+    case piFile:
+        // A chosen file must exist: a mistyped path must not silently start an empty database.
+        return QStringLiteral("Provider=SQLite;Mode=ReadWrite;Data Source=%1;"
+                              "Persist Security Info=True")
+            .arg(jetfile);
+    default:
+        return {};
+    }
+}
+
+bool TDBConfiger::Save() {
+    QSettings& ini = *m_ini;
+    ini.setValue(Key("providerIdx"), providerIdx);
+    ini.setValue(Key("defaultCon"), defaultCon ? 1 : 0);
+    ini.setValue(Key("mssqlServer"), mssqlServer);
+    ini.setValue(Key("mssqlPort"), mssqlPort);
+    ini.setValue(Key("mssqlDb"), mssqlDb);
+    ini.setValue(Key("mssqlUser"), mssqlUser);
+    ini.setValue(Key("mssqlPw"), mssqlPw);
+    ini.setValue(Key("jetfile"), Scramble(jetfile));
+    ini.setValue(Key("jetUser"), jetUser);
+    ini.setValue(Key("jetPw"), Scramble(jetPw));
+    ini.setValue(Key("dipUrl"), dipUrl);
+    ini.setValue(Key("dipUser"), dipUser);
+
+    ConnStr = BuildConnStr();
+    if (providerIdx == piServer) {
+        if (SmartCon) {
+            TServerAlias::Remove(mssqlServer);
+        } else {
+            TServerAlias::Write(mssqlServer,
+                                mssqlPort > 0 ? QString::number(mssqlPort) : QString());
+        }
+    }
+    ini.setValue(Key("ConnStr"), Scramble(ConnStr));
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+QString TDBConfiger::GetConnectionString() {
+    if (providerIdx == piFile && defaultCon) {
+        return DefaultConnectionString();
+    }
+    if (providerIdx == piDip) {
+        return DipConnectionString();
+    }
+    return Scramble(ReadString(*m_ini, Key("ConnStr")));
+}
+
+QString TDBConfiger::DipConnectionString() {
+    // The user name goes unencoded, as the service expects it.
+    const QUrl url(QStringLiteral("%1?user=%2").arg(dipUrl, dipUser));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    if (!reply->isFinished()) {
+        // Synchronous, as the start-up waits for the answer; the user cannot click meanwhile.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+        timer.start(DipTimeoutMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
+        ShowInfo(QStringLiteral("无法获得DIP连接信息,请检查网络是否畅通."));
+        return {};
+    }
+
+    const QString body = QString::fromUtf8(reply->readAll());
+    QStringList lines = body.split(QLatin1Char('\n'));
+    if (body.endsWith(QLatin1Char('\n'))) {
+        (void)0; // a closing line break ends the last line, it adds none
+    }
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+    }
+    if (lines.size() != 5) {
+        return {};
+    }
+    const QString server = lines.at(0).trimmed();
+    const QString port = lines.at(1).trimmed();
+    TServerAlias::Write(server, port);
+    return QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
+                          "Initial Catalog=%4;Persist Security Info=True")
+        .arg(server, lines.at(2), lines.at(3), lines.at(4).trimmed());
+}

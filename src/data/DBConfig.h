@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+// Connection kinds, the value of providerIdx and the item index of the dialog's provider list.
+enum TProviderIdx { piServer = 0, piFile = 1, piDip = 2 };
+
+// The connection settings of section [db] in cfg.ini. The file stays open for the object's
+// lifetime; secret values are kept scrambled in it.
+class TDBConfiger {
+public:
+    // folder: where cfg.ini lives; empty means ProgramFolder().
+    explicit TDBConfiger(const QString& folder = QString());
+    ~TDBConfiger();
+    TDBConfiger(const TDBConfiger&) = delete;
+    TDBConfiger& operator=(const TDBConfiger&) = delete;
+
+    // The program's folder: QZSALE_HOME when set, otherwise the folder of the executable.
+    static QString ProgramFolder();
+    // The default database file: the program's base name with ".db", in ProgramFolder(), or
+    // in the user's data folder when that one cannot be written.
+    static QString DefaultDatabaseFile();
+    // The connection string of the default database file (created when missing).
+    static QString DefaultConnectionString();
+
+    QString FileName() const;
+
+    // Writes every setting, then ConnStr; for the server kind also writes or removes the
+    // server alias. False when cfg.ini could not be written (the values still hold in memory).
+    bool Save();
+    // The string to connect with. For DIP this asks the connection service (may show
+    // "无法获得DIP连接信息,请检查网络是否畅通." and give an empty string).
+    QString GetConnectionString();
+
+    int providerIdx = piFile;
+    bool defaultCon = true;
+    QString mssqlServer;
+    int mssqlPort = 5432;
+    QString mssqlDb;
+    QString mssqlUser;
+    QString mssqlPw;
+    QString jetfile;
+    QString jetUser;
+    QString jetPw;
+    QString dipUrl;
+    QString dipUser;
+    QString ConnStr;
+    // "采用智能连接": only while the dialog is open, never stored.
+    bool SmartCon = false;
+    // How long the connection service may take to answer.
+    int DipTimeoutMs = 15000;
+
+private:
+    void Load();
+    QString BuildConnStr() const;
+    QString DipConnectionString();
+
+    std::unique_ptr<QSettings> m_ini;
+};

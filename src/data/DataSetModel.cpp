@@ -1,0 +1,79 @@
+#include "data/DataSetModel.h"
+
+#include "data/DataSet.h"
+
+TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
+    : QAbstractTableModel(parent), m_dataSet(dataSet) {
+    RebuildColumns();
+    connect(dataSet, &TDataSet::modelReset, this, [this] {
+        beginResetModel();
+        m_columns = m_dataSet->VisibleFields();
+        m_rows = m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
+        endResetModel();
+    });
+    connect(dataSet, &TDataSet::rowAboutToBeInserted, this,
+            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(dataSet, &TDataSet::rowInserted, this, [this](int) {
+        ++m_rows;
+        endInsertRows();
+    });
+    connect(dataSet, &TDataSet::rowAboutToBeRemoved, this,
+            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(dataSet, &TDataSet::rowRemoved, this, [this](int) {
+        --m_rows;
+        endRemoveRows();
+    });
+    connect(dataSet, &TDataSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rows && !m_columns.isEmpty()) {
+            emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+        }
+    });
+}
+
+void TDataSetModel::RebuildColumns() {
+    beginResetModel();
+    m_columns = m_dataSet ? m_dataSet->VisibleFields() : QList<TField*>();
+    m_rows = (m_dataSet && m_dataSet->Active()) ? m_dataSet->RecordCount() : 0;
+    endResetModel();
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_dataSet || index.column() >= m_columns.size()) {
+        return {};
+    }
+    const TField* f = m_columns[index.column()];
+    const bool editingThisRow = index.row() == m_dataSet->CurrentRow() &&
+                                m_dataSet->State() == TDataSetState::Edit;
+    const QVariant& raw = editingThisRow ? m_dataSet->CurrentValue(f->Index())
+                                         : m_dataSet->ValueAt(index.row(), f->Index());
+    switch (role) {
+    case Qt::DisplayRole:
+        return f->FormatValue(raw);
+    case Qt::EditRole:
+        return raw;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(f->IsNumeric() ? (Qt::AlignRight | Qt::AlignVCenter)
+                                                  : (Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size()) {
+        return m_columns[section]->DisplayLabel();
+    }
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) {
+        return section + 1;
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

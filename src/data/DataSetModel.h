@@ -1,0 +1,33 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+class TDataSet;
+class TField;
+
+// A table model over any data set: one column per visible field, texts formatted by the
+// field's display format. It follows the set's signals, so an edit repaints one row and a
+// bulk change (while controls are disabled) resets the view once.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TDataSetModel(TDataSet* dataSet, QObject* parent = nullptr);
+
+    TDataSet* DataSet() const { return m_dataSet; }
+    TField* FieldOfColumn(int column) const { return m_columns.value(column); }
+    int ColumnOfField(const TField* field) const { return int(m_columns.indexOf(field)); }
+    // Re-reads the visible fields (after fields were shown or hidden).
+    void RebuildColumns();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QPointer<TDataSet> m_dataSet;
+    QList<TField*> m_columns;
+    int m_rows = 0;
+};

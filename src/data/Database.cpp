@@ -1,0 +1,384 @@
+#include "data/Database.h"
+
+#include "data/ServerAlias.h"
+#include "data/SqlDialect.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+TDatabase* Database = nullptr;
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr int kDefaultServerPort = 5432;
+constexpr int kRewriteCacheLimit = 4000;
+
+} // namespace
+
+TDatabase::TDatabase()
+    : m_connName(QStringLiteral("qzdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1))) {}
+
+TDatabase::~TDatabase() {
+    Close();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connName)) {
+        QSqlDatabase::removeDatabase(m_connName);
+    }
+}
+
+QString TDatabase::ConnectionValue(const QString& connectionString, const QString& key) {
+    const QString pattern = key + QLatin1Char('=');
+    qsizetype at = connectionString.indexOf(pattern);
+    if (at < 0) {
+        return {};
+    }
+    at += pattern.size();
+    const qsizetype end = connectionString.indexOf(QLatin1Char(';'), at);
+    if (end < 0) {
+        return {};
+    }
+    return connectionString.mid(at, end - at);
+}
+
+QString TDatabase::ConnectionValue(const QString& key) const {
+    return ConnectionValue(m_connectionString, key);
+}
+
+bool TDatabase::IsSqlServer() const {
+    return ConnectionValue(QStringLiteral("Provider")) != kProviderSqlite;
+}
+
+bool TDatabase::Connect(const QString& connectionString) {
+    QString error;
+    if (TryConnect(connectionString, &error)) {
+        return true;
+    }
+    ShowInfo(QStringLiteral("连接时失败,提示如下:\r\n%1").arg(error));
+    return false;
+}
+
+bool TDatabase::TryConnect(const QString& connectionString, QString* error) {
+    Close();
+    m_connectionString = connectionString;
+    QString message;
+    const bool ok = OpenWith(connectionString, &message);
+    if (error) {
+        *error = message;
+    }
+    return ok;
+}
+
+bool TDatabase::OpenWith(const QString& cs, QString* error) {
+    // Connection strings end most values with ";"; accept a last value without one too.
+    const QString s = cs.endsWith(QLatin1Char(';')) ? cs : cs + QLatin1Char(';');
+    const QString provider = ConnectionValue(s, QStringLiteral("Provider"));
+    m_engine = TEngine::None;
+    if (QSqlDatabase::contains(m_connName)) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connName);
+    }
+    if (provider == kProviderSqlite) {
+        const QString file = ConnectionValue(s, QStringLiteral("Data Source"));
+        if (file.isEmpty()) {
+            *error = QStringLiteral("未指定数据库文件.");
+            return false;
+        }
+        const bool mayCreate =
+            ConnectionValue(s, QStringLiteral("Mode")).trimmed() == QLatin1String("ReadWriteCreate");
+        if (!mayCreate && !QFileInfo::exists(file)) {
+            *error = QStringLiteral("数据库文件不存在: %1").arg(file);
+            return false;
+        }
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
+        m_db.setDatabaseName(file);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        m_engine = TEngine::Sqlite;
+    } else if (provider == kProviderPostgres) {
+        const QString server = ConnectionValue(s, QStringLiteral("Data Source"));
+        QString host;
+        int port = kDefaultServerPort;
+        const QString portText = ConnectionValue(s, QStringLiteral("Port"));
+        if (!portText.isEmpty()) {
+            host = server;
+            port = portText.toInt();
+        } else {
+            TServerAlias::Resolve(server, kDefaultServerPort, &host, &port);
+        }
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
+        m_db.setHostName(host);
+        m_db.setPort(port);
+        m_db.setDatabaseName(ConnectionValue(s, QStringLiteral("Initial Catalog")));
+        m_db.setUserName(ConnectionValue(s, QStringLiteral("User ID")));
+        m_db.setPassword(ConnectionValue(s, QStringLiteral("Password")));
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        m_engine = TEngine::Postgres;
+    } else {
+        *error = QStringLiteral("不支持的数据提供者: %1").arg(provider);
+        return false;
+    }
+    if (!m_db.open()) {
+        *error = m_db.lastError().text();
+        m_engine = TEngine::None;
+        return false;
+    }
+    QSqlQuery q(m_db);
+    const QStringList setup =
+        m_engine == TEngine::Sqlite
+            ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"),
+                          QStringLiteral("PRAGMA synchronous=FULL"),
+                          QStringLiteral("PRAGMA foreign_keys=OFF")}
+            : QStringList{QStringLiteral("SET client_encoding TO 'UTF8'"),
+                          QStringLiteral("SET client_min_messages TO warning")};
+    for (const QString& stmt : setup) {
+        if (!q.exec(stmt)) {
+            // e.g. a file that is not a database only fails at its first statement
+            *error = q.lastError().text();
+            m_db.close();
+            m_engine = TEngine::None;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDatabase::Connected() const { return m_db.isValid() && m_db.isOpen(); }
+
+void TDatabase::SetConnected(bool value) {
+    if (value == Connected()) {
+        return;
+    }
+    if (value) {
+        QString error;
+        if (!OpenWith(m_connectionString, &error)) {
+            throw EDatabaseError(error, QString());
+        }
+    } else {
+        Close();
+    }
+}
+
+void TDatabase::Close() {
+    if (m_db.isValid() && m_db.isOpen()) {
+        m_db.close();
+    }
+    m_inTransaction = false;
+}
+
+void TDatabase::EnsureOpen() {
+    if (!Connected()) {
+        if (m_connectionString.isEmpty()) {
+            throw EDatabaseError(QStringLiteral("数据库尚未连接."), QString());
+        }
+        SetConnected(true);
+    }
+}
+
+QString TDatabase::Rewrite(const QString& sql) const {
+    if (m_engine != TEngine::Postgres) {
+        return sql;
+    }
+    auto it = m_rewriteCache.constFind(sql);
+    if (it != m_rewriteCache.constEnd()) {
+        return *it;
+    }
+    if (m_rewriteCache.size() > kRewriteCacheLimit) {
+        m_rewriteCache.clear();
+    }
+    const QString out = TSqlDialect::Rewrite(m_engine, sql);
+    m_rewriteCache.insert(sql, out);
+    return out;
+}
+
+QVariant TDatabase::ToBindValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat)) : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")))
+                           : QVariant(QMetaType::fromType<QString>());
+    }
+    default:
+        return value;
+    }
+}
+
+QDateTime TDatabase::ParseDateTime(const QVariant& value) {
+    if (value.isNull()) {
+        return {};
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay();
+    default:
+        break;
+    }
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    QDateTime dt = QDateTime::fromString(text.left(19), kDateTimeFormat);
+    if (!dt.isValid()) {
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    }
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) {
+            dt = d.startOfDay();
+        }
+    }
+    return dt;
+}
+
+void TDatabase::RaiseError(const QSqlError& error, const QString& sql) const {
+    QString text = error.databaseText();
+    if (text.isEmpty()) {
+        text = error.text();
+    }
+    throw EDatabaseError(text.trimmed(), sql);
+}
+
+QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params,
+                             const TxDBParams& blobs) {
+    EnsureOpen();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const QString text = Rewrite(sql);
+    if (params.isEmpty() && blobs.isEmpty()) {
+        if (!q.exec(text)) {
+            RaiseError(q.lastError(), sql);
+        }
+        return q;
+    }
+    if (!q.prepare(text)) {
+        RaiseError(q.lastError(), sql);
+    }
+    for (const TDBParameter& p : params) {
+        q.bindValue(QLatin1Char(':') + p.Name, ToBindValue(p.Value));
+    }
+    for (const TxDBParameter& b : blobs) {
+        q.bindValue(QLatin1Char(':') + b.Name, b.Data, QSql::In | QSql::Binary);
+    }
+    if (!q.exec()) {
+        RaiseError(q.lastError(), sql);
+    }
+    return q;
+}
+
+int TDatabase::ExecSQL(const QString& sql, const TDBParams& params, const TxDBParams& blobs) {
+    QSqlQuery q = Prepare(sql, params, blobs);
+    return q.numRowsAffected();
+}
+
+void TDatabase::Execute(const QString& sql, const TDBParams& params, const TxDBParams& blobs) {
+    Prepare(sql, params, blobs);
+}
+
+QSqlQuery TDatabase::Query(const QString& sql, const TDBParams& params) {
+    return Prepare(sql, params, {});
+}
+
+QVariant TDatabase::ScalarValue(const QString& sql, const TDBParams& params) {
+    QSqlQuery q = Prepare(sql, params, {});
+    if (q.next()) {
+        return q.value(0);
+    }
+    return {};
+}
+
+void TDatabase::BeginTrans() {
+    if (m_inTransaction) {
+        throw EQzError(QStringLiteral("事务不能嵌套."));
+    }
+    Execute(m_engine == TEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                        : QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void TDatabase::CommitTrans() {
+    try {
+        Execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        RollbackTrans();
+        throw;
+    }
+    m_inTransaction = false;
+}
+
+void TDatabase::RollbackTrans() {
+    m_inTransaction = false;
+    if (Connected()) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+void TDatabase::LockTable(const QString& table) {
+    if (!m_inTransaction) {
+        throw EQzError(QStringLiteral("写入前必须先开始事务."));
+    }
+    if (m_engine == TEngine::Postgres) {
+        Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext(:t))"),
+                {DBParam(QStringLiteral("t"), table.toLower())});
+    }
+}
+
+QString TDatabase::DateLiteral(TEngine engine, const QDate& date) {
+    if (engine == TEngine::Sqlite) {
+        return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) +
+               QLatin1String(" 00:00:00'");
+    }
+    return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
+QString TDatabase::DateLiteral(const QDate& date) const { return DateLiteral(m_engine, date); }
+
+QDateTime TDatabase::ServerNow() {
+    if (m_engine == TEngine::Postgres) {
+        const QDateTime dt = ScalarValue(QStringLiteral("select now()")).toDateTime();
+        const QDateTime local = dt.toLocalTime();
+        return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(),
+                                             local.time().second()));
+    }
+    return ParseDateTime(ScalarValue(QStringLiteral("select datetime('now','localtime')")));
+}
+
+QStringList TDatabase::Tables() const {
+    QStringList out;
+    const QStringList tables = m_db.tables(QSql::Tables);
+    for (const QString& t : tables) {
+        if (!t.startsWith(QLatin1String("sqlite_"))) {
+            out << t.toLower();
+        }
+    }
+    return out;
+}
+
+bool TDatabase::HasTable(const QString& table) const {
+    return Tables().contains(table.toLower());
+}
+
+TTransaction::TTransaction(TDatabase& db) : m_db(db) { m_db.BeginTrans(); }
+
+TTransaction::~TTransaction() {
+    if (!m_done) {
+        m_db.RollbackTrans();
+    }
+}
+
+void TTransaction::Commit() {
+    m_db.CommitTrans();
+    m_done = true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// A named parameter of a statement, bound by ":Name".
+struct TDBParameter {
+    QString Name;
+    QVariant Value;
+};
+inline TDBParameter DBParam(const QString& name, const QVariant& value) { return {name, value}; }
+// A BLOB parameter: the whole content is bound as binary data.
+struct TxDBParameter {
+    QString Name;
+    QByteArray Data;
+};
+using TDBParams = QList<TDBParameter>;
+using TxDBParams = QList<TxDBParameter>;
+
+enum class TEngine { None, Sqlite, Postgres };
+
+// Provider names inside connection strings.
+inline const QString kProviderSqlite = QStringLiteral("SQLite");
+inline const QString kProviderPostgres = QStringLiteral("PostgreSQL");
+
+// The one database session of a workstation. Connection strings keep the "Key=Value;" form:
+//   Provider=SQLite;Data Source=/path/file.db;...           (file engine)
+//   Provider=PostgreSQL;Data Source=server;User ID=..;Password=..;Initial Catalog=..;[Port=..]
+// A server name without Port is resolved through the alias file (see ServerAlias.h).
+// Every statement is rewritten for the engine before it is prepared (see SqlDialect.h).
+class TDatabase {
+public:
+    // Each instance owns its own Qt connection; use one instance per thread.
+    TDatabase();
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    // Closes, sets the string, opens. On failure shows "连接时失败,提示如下:\r\n%s".
+    bool Connect(const QString& connectionString);
+    // The same without any prompt; the driver's message goes to *error.
+    bool TryConnect(const QString& connectionString, QString* error = nullptr);
+    bool Connected() const;
+    // Opens or closes with the current string; opening failures raise EDatabaseError.
+    void SetConnected(bool value);
+    void Close();
+
+    const QString& ConnectionString() const { return m_connectionString; }
+    // Text after the first "key=" up to the next ";" (empty when no ";" follows).
+    QString ConnectionValue(const QString& key) const;
+    static QString ConnectionValue(const QString& connectionString, const QString& key);
+    bool IsSqlServer() const;
+    TEngine Engine() const { return m_engine; }
+
+    // Statements that return no rows. ExecSQL returns the number of rows affected.
+    int ExecSQL(const QString& sql, const TDBParams& params = {}, const TxDBParams& blobs = {});
+    void Execute(const QString& sql, const TDBParams& params = {}, const TxDBParams& blobs = {});
+    // A forward-only, executed query for reading rows.
+    QSqlQuery Query(const QString& sql, const TDBParams& params = {});
+    // The first field of the first row, or an invalid variant without rows.
+    QVariant ScalarValue(const QString& sql, const TDBParams& params = {});
+
+    // Write transactions: BEGIN IMMEDIATE on the file engine, so that concurrent writers
+    // queue at the start instead of failing at commit. No nesting.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return m_inTransaction; }
+    // Serialises writers of one table across workstations until the transaction ends
+    // (advisory transaction lock on the server engine; the file engine's write lock
+    // already covers the whole file).
+    void LockTable(const QString& table);
+
+    // The date (time dropped) as an SQL literal: 'yyyy-mm-dd' on the server engine,
+    // 'yyyy-mm-dd 00:00:00' on the file engine, where date-times are stored as that text.
+    QString DateLiteral(const QDate& date) const;
+    static QString DateLiteral(TEngine engine, const QDate& date);
+    // The database server's clock.
+    QDateTime ServerNow();
+
+    // Table names (lower case) of the connected database.
+    QStringList Tables() const;
+    bool HasTable(const QString& table) const;
+
+    // The statement as the engine runs it.
+    QString Rewrite(const QString& sql) const;
+    QSqlDatabase& Handle() { return m_db; }
+
+    // Date-times travel as "yyyy-MM-dd HH:mm:ss" text; other values unchanged.
+    static QVariant ToBindValue(const QVariant& value);
+    // Reads the text forms back; invalid for anything else.
+    static QDateTime ParseDateTime(const QVariant& value);
+
+private:
+    QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs);
+    void RaiseError(const QSqlError& error, const QString& sql) const;
+    void EnsureOpen();
+    bool OpenWith(const QString& connectionString, QString* error);
+
+    QString m_connName;
+    QSqlDatabase m_db;
+    QString m_connectionString;
+    TEngine m_engine = TEngine::None;
+    bool m_inTransaction = false;
+    mutable QHash<QString, QString> m_rewriteCache;
+};
+
+// The process-wide session, created at start-up (nullptr before).
+extern TDatabase* Database;
+
+// A transaction that rolls back unless committed (also when an error unwinds the stack).
+class TTransaction {
+public:
+    explicit TTransaction(TDatabase& db);
+    ~TTransaction();
+    void Commit();
+    TTransaction(const TTransaction&) = delete;
+    TTransaction& operator=(const TTransaction&) = delete;
+
+private:
+    TDatabase& m_db;
+    bool m_done = false;
+};

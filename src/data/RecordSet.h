@@ -1,0 +1,53 @@
+#pragma once
+#include "data/DataSet.h"
+#include "data/Database.h"
+
+// Rows read from the database by one statement. Changes made to the rows stay local: the
+// database is changed only by the explicit statements of the business objects, which then
+// repeat the change in the rows so that views show it without a new query.
+class TRecordSet : public TDataSet {
+    Q_OBJECT
+public:
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TRecordSet(TDatabase* db = nullptr, QObject* parent = nullptr);
+
+    // Opens the statement and returns the record count. A failing statement shows
+    // "SQL语句错误,..." with the statement and the error, leaves the set closed, and ends the
+    // calling operation silently (EAbort).
+    int Open(const QString& sql, const TDBParams& params = {});
+    // The same without a prompt: raises EDatabaseError.
+    int OpenOrThrow(const QString& sql, const TDBParams& params = {});
+    // Reopens with the current statement, views disabled meanwhile.
+    void Refresh();
+    virtual void DeleteCurrent();
+    virtual void DeleteAll();
+
+    const QString& SqlText() const { return m_sql; }
+    TDataSet* DataSet() { return this; }
+    TDatabase& Db() const;
+
+protected:
+    // Runs after every successful open, e.g. to compute calculated fields.
+    virtual void AfterOpen() {}
+
+private:
+    TDatabase* m_db;
+    QString m_sql;
+    TDBParams m_params;
+    bool m_autoFields = false;
+};
+
+// A lighter holder of one query for look-ups and reports.
+class TQuerySet : public TRecordSet {
+    Q_OBJECT
+public:
+    explicit TQuerySet(TDatabase* db = nullptr, QObject* parent = nullptr)
+        : TRecordSet(db, parent) {}
+};
+
+// The shared look-up set for one-off questions ("select max(Id) from employee"): open, read
+// the first field of the first row, leave it. Created at start-up.
+extern TRecordSet* RecordSet;
+
+// Shown when the database refuses a delete because other rows refer to the record.
+void ShowIntegrityError(const QString& message);

@@ -1,0 +1,58 @@
+#pragma once
+#include "data/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TDatabase;
+
+// Column kinds of the table description; each engine maps them to its own types.
+enum class TColumnKind { Int, Float, Text, Memo, DateTime, Bool, Blob, AutoKey };
+
+struct TColumnDef {
+    QString Name;
+    TColumnKind Kind = TColumnKind::Int;
+    int Size = 0; // characters the program shows and edits (Text only)
+};
+
+struct TIndexDef {
+    QStringList Columns;
+    bool Unique = false;
+};
+
+struct TTableDef {
+    QString Name; // lower case, as every statement may write it
+    QList<TColumnDef> Columns;
+    QStringList PrimaryKey;
+    QList<TIndexDef> Indexes;
+
+    const TColumnDef* Column(const QString& name) const; // case-insensitive; nullptr if none
+    QStringList ColumnNames() const;
+};
+
+// The one description of the database, from which the tables of both engines are created.
+class TSchema {
+public:
+    static const QList<TTableDef>& Tables();
+    // Case-insensitive; nullptr for a table that is not ours.
+    static const TTableDef* Table(const QString& name);
+    static QStringList TableNames();
+    // Column names of a table as declared (mixed case), empty for an unknown table.
+    static QStringList ColumnNames(const QString& table);
+
+    // Names that are reserved words in one of the engines the program has run on; statements
+    // write them in brackets ("[Note]=:Note"), which the session turns into the engine's quoting.
+    static bool IsReservedName(const QString& name);
+    // The name as a statement writes it: "[Note]" for reserved names, otherwise unchanged.
+    static QString SqlName(const QString& name);
+
+    // CREATE TABLE and CREATE INDEX statements, in the engine's own SQL (no rewrite needed).
+    static QStringList CreateStatements(TEngine engine);
+
+    // True when the database holds any table at all (ours or not).
+    static bool HasTables(TDatabase& db);
+    // Creates every table, its indexes and the starting rows in one transaction. A database
+    // that already has tables is never touched; returns whether the schema was created.
+    static bool Create(TDatabase& db);
+};

@@ -1,0 +1,70 @@
+#include "data/SqlDialect.h"
+
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+} // namespace
+
+QString TSqlDialect::Quote(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+QString TSqlDialect::Rewrite(TEngine engine, const QString& sql) {
+    if (engine != TEngine::Postgres) {
+        return sql;
+    }
+    QString out;
+    out.reserve(sql.size() + 16);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // copy a literal or quoted identifier whole; doubled quotes stay inside it
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += QStringView(sql).mid(i, qMin(j + 1, n) - i);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const qsizetype close = sql.indexOf(QLatin1Char(']'), i + 1);
+            if (close > i) {
+                out += QLatin1Char('"');
+                out += QStringView(sql).mid(i + 1, close - i - 1).toString().toLower();
+                out += QLatin1Char('"');
+                i = close + 1;
+                continue;
+            }
+        }
+        if (IsWordChar(c) && (i == 0 || !IsWordChar(sql.at(i - 1)))) {
+            qsizetype j = i;
+            while (j < n && IsWordChar(sql.at(j))) {
+                ++j;
+            }
+            const QStringView word = QStringView(sql).mid(i, j - i);
+            if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
+                out += QLatin1String("ILIKE");
+            } else {
+                out += word;
+            }
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}

@@ -1,0 +1,50 @@
+#include "shell/Application.h"
+
+#include "shell/AppInfo.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+#include "shell/Prompt.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+TQzApplication::TErrorHandler g_errorHandler;
+}
+
+TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Chinese texts on Qt's own buttons and dialogs
+    auto* qt = new QTranslator(this);
+    if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(qt);
+    }
+    setApplicationName(QStringLiteral("qzsale"));
+    setOrganizationName(QStringLiteral("qzsale"));
+    setApplicationDisplayName(ProductTitle());
+    setFont(ProgramFont(12));
+}
+
+void TQzApplication::SetErrorHandler(TErrorHandler handler) { g_errorHandler = std::move(handler); }
+
+void TQzApplication::HandleError(const QString& message) {
+    if (g_errorHandler) {
+        g_errorHandler(message);
+    } else {
+        Prompt().Message(TPromptKind::Error, message);
+    }
+}
+
+bool TQzApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EAbort&) {
+    } catch (const EQzError& e) {
+        HandleError(e.Message());
+    } catch (const std::exception& e) {
+        HandleError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}

@@ -1,0 +1,264 @@
+#include "ConfigFixture.h"
+#include "ScriptedPrompt.h"
+#include "TestRegistry.h"
+#include "data/DBConfig.h"
+#include "data/Database.h"
+#include "data/ServerAlias.h"
+#include "shell/Common.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+using TField = QString TDBConfiger::*;
+
+TField FieldOf(const QString& key) {
+    static const QHash<QString, TField> fields = {
+        {QStringLiteral("mssqlServer"), &TDBConfiger::mssqlServer},
+        {QStringLiteral("mssqlDb"), &TDBConfiger::mssqlDb},
+        {QStringLiteral("mssqlUser"), &TDBConfiger::mssqlUser},
+        {QStringLiteral("mssqlPw"), &TDBConfiger::mssqlPw},
+        {QStringLiteral("jetfile"), &TDBConfiger::jetfile},
+        {QStringLiteral("jetUser"), &TDBConfiger::jetUser},
+        {QStringLiteral("jetPw"), &TDBConfiger::jetPw},
+        {QStringLiteral("dipUrl"), &TDBConfiger::dipUrl},
+        {QStringLiteral("dipUser"), &TDBConfiger::dipUser},
+    };
+    return fields.value(key);
+}
+
+QString DefaultFileIn(const QString& folder) {
+    return QDir(folder).absoluteFilePath(
+        QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+        QStringLiteral(".db"));
+}
+
+} // namespace
+
+class DBConfigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaultsWithoutFile() {
+        TConfigHome home;
+        TDBConfiger c;
+        QCOMPARE(c.FileName(), home.CfgFile());
+        QCOMPARE(c.providerIdx, int(piFile));
+        QVERIFY(c.defaultCon);
+        QCOMPARE(c.mssqlPort, 5432);
+        QVERIFY(c.mssqlServer.isEmpty());
+        QVERIFY(c.ConnStr.isEmpty());
+        QVERIFY(!c.SmartCon);
+        const QString cs = c.GetConnectionString();
+        QCOMPARE(cs, QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;"
+                                    "Persist Security Info=True")
+                         .arg(DefaultFileIn(home.Home())));
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Data Source")),
+                 DefaultFileIn(home.Home()));
+    }
+
+    void defaultFileMovesWhenFolderIsReadOnly() {
+        TConfigHome home;
+        QStandardPaths::setTestModeEnabled(true);
+        home.SetHome(home.Unwritable(QStringLiteral("bin")));
+        const QString file = TDBConfiger::DefaultDatabaseFile();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QStandardPaths::setTestModeEnabled(false);
+        QCOMPARE(file, DefaultFileIn(data));
+        QVERIFY(QFileInfo(data).isDir());
+    }
+
+    void secretsAreScrambled_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("scrambled");
+        QTest::newRow("mssqlPw") << "mssqlPw" << "S3cret,Pass=word;" << true;
+        QTest::newRow("jetPw") << "jetPw" << "@leading at sign" << true;
+        QTest::newRow("jetfile") << "jetfile" << "/home/张三/数据/qzsale.db" << true;
+        QTest::newRow("mssqlServer") << "mssqlServer" << "db.example.net" << false;
+        QTest::newRow("mssqlUser") << "mssqlUser" << "sales_admin" << false;
+        QTest::newRow("dipUrl") << "dipUrl" << "http://dip.example.net/conn" << false;
+        QTest::newRow("dipUser") << "dipUser" << "北京分公司" << false;
+    }
+    void secretsAreScrambled() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, scrambled);
+        TConfigHome home;
+        {
+            TDBConfiger c;
+            c.*FieldOf(key) = value;
+            QVERIFY(c.Save());
+        }
+        const QString raw = home.RawCfg(key);
+        if (scrambled) {
+            QCOMPARE(raw, Scramble(value));
+            QVERIFY(!home.CfgBytes().contains(value.toUtf8()));
+        } else {
+            QCOMPARE(raw, value);
+        }
+        TDBConfiger back;
+        QCOMPARE(back.*FieldOf(key), value);
+    }
+
+    void numbersAndFlagsRoundTrip() {
+        TConfigHome home;
+        {
+            TDBConfiger c;
+            c.providerIdx = piServer;
+            c.defaultCon = false;
+            c.mssqlPort = 6543;
+            c.SmartCon = true;
+            QVERIFY(c.Save());
+        }
+        QCOMPARE(home.RawCfg(QStringLiteral("defaultCon")), QStringLiteral("0"));
+        QCOMPARE(home.RawCfg(QStringLiteral("providerIdx")), QStringLiteral("0"));
+        QCOMPARE(home.RawCfg(QStringLiteral("mssqlPort")), QStringLiteral("6543"));
+        QVERIFY(!home.CfgBytes().contains("SmartCon"));
+        TDBConfiger back;
+        QCOMPARE(back.providerIdx, int(piServer));
+        QVERIFY(!back.defaultCon);
+        QCOMPARE(back.mssqlPort, 6543);
+        QVERIFY(!back.SmartCon);
+        back.defaultCon = true;
+        back.Save();
+        QCOMPARE(home.RawCfg(QStringLiteral("defaultCon")), QStringLiteral("1"));
+    }
+
+    void unreadableValuesGiveDefaults() {
+        TConfigHome home;
+        QFile f(home.CfgFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[db]\nproviderIdx=9\nmssqlPort=abc\ndefaultCon=false\n");
+        f.close();
+        TDBConfiger c;
+        QCOMPARE(c.providerIdx, int(piFile));
+        QCOMPARE(c.mssqlPort, 5432);
+        QVERIFY(!c.defaultCon);
+    }
+
+    void saveBuildsConnStr_data() {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<bool>("defaultCon");
+        QTest::addColumn<QString>("connStr");
+        QTest::addColumn<QString>("dataSource");
+        QTest::addColumn<bool>("connectsWithConnStr");
+        QTest::newRow("server") << int(piServer) << true
+                                << "Provider=PostgreSQL;Persist Security Info=False;"
+                                   "User ID=sales;Password=pw 1;Initial Catalog=qzsale;"
+                                   "Data Source=dbhost;Workstation ID=QZSALE"
+                                << "dbhost" << true;
+        QTest::newRow("chosen file") << int(piFile) << false
+                                     << "Provider=SQLite;Mode=ReadWrite;"
+                                        "Data Source=/srv/qz/sale.db;Persist Security Info=True"
+                                     << "/srv/qz/sale.db" << true;
+        QTest::newRow("default file") << int(piFile) << true
+                                      << "Provider=SQLite;Mode=ReadWrite;"
+                                         "Data Source=/srv/qz/sale.db;Persist Security Info=True"
+                                      << "/srv/qz/sale.db" << false;
+        QTest::newRow("dip") << int(piDip) << true << "" << "" << false;
+    }
+    void saveBuildsConnStr() {
+        QFETCH(int, provider);
+        QFETCH(bool, defaultCon);
+        QFETCH(QString, connStr);
+        QFETCH(QString, dataSource);
+        QFETCH(bool, connectsWithConnStr);
+        TConfigHome home;
+        {
+            TDBConfiger c;
+            c.providerIdx = provider;
+            c.defaultCon = defaultCon;
+            c.mssqlServer = QStringLiteral("dbhost");
+            c.mssqlDb = QStringLiteral("qzsale");
+            c.mssqlUser = QStringLiteral("sales");
+            c.mssqlPw = QStringLiteral("pw 1");
+            c.jetfile = QStringLiteral("/srv/qz/sale.db");
+            c.jetPw = QStringLiteral("ignored");
+            QVERIFY(c.Save());
+            QCOMPARE(c.ConnStr, connStr);
+        }
+        QCOMPARE(home.RawCfg(QStringLiteral("ConnStr")), Scramble(connStr));
+        TDBConfiger back;
+        QCOMPARE(back.ConnStr, connStr);
+        QCOMPARE(TDatabase::ConnectionValue(back.ConnStr + QLatin1Char(';'),
+                                            QStringLiteral("Data Source")),
+                 dataSource);
+        if (connectsWithConnStr) {
+            QCOMPARE(back.GetConnectionString(), connStr);
+        } else if (provider == piFile) {
+            // the default file, whatever jetfile holds
+            QCOMPARE(TDatabase::ConnectionValue(back.GetConnectionString(),
+                                                QStringLiteral("Data Source")),
+                     DefaultFileIn(home.Home()));
+        }
+    }
+
+    void saveWritesServerAlias_data() {
+        QTest::addColumn<bool>("smart");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("port") << false << 6543 << "DBMSSOCN,dbhost,6543";
+        QTest::newRow("no port") << false << 0 << "DBMSSOCN,dbhost";
+        QTest::newRow("smart removes") << true << 6543 << "";
+    }
+    void saveWritesServerAlias() {
+        QFETCH(bool, smart);
+        QFETCH(int, port);
+        QFETCH(QString, alias);
+        TConfigHome home;
+        TServerAlias::Write(QStringLiteral("dbhost"), QStringLiteral("1111"));
+        TServerAlias::Write(QStringLiteral("other"), QStringLiteral("2222"));
+        TDBConfiger c;
+        c.providerIdx = piServer;
+        c.mssqlServer = QStringLiteral("dbhost");
+        c.mssqlPort = port;
+        c.SmartCon = smart;
+        QVERIFY(c.Save());
+        QCOMPARE(TServerAlias::Value(QStringLiteral("dbhost")), alias);
+        QCOMPARE(home.RawAlias(QStringLiteral("other")), QStringLiteral("DBMSSOCN,other,2222"));
+    }
+
+    void fileKindsLeaveAliasAlone() {
+        TConfigHome home;
+        TServerAlias::Write(QStringLiteral("dbhost"), QStringLiteral("1111"));
+        TDBConfiger c;
+        c.providerIdx = piFile;
+        c.mssqlServer = QStringLiteral("dbhost");
+        c.mssqlPort = 6543;
+        QVERIFY(c.Save());
+        QCOMPARE(home.RawAlias(QStringLiteral("dbhost")), QStringLiteral("DBMSSOCN,dbhost,1111"));
+    }
+
+    void unwritableAliasIsSilent() {
+        TConfigHome home;
+        TPromptGuard prompt;
+        const QString path = home.Unwritable(QStringLiteral("connectto.ini"));
+        home.SetAliasFile(path);
+        TDBConfiger c;
+        c.providerIdx = piServer;
+        c.mssqlServer = QStringLiteral("dbhost");
+        QVERIFY(c.Save());
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(TDBConfiger().ConnStr, c.ConnStr);
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
+    void unwritableCfgReportsFailure() {
+        TConfigHome home;
+        const QString folder = home.Unwritable(QStringLiteral("bin"));
+        TDBConfiger c(folder);
+        c.providerIdx = piFile;
+        c.defaultCon = false;
+        c.jetfile = QStringLiteral("/srv/qz/sale.db");
+        QVERIFY(!c.Save());
+        // the settings still hold for this run
+        QCOMPARE(TDatabase::ConnectionValue(c.GetConnectionString(), QStringLiteral("Data Source")),
+                 QStringLiteral("/srv/qz/sale.db"));
+    }
+};
+
+QZ_REGISTER_TEST(DBConfigTest)
+#include "DBConfigTest.moc"

@@ -1,0 +1,162 @@
+#include "TestDb.h"
+#include "TestRegistry.h"
+#include "data/BillNumber.h"
+#include "data/Database.h"
+#include "shell/Errors.h"
+
+#include <QTest>
+#include <QMutex>
+#include <QThread>
+#include <atomic>
+
+// Keys and bill numbers: max + 1 inside the transaction, safe between workstations.
+class BillNumberTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> m_db;
+    std::unique_ptr<TDatabase> m_s;
+
+    void Insert(const QString& table, const QString& code) {
+        TTransaction tr(*m_s);
+        const int id = NextKey(*m_s, table);
+        m_s->Execute(QStringLiteral("insert into %1 (Id, Code) values (:Id, :Code)").arg(table),
+                     {DBParam("Id", id), DBParam("Code", code)});
+        tr.Commit();
+    }
+
+private slots:
+    void init() {
+        m_db = std::make_unique<TTestDatabase>();
+        QZ_REQUIRE_DB(*m_db);
+        m_s = m_db->OpenSession();
+        for (const char* t : {"sale", "orderfrm", "quotationfrm", "items"}) {
+            m_s->Execute(QStringLiteral("create table %1 (Id integer primary key, Code varchar(20), Tag integer)").arg(t));
+        }
+    }
+    void cleanup() {
+        m_s.reset();
+        m_db.reset();
+    }
+
+    void nextKey() {
+        TTransaction tr(*m_s);
+        QCOMPARE(NextKey(*m_s, "items"), 1);
+        m_s->Execute("insert into items (Id) values (41)");
+        QCOMPARE(NextKey(*m_s, "items"), 42);
+        tr.Commit();
+    }
+
+    void keyOutsideTransactionIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(EQzError, NextKey(*m_s, "items"));
+        QVERIFY_THROWS_EXCEPTION(EQzError, NewBillCode(*m_s, "CG", "sale"));
+    }
+
+    void billCodes_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QDate>("month");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("first of the month") << QStringList{} << "sale" << "CG" << QDate(2012, 1, 9) << "CG12010001";
+        QTest::newRow("0041 -> 0042") << QStringList{"CG12010041", "CG12010007", "CG11120099"} << "sale" << "CG"
+                                      << QDate(2012, 1, 31) << "CG12010042";
+        QTest::newRow("new month restarts") << QStringList{"CG12010537"} << "sale" << "CG" << QDate(2012, 2, 1)
+                                            << "CG12020001";
+        QTest::newRow("orders number on their own") << QStringList{} << "orderfrm" << "CD"
+                                                    << QDate(2012, 1, 1) << "CD12010006";
+        QTest::newRow("quotations though orders have CD too") << QStringList{} << "quotationfrm" << "CD"
+                                                               << QDate(2012, 1, 1) << "CD12010001";
+        QTest::newRow("past 9999 keeps counting") << QStringList{"CG12019999", "CG120110000", "CG12010500"} << "sale"
+                                                  << "CG" << QDate(2012, 1, 1) << "CG120110001";
+        QTest::newRow("other prefix ignored") << QStringList{"FK12010077"} << "sale" << "CG" << QDate(2012, 1, 1)
+                                              << "CG12010001";
+    }
+    void billCodes() {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, table);
+        QFETCH(QString, prefix);
+        QFETCH(QDate, month);
+        QFETCH(QString, code);
+        // every case has one order stored, so quotations show that each table counts alone
+        m_s->Execute("insert into orderfrm (Id, Code) values (100, 'CD12010005')");
+        for (const QString& c : stored) {
+            Insert(table, c);
+        }
+        TTransaction tr(*m_s);
+        QCOMPARE(NewBillCodeFor(*m_s, prefix, table, month), code);
+    }
+
+    void billCodeUsesServerClock() {
+        TTransaction tr(*m_s);
+        const QString code = NewBillCode(*m_s, "CG", "sale");
+        QCOMPARE(code, "CG" + m_s->ServerNow().toString("yyMM") + "0001");
+    }
+
+    void foreignNumberIsReportedNotCrashed() {
+        Insert("sale", "CG1201ABCD");
+        TTransaction tr(*m_s);
+        try {
+            NewBillCodeFor(*m_s, "CG", "sale", QDate(2012, 1, 1));
+            QFAIL("no error");
+        } catch (const EQzError& e) {
+            QVERIFY(e.Message().contains("CG1201ABCD"));
+        }
+    }
+
+    void desktopLayout() {
+        m_s->Execute("create table operator (LoginId varchar(20), Menus text)");
+        m_s->Execute("insert into operator values ('sa', null)");
+        QCOMPARE(LoadDesktop(*m_s, "sa"), QString());
+        SaveDesktop(*m_s, "sa", "1,10,10;2,90,10");
+        QCOMPARE(LoadDesktop(*m_s, "sa"), QString("1,10,10;2,90,10"));
+        QCOMPARE(LoadDesktop(*m_s, "nobody"), QString());
+    }
+
+    // Two workstations saving at the same moment never compute the same key or number.
+    void concurrentSavesGetDistinctKeysAndNumbers() {
+        constexpr int kPerWorker = 500;
+        std::atomic<int> failures{0};
+        QStringList errors;
+        QMutex errorLock;
+        auto work = [&](int tag) {
+            TDatabase db;
+            QString err;
+            if (!db.TryConnect(m_db->ConnectionString(), &err)) {
+                QMutexLocker l(&errorLock);
+                errors << err;
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < kPerWorker; ++i) {
+                try {
+                    TTransaction tr(db);
+                    const int id = NextKey(db, "sale");
+                    const QString code = NewBillCodeFor(db, "CG", "sale", QDate(2012, 1, 1));
+                    db.Execute("insert into sale (Id, Code, Tag) values (:Id, :Code, :Tag)",
+                               {DBParam("Id", id), DBParam("Code", code), DBParam("Tag", tag)});
+                    tr.Commit();
+                } catch (const EQzError& e) {
+                    QMutexLocker l(&errorLock);
+                    errors << e.Message();
+                    ++failures;
+                }
+            }
+        };
+        QThread* a = QThread::create(work, 1);
+        QThread* b = QThread::create(work, 2);
+        a->start();
+        b->start();
+        QVERIFY(a->wait(300000));
+        QVERIFY(b->wait(300000));
+        delete a;
+        delete b;
+        QVERIFY2(failures == 0, qPrintable(errors.join('\n')));
+        QCOMPARE(m_s->ScalarValue("select count(*) from sale").toInt(), 2 * kPerWorker);
+        QCOMPARE(m_s->ScalarValue("select count(distinct Code) from sale").toInt(), 2 * kPerWorker);
+        QCOMPARE(m_s->ScalarValue("select count(*) from sale where Tag=1").toInt(), kPerWorker);
+        QCOMPARE(m_s->ScalarValue("select max(Code) from sale").toString(), QString("CG12011000"));
+    }
+};
+
+QZ_REGISTER_TEST(BillNumberTest)
+#include "BillNumberTest.moc"

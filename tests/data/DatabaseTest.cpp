@@ -1,0 +1,232 @@
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestRegistry.h"
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "data/SqlDialect.h"
+#include "shell/Errors.h"
+
+#include <QTest>
+
+// The session on both engines: binding, dates, dialect, errors, transactions.
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TTestDatabase> m_db;
+    std::unique_ptr<TDatabase> m_s;
+
+private slots:
+    void init() {
+        m_db = std::make_unique<TTestDatabase>();
+        QZ_REQUIRE_DB(*m_db);
+        m_s = m_db->OpenSession();
+        QVERIFY(m_s->Connected());
+        const bool pg = m_s->Engine() == TEngine::Postgres;
+        m_s->Execute(QStringLiteral("create table t (Id integer, S varchar(200), I integer, F %1, "
+                                    "D %2, B %3, M text, X %4, [Note] varchar(50), [Key] integer)")
+                         .arg(pg ? "double precision" : "REAL", pg ? "timestamp(0)" : "TEXT",
+                              pg ? "boolean" : "INTEGER", pg ? "bytea" : "BLOB"));
+    }
+    void cleanup() {
+        m_s.reset();
+        m_db.reset();
+    }
+
+    void bindsEveryValueTypeAndNull_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text with quote and Chinese") << "S" << QVariant(QStringLiteral("O'Brien 澜拓; a=b"));
+        QTest::newRow("empty text") << "S" << QVariant(QString(""));
+        QTest::newRow("integer") << "I" << QVariant(-2147483647);
+        QTest::newRow("money keeps every digit") << "F" << QVariant(1234567.89);
+        QTest::newRow("small fraction") << "F" << QVariant(0.1);
+        QTest::newRow("date-time") << "D" << QVariant(QDateTime(QDate(2012, 3, 31), QTime(23, 59, 58)));
+        QTest::newRow("true") << "B" << QVariant(true);
+        QTest::newRow("false") << "B" << QVariant(false);
+        QTest::newRow("memo") << "M" << QVariant(QString(5000, QChar(0x6F9C)));
+        QTest::newRow("null text") << "S" << QVariant();
+        QTest::newRow("null integer") << "I" << QVariant();
+        QTest::newRow("null date") << "D" << QVariant();
+    }
+    void bindsEveryValueTypeAndNull() {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        const int n = m_s->ExecSQL(QStringLiteral("insert into t (Id, %1) values (:Id, :V)").arg(column),
+                                   {DBParam("Id", 1), DBParam("V", value)});
+        QCOMPARE(n, 1);
+        TRecordSet rs(m_s.get());
+        TField* f = rs.AddField(column == "I"   ? TFieldKind::Integer
+                                : column == "F" ? TFieldKind::Float
+                                : column == "D" ? TFieldKind::DateTime
+                                : column == "B" ? TFieldKind::Boolean
+                                : column == "M" ? TFieldKind::Memo
+                                                : TFieldKind::WideString,
+                                column, -1, true, QString());
+        QCOMPARE(rs.OpenOrThrow(QStringLiteral("select %1 from t where Id=:Id").arg(column),
+                                {DBParam("Id", 1)}),
+                 1);
+        if (!value.isValid()) {
+            QVERIFY(f->IsNull());
+            QCOMPARE(f->AsString(), QString());
+            QCOMPARE(f->AsInteger(), 0);
+            QCOMPARE(f->AsBoolean(), false);
+            return;
+        }
+        QVERIFY(!f->IsNull());
+        switch (value.typeId()) {
+        case QMetaType::QDateTime:
+            QCOMPARE(f->AsDateTime(), value.toDateTime());
+            break;
+        case QMetaType::Double:
+            QCOMPARE(f->AsFloat(), value.toDouble());
+            break;
+        case QMetaType::Int:
+            QCOMPARE(f->AsInteger(), value.toInt());
+            break;
+        case QMetaType::Bool:
+            QCOMPARE(f->AsBoolean(), value.toBool());
+            break;
+        default:
+            QCOMPARE(f->AsString(), value.toString());
+        }
+    }
+
+    void blobRoundTrip() {
+        QByteArray data;
+        for (int i = 0; i < 70000; ++i) {
+            data.append(char(i % 256));
+        }
+        m_s->Execute("insert into t (Id, X) values (:Id, :X)", {DBParam("Id", 7)}, {{"X", data}});
+        QCOMPARE(m_s->ScalarValue("select X from t where Id=7").toByteArray(), data);
+    }
+
+    void repeatedParameterName() {
+        m_s->Execute("insert into t (Id, I) values (:V, :V)", {DBParam("V", 5)});
+        QCOMPARE(m_s->ScalarValue("select I from t where Id=:V and I=:V", {DBParam("V", 5)}).toInt(), 5);
+    }
+
+    void dateLiteralAndInclusiveEnd() {
+        const QDate d(2012, 3, 5);
+        QCOMPARE(TDatabase::DateLiteral(TEngine::Postgres, d), QStringLiteral("'2012-03-05'"));
+        QCOMPARE(TDatabase::DateLiteral(TEngine::Sqlite, d), QStringLiteral("'2012-03-05 00:00:00'"));
+        m_s->Execute("insert into t (Id, D) values (1, :D)", {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(0, 0)))});
+        m_s->Execute("insert into t (Id, D) values (2, :D)", {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))});
+        m_s->Execute("insert into t (Id, D) values (3, :D)", {DBParam("D", QDate(2012, 4, 1))});
+        const QString end = m_s->DateLiteral(QDate(2012, 3, 31));
+        QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D<=" + end).toInt(), 1);
+        // the half-open form counts the whole end day
+        const QString next = m_s->DateLiteral(QDate(2012, 4, 1));
+        QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D<" + next).toInt(), 3);
+        QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D>=" + next).toInt(), 3);
+        QCOMPARE(m_s->ScalarValue("select count(*) from t where D between :a and :b",
+                                  {DBParam("a", QDate(2012, 3, 31)), DBParam("b", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))})
+                     .toInt(),
+                 2);
+    }
+
+    void dateTimeRoundTripIgnoresTimeZone() {
+        // Date-times are wall-clock values: a session in another zone must read the same.
+        const QDateTime dt(QDate(2011, 12, 31), QTime(23, 30, 15));
+        m_s->Execute("insert into t (Id, D) values (1, :D)", {DBParam("D", dt)});
+        if (m_s->Engine() == TEngine::Postgres) {
+            m_s->Execute("set time zone 'Asia/Shanghai'");
+        }
+        QCOMPARE(TDatabase::ParseDateTime(m_s->ScalarValue("select D from t")), dt);
+        QVERIFY(m_s->ServerNow().isValid());
+        QVERIFY(qAbs(m_s->ServerNow().secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void dialectRewrite_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("pg");
+        QTest::newRow("note") << "update t set [Note]=:Note where Id=1"
+                              << "update t set \"note\"=:Note where Id=1";
+        QTest::newRow("backup table") << "select TypeId from [backup]" << "select TypeId from \"backup\"";
+        QTest::newRow("key and waresize") << "select [Key], [WareSize] from x"
+                                          << "select \"key\", \"waresize\" from x";
+        QTest::newRow("like") << "select * from t where S like :s and S not LIKE 'x'"
+                              << "select * from t where S ILIKE :s and S not ILIKE 'x'";
+        QTest::newRow("literals untouched") << "select '[Note] like it' from t where Likes=1"
+                                            << "select '[Note] like it' from t where Likes=1";
+        QTest::newRow("doubled quote") << "select 'it''s [x]', [Y] from t" << "select 'it''s [x]', \"y\" from t";
+    }
+    void dialectRewrite() {
+        QFETCH(QString, sql);
+        QFETCH(QString, pg);
+        QCOMPARE(TSqlDialect::Rewrite(TEngine::Postgres, sql), pg);
+        QCOMPARE(TSqlDialect::Rewrite(TEngine::Sqlite, sql), sql);
+    }
+
+    void reservedNamesAndLikeCaseRunOnEngine() {
+        m_s->Execute("insert into t (Id, S, [Note], [Key]) values (1, 'Abc', 'n1', 9)");
+        QCOMPARE(m_s->ExecSQL("update t set [Note]=:Note where [Key]=:Key",
+                              {DBParam("Note", "n2"), DBParam("Key", 9)}),
+                 1);
+        QCOMPARE(m_s->ScalarValue("select [Note] from t where S like 'aB%'").toString(), QString("n2"));
+    }
+
+    void errorsCarryDriverTextAndSql() {
+        const QString sql = QStringLiteral("select nosuchcolumn from t");
+        try {
+            m_s->ExecSQL(sql);
+            QFAIL("no error raised");
+        } catch (const EDatabaseError& e) {
+            QVERIFY(!e.DriverText().isEmpty());
+            QCOMPARE(e.Message(), e.DriverText() + "\r\n" + sql);
+        }
+    }
+
+    void recordSetOpenErrorShowsSqlAndAborts() {
+        TPromptGuard prompt;
+        TRecordSet rs(m_s.get());
+        const QString sql = QStringLiteral("selec Id fro t");
+        QVERIFY_THROWS_EXCEPTION(EAbort, rs.Open(sql));
+        QVERIFY(!rs.Active());
+        QCOMPARE(prompt->Entries().size(), 1);
+        const QString text = prompt->LastText();
+        QVERIFY2(text.startsWith("\r\nSQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"), qPrintable(text));
+        QVERIFY(text.endsWith('\t'));
+    }
+
+    void connectFailureMessage() {
+        TPromptGuard prompt;
+        TDatabase other;
+        QVERIFY(!other.Connect("Provider=SQLite;Data Source=/nonexistent/dir/x.db;"));
+        QVERIFY(prompt->LastText().startsWith("\r\n连接时失败,提示如下:\r\n"));
+        QVERIFY(!other.Connected());
+    }
+
+    void connectionValue() {
+        const QString cs = "Provider=SQLite;Data Source=/a/b.db;Persist Security Info=True";
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Data Source"), QString("/a/b.db"));
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Provider"), QString("SQLite"));
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Persist Security Info"), QString()); // no ";" after it
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Missing"), QString());
+        QCOMPARE(m_s->IsSqlServer(), m_s->Engine() == TEngine::Postgres);
+    }
+
+    void rollbackLeavesNothing() {
+        {
+            TTransaction tr(*m_s);
+            m_s->Execute("insert into t (Id) values (1)");
+            // leaving without Commit: rolled back
+        }
+        QCOMPARE(m_s->ScalarValue("select count(*) from t").toInt(), 0);
+        try {
+            TTransaction tr(*m_s);
+            m_s->Execute("insert into t (Id) values (2)");
+            m_s->Execute("insert into nosuchtable values (1)");
+            tr.Commit();
+        } catch (const EDatabaseError&) {
+        }
+        QVERIFY(!m_s->InTransaction());
+        QCOMPARE(m_s->ScalarValue("select count(*) from t").toInt(), 0);
+        TTransaction tr(*m_s);
+        m_s->Execute("insert into t (Id) values (3)");
+        tr.Commit();
+        QCOMPARE(m_s->ScalarValue("select count(*) from t").toInt(), 1);
+    }
+};
+
+QZ_REGISTER_TEST(DatabaseTest)
+#include "DatabaseTest.moc"

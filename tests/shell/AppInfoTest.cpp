@@ -1,0 +1,97 @@
+#include "shell/AppInfo.h"
+#include "TestRegistry.h"
+#include "shell/SplashFrm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AppInfoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buildSuffix_data() {
+        QTest::addColumn<QByteArray>("ini"); // "-" for no cfg.ini
+        QTest::addColumn<QString>("build");
+        QTest::newRow("no cfg.ini") << QByteArray("-") << QStringLiteral("Build120119");
+        QTest::newRow("no publish section")
+            << QByteArray("[db]\nproviderIdx=1\n") << QStringLiteral("(Build120119)");
+        QTest::newRow("empty b") << QByteArray("[publish]\nb=\n")
+                                 << QStringLiteral("(Build120119)");
+        QTest::newRow("b=X") << QByteArray("[db]\nproviderIdx=1\n[publish]\nb=X\n")
+                             << QStringLiteral("(Build120119X)");
+        QTest::newRow("b in Chinese")
+            << QByteArray("[publish]\nb=-试用\n") << QStringLiteral("(Build120119-试用)");
+    }
+    void buildSuffix() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, build);
+        QTemporaryDir dir;
+        if (ini != "-") {
+            QFile f(dir.filePath(QStringLiteral("cfg.ini")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        ApplyBuildSuffix(dir.path());
+        QCOMPARE(BuildText(), build);
+        // applying it again does not stack suffixes
+        ApplyBuildSuffix(dir.path());
+        QCOMPARE(BuildText(), build);
+    }
+
+    void identity() {
+        QCOMPARE(ProductTitle(), QStringLiteral("澜拓销售管理系统"));
+        QCOMPARE(Edition(), QStringLiteral("网络版 2.1.120119"));
+        QCOMPARE(ProductCode(), QStringLiteral("QZSALEW"));
+    }
+
+    void programDirFromEnvironment() {
+        const QByteArray old = qgetenv("QZSALE_HOME");
+        QTemporaryDir dir;
+        qputenv("QZSALE_HOME", dir.path().toUtf8());
+        QCOMPARE(ProgramDir(), QDir::cleanPath(dir.path()));
+        QCOMPARE(ConfigFileName(), QDir(dir.path()).filePath(QStringLiteral("cfg.ini")));
+        qunsetenv("QZSALE_HOME");
+        QCOMPARE(ProgramDir(), QCoreApplication::applicationDirPath());
+        qputenv("QZSALE_HOME", old);
+    }
+
+    void programFontIsSimplifiedChinese() {
+        const QFont font = ProgramFont(12);
+        QCOMPARE(font.pixelSize(), 12);
+        QVERIFY(font.families().contains(QStringLiteral("Noto Sans CJK SC")));
+    }
+
+    void splashHints() {
+        QTemporaryDir dir;
+        TSplashFrm splash(nullptr, dir.path());
+        QCOMPARE(splash.Label1->text(), QStringLiteral("正在创建数据连接..."));
+        splash.ShowHint(QStringLiteral("正在连接数据库,请稍候..."));
+        QCOMPARE(splash.Label1->text(), QStringLiteral("正在连接数据库,请稍候..."));
+        splash.ShowHint(QString());
+        splash.ShowHint(QString());
+        QCOMPARE(splash.Label1->text(), QStringLiteral("正在连接数据库,请稍候....."));
+        QCOMPARE(splash.size(), QSize(388, 273));
+        QVERIFY(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    void splashPicture() {
+        QTemporaryDir dir;
+        {
+            TSplashFrm splash(nullptr, dir.path());
+            QVERIFY(splash.Image1->pixmap().isNull());
+            QCOMPARE(splash.Image1->height(), 0);
+        }
+        QImage picture(386, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        QVERIFY(picture.save(dir.filePath(QStringLiteral("splash.jpg")), "JPG"));
+        TSplashFrm splash(nullptr, dir.path());
+        QCOMPARE(splash.Image1->pixmap().size(), QSize(386, 240));
+        QCOMPARE(splash.Image1->size(), QSize(386, 240));
+    }
+};
+
+QZ_REGISTER_TEST(AppInfoTest)
+#include "AppInfoTest.moc"

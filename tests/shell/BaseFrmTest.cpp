@@ -1,0 +1,239 @@
+#include "shell/BaseFrm.h"
+#include "TestRegistry.h"
+#include "shell/AppInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Records every address the program hands to the desktop.
+class TUrlRecorder {
+public:
+    TUrlRecorder() {
+        m_previous = SetUrlOpener([this](const QUrl& url) {
+            Urls << url;
+            return true;
+        });
+    }
+    ~TUrlRecorder() { SetUrlOpener(m_previous); }
+    QList<QUrl> Urls;
+
+private:
+    TUrlOpener m_previous;
+};
+
+// A program folder with help pages for the given topics.
+class THelpHome {
+public:
+    explicit THelpHome(const QStringList& topics) : m_old(qgetenv("QZSALE_HOME")) {
+        QDir(m_dir.path()).mkdir(QStringLiteral("help"));
+        for (const QString& t : topics + QStringList{QStringLiteral("index")}) {
+            QFile f(Page(t));
+            f.open(QIODevice::WriteOnly);
+            f.write("<html></html>");
+        }
+        qputenv("QZSALE_HOME", m_dir.path().toUtf8());
+    }
+    ~THelpHome() { qputenv("QZSALE_HOME", m_old); }
+    QString Page(const QString& topic) const {
+        return m_dir.filePath(QStringLiteral("help/") + topic + QStringLiteral(".html"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
+class TEditFrm : public TaFrm {
+public:
+    TEditFrm() {
+        setObjectName(QStringLiteral("OperatorsFrm"));
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("edtName1"));
+        layout->addWidget(edit);
+    }
+    QLineEdit* edit;
+};
+
+} // namespace
+
+class BaseFrmTest : public QObject {
+    Q_OBJECT
+private slots:
+    void placeAtMouse_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("mouse");
+        QTest::addColumn<QPoint>("place");
+        const QSize w(300, 200);
+        QTest::newRow("top left corner") << w << QPoint(0, 0) << QPoint(20, 20);
+        QTest::newRow("centred on mouse") << w << QPoint(500, 400) << QPoint(350, 300);
+        QTest::newRow("just inside") << w << QPoint(150, 100) << QPoint(0, 0);
+        QTest::newRow("bottom right corner")
+            << w << QPoint(1023, 767) << QPoint(1024 - 300 - 20, 768 - 200 - 50);
+        QTest::newRow("near right edge only") << w << QPoint(1000, 300) << QPoint(704, 200);
+        QTest::newRow("larger than screen") << QSize(1200, 900) << QPoint(500, 400) << QPoint(0, 0);
+    }
+    void placeAtMouse() {
+        QFETCH(QSize, window);
+        QFETCH(QPoint, mouse);
+        QFETCH(QPoint, place);
+        QCOMPARE(TaFrm::PlaceAtMouse(window, mouse, QSize(1024, 768)), place);
+    }
+
+    void hitTest_data() {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<int>("edges");
+        const int t = Qt::TopEdge, l = Qt::LeftEdge, r = Qt::RightEdge, b = Qt::BottomEdge;
+        // window 200 x 100
+        QTest::newRow("top left") << QPoint(9, 9) << (t | l);
+        QTest::newRow("top right") << QPoint(191, 0) << (t | r);
+        QTest::newRow("bottom right") << QPoint(199, 91) << (b | r);
+        QTest::newRow("bottom left") << QPoint(0, 99) << (b | l);
+        QTest::newRow("left") << QPoint(4, 50) << l;
+        QTest::newRow("top") << QPoint(100, 4) << t;
+        QTest::newRow("right") << QPoint(196, 50) << r;
+        QTest::newRow("bottom") << QPoint(100, 96) << b;
+        QTest::newRow("inside, near left") << QPoint(5, 50) << 0;
+        QTest::newRow("beside the corner, top edge") << QPoint(10, 4) << t;
+        QTest::newRow("interior") << QPoint(100, 50) << 0;
+        QTest::newRow("inside, near bottom right") << QPoint(190, 95) << 0;
+    }
+    void hitTest() {
+        QFETCH(QPoint, point);
+        QFETCH(int, edges);
+        QCOMPARE(int(TaFrm::HitTest(QSize(200, 100), point)), edges);
+    }
+
+    void f1OpensTopicOfWindowName() {
+        THelpHome home({QStringLiteral("Operators")});
+        TUrlRecorder urls;
+        TEditFrm frm;
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        // F1 reaches the window even from the control with the focus
+        frm.edit->setFocus();
+        QTest::keyClick(frm.edit, Qt::Key_F1);
+        QTest::keyClick(&frm, Qt::Key_F1);
+        QCOMPARE(urls.Urls,
+                 QList<QUrl>(2, QUrl::fromLocalFile(home.Page(QStringLiteral("Operators")))));
+        // F1 is the window's, so the edit never saw it
+        QVERIFY(frm.edit->text().isEmpty());
+    }
+
+    void helpFallsBackToIndex() {
+        THelpHome home({QStringLiteral("main")});
+        TUrlRecorder urls;
+        TEditFrm frm; // "OperatorsFrm" has no page here
+        frm.ShowHelp();
+        frm.ShowHelp(QStringLiteral("main"));
+        frm.ShowHelp(QStringLiteral("../main"));
+        QCOMPARE(urls.Urls, (QList<QUrl>{QUrl::fromLocalFile(home.Page(QStringLiteral("index"))),
+                                         QUrl::fromLocalFile(home.Page(QStringLiteral("main"))),
+                                         QUrl::fromLocalFile(home.Page(QStringLiteral("index")))}));
+    }
+
+    void dialogButtons() {
+        THelpHome home({QStringLiteral("Sample")});
+        TUrlRecorder urls;
+        TADlgFrm dlg;
+        dlg.setObjectName(QStringLiteral("SampleFrm"));
+        auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("btnOk1"));
+        auto* cancel = dlg.findChild<QPushButton*>(QStringLiteral("btnCancel1"));
+        auto* help = dlg.findChild<QPushButton*>(QStringLiteral("btnHelp1"));
+        QVERIFY(ok && cancel && help);
+        QCOMPARE(ok->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(cancel->text(), QStringLiteral("取消"));
+        QCOMPARE(help->text(), QStringLiteral("帮助"));
+        QVERIFY(dlg.findChild<QFrame*>(QStringLiteral("Bevel1")));
+
+        dlg.show();
+        ok->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!dlg.isVisible());
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        dlg.show();
+        help->click();
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(urls.Urls, QList<QUrl>{QUrl::fromLocalFile(home.Page(QStringLiteral("Sample")))});
+        // buttons sit at the bottom right, below the bevel
+        QVERIFY(help->geometry().right() > ok->geometry().right());
+        QVERIFY(ok->geometry().top() > dlg.findChild<QFrame*>(QStringLiteral("Bevel1"))->y());
+        QVERIFY(dlg.width() - help->geometry().right() < 20);
+    }
+
+    void dialogCentredOnOwner() {
+        QWidget owner;
+        owner.setGeometry(100, 100, 800, 600);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TADlgFrm dlg(&owner);
+        dlg.resize(200, 100);
+        dlg.show();
+        // within the frame, which is not known before the first show
+        QVERIFY((dlg.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <=
+                4);
+        dlg.hide();
+        owner.move(300, 200);
+        dlg.show();
+        QCOMPARE(dlg.frameGeometry().center(), owner.frameGeometry().center());
+    }
+
+    void infoDialogCloses() {
+        TAInfoDlgFrm dlg;
+        auto* close = dlg.findChild<QPushButton*>(QStringLiteral("btnClose1"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("关闭"));
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("btnHelp1")));
+        dlg.show();
+        close->click();
+        QVERIFY(!dlg.isVisible());
+        dlg.show();
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+    }
+
+    void escapeLeavesPlainWindowOpen() {
+        QPointer<TWinFrm> win = new TWinFrm;
+        win->show();
+        QTest::keyClick(win.data(), Qt::Key_Escape);
+        QVERIFY(win->isVisible());
+        win->close();
+    }
+
+    void winFrmGoneAfterClose() {
+        QPointer<TWinFrm> win = new TWinFrm;
+        win->show();
+        QVERIFY(win->isWindow());
+        QVERIFY(!win->isModal());
+        win->close();
+        QTRY_VERIFY(win.isNull());
+        // a new one is a new window
+        QPointer<TWinFrm> again = new TWinFrm;
+        again->show();
+        QVERIFY(again->isVisible());
+        again->close();
+        QTRY_VERIFY(again.isNull());
+    }
+
+    void windowPlacedAtMouseWhenShown() {
+        QCursor::setPos(0, 0);
+        TEditFrm frm;
+        frm.resize(300, 200);
+        frm.show();
+        QCOMPARE(frm.pos(), QPoint(20, 20));
+    }
+};
+
+QZ_REGISTER_TEST(BaseFrmTest)
+#include "BaseFrmTest.moc"
