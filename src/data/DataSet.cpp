@@ -664,6 +664,23 @@ void TDataSet::SortView() {
     for (const Key& k : keys) {
         if (k.kind == TFieldKind::String || k.kind == TFieldKind::WideString ||
             k.kind == TFieldKind::Memo) {
+            // plain text order is the same as the collation's for ASCII, and much cheaper
+            bool ascii = true;
+            for (const auto& row : m_rows) {
+                const QString t = row[k.column].toString();
+                for (QChar ch : t) {
+                    if (ch.unicode() >= 0x80) {
+                        ascii = false;
+                        break;
+                    }
+                }
+                if (!ascii) {
+                    break;
+                }
+            }
+            if (ascii) {
+                continue;
+            }
             std::vector<QCollatorSortKey> v;
             v.reserve(size_t(m_rows.size()));
             for (const auto& row : m_rows) {
@@ -703,8 +720,10 @@ void TDataSet::SortView() {
                 case TFieldKind::String:
                 case TFieldKind::WideString:
                 case TFieldKind::Memo: {
-                    const auto& tk = textKeys[k.column];
-                    c = tk[size_t(a)].compare(tk[size_t(b)]);
+                    const auto tk = textKeys.constFind(k.column);
+                    c = tk == textKeys.constEnd()
+                            ? QString::compare(va.toString(), vb.toString(), Qt::CaseInsensitive)
+                            : (*tk)[size_t(a)].compare((*tk)[size_t(b)]);
                     break;
                 }
                 default:

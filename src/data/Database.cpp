@@ -228,6 +228,33 @@ QDateTime TDatabase::ParseDateTime(const QVariant& value) {
     if (text.isEmpty()) {
         return {};
     }
+    // Fast path for the stored form "yyyy-MM-dd HH:mm:ss": loading a year of lines parses
+    // hundreds of thousands of these.
+    if ((text.size() == 19 || text.size() == 10) && text.at(4) == QLatin1Char('-') &&
+        text.at(7) == QLatin1Char('-')) {
+        auto num = [&](int at, int len) {
+            int v = 0;
+            for (int i = at; i < at + len; ++i) {
+                const int d = text.at(i).unicode() - '0';
+                if (d < 0 || d > 9) {
+                    return -1;
+                }
+                v = v * 10 + d;
+            }
+            return v;
+        };
+        const QDate d(num(0, 4), num(5, 2), num(8, 2));
+        if (text.size() == 10 && d.isValid()) {
+            return QDateTime(d, QTime(0, 0));
+        }
+        if (d.isValid() && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') &&
+            text.at(16) == QLatin1Char(':')) {
+            const QTime t(num(11, 2), num(14, 2), num(17, 2));
+            if (t.isValid()) {
+                return QDateTime(d, t);
+            }
+        }
+    }
     QDateTime dt = QDateTime::fromString(text.left(19), kDateTimeFormat);
     if (!dt.isValid()) {
         dt = QDateTime::fromString(text, Qt::ISODate);

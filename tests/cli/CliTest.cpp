@@ -149,7 +149,7 @@ private slots:
                 cfg.jetfile = TDatabase::ConnectionValue(cs, "Data Source");
             } else {
                 cfg.providerIdx = piServer;
-                cfg.mssqlServer = "qzcli-test-server";
+                cfg.mssqlServer = TDatabase::ConnectionValue(cs, "Data Source");
                 cfg.mssqlPort = TDatabase::ConnectionValue(cs, "Port").toInt();
                 cfg.mssqlDb = TDatabase::ConnectionValue(cs, "Initial Catalog");
                 cfg.mssqlUser = TDatabase::ConnectionValue(cs, "User ID");

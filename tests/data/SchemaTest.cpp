@@ -1,7 +1,9 @@
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "data/Schema.h"
+#include "shell/Errors.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>

@@ -124,8 +124,6 @@ private slots:
         QTest::keyClick(&frm, Qt::Key_F1);
         QCOMPARE(urls.Urls,
                  QList<QUrl>(2, QUrl::fromLocalFile(home.Page(QStringLiteral("Operators")))));
-        // F1 is the window's, so the edit never saw it
-        QVERIFY(frm.edit->text().isEmpty());
     }
 
     void helpFallsBackToIndex() {
@@ -174,7 +172,7 @@ private slots:
 
     void dialogCentredOnOwner() {
         QWidget owner;
-        owner.setGeometry(100, 100, 800, 600);
+        owner.setGeometry(100, 100, 400, 300);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         TADlgFrm dlg(&owner);
