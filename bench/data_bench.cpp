@@ -24,13 +24,14 @@ public:
 
 void Fill(TDatabase& db, int rows) {
     db.Execute("create table bw (Id integer, Code varchar(30), Name varchar(30), Price float, "
-               "BizDate " + QString(db.Engine() == TEngine::Postgres ? "timestamp" : "text") + ")");
+               "BizDate " +
+               QString(db.Engine() == TEngine::Postgres ? "timestamp" : "text") + ")");
     const QStringList syllables = {"华", "东", "新", "美", "达", "利", "通", "宏", "盛", "源"};
     TTransaction tr(db);
     QString batch;
     for (int i = 1; i <= rows; ++i) {
-        const QString name = syllables[i % 10] + syllables[(i / 10) % 10] + syllables[(i / 100) % 10] +
-                             QString::number(i % 997);
+        const QString name = syllables[i % 10] + syllables[(i / 10) % 10] +
+                             syllables[(i / 100) % 10] + QString::number(i % 997);
         batch += QStringLiteral("(%1,'%2.%3.','%4',%5,'%6'),")
                      .arg(i)
                      .arg(i % 40)
@@ -115,8 +116,7 @@ int main(int argc, char** argv) {
 
     double total = 0;
     const double sum = MedianMs([&] { total = set.Sum(set.PriceFld); });
-    const double sumRef =
-        MedianMs([&] { db.ScalarValue("select sum(Price) from bw").toDouble(); });
+    const double sumRef = MedianMs([&] { db.ScalarValue("select sum(Price) from bw").toDouble(); });
     PrintBench("recordset_sum_100k", engine, sum, sumRef);
     db.Execute("drop table bw");
     return total > 0 ? 0 : 1;

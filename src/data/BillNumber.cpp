@@ -6,7 +6,8 @@
 
 int NextKey(TDatabase& db, const QString& table, const QString& keyField) {
     db.LockTable(table);
-    const QVariant v = db.ScalarValue(QStringLiteral("select max(%1) from %2").arg(keyField, table));
+    const QVariant v =
+        db.ScalarValue(QStringLiteral("select max(%1) from %2").arg(keyField, table));
     return (v.isNull() ? 0 : v.toInt()) + 1;
 }
 
@@ -47,6 +48,7 @@ QString LoadDesktop(TDatabase& db, const QString& loginId) {
 }
 
 void SaveDesktop(TDatabase& db, const QString& loginId, const QString& layout) {
-    db.Execute(QStringLiteral("update operator set Menus=:Menus where LoginId=:LoginId"),
-               {DBParam(QStringLiteral("Menus"), layout), DBParam(QStringLiteral("LoginId"), loginId)});
+    db.Execute(
+        QStringLiteral("update operator set Menus=:Menus where LoginId=:LoginId"),
+        {DBParam(QStringLiteral("Menus"), layout), DBParam(QStringLiteral("LoginId"), loginId)});
 }

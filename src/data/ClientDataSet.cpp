@@ -12,8 +12,8 @@ bool IsText(TFieldKind kind) {
 }
 } // namespace
 
-TField* TQzClientDataSet::AddFieldDef(TFieldKind kind, const QString& name,
-                                      const QString& caption, bool visible, int size) {
+TField* TQzClientDataSet::AddFieldDef(TFieldKind kind, const QString& name, const QString& caption,
+                                      bool visible, int size) {
     TField* f = TDataSet::AddField(kind, name, -1, visible, caption);
     if (IsText(kind)) {
         f->SetSize(size > kDefaultTextSize ? qMin(size, kMaxTextSize) : kDefaultTextSize);
@@ -26,7 +26,9 @@ TField* TQzClientDataSet::AddField(TFieldKind kind, const QString& name, bool vi
     return TDataSet::AddField(kind, name, -1, visible, caption);
 }
 
-void TQzClientDataSet::CreateDataSet() { SetRows({}); }
+void TQzClientDataSet::CreateDataSet() {
+    SetRows({});
+}
 
 void TQzClientDataSet::DoProgress(int count, int position, const QString& hint) {
     if (OnProgress2) {
@@ -114,14 +116,16 @@ void TCustomWhere::AddEquals(QString& sql, const QString& column, const TField* 
 void TCustomWhere::AddDateFrom(QString& sql, const TDatabase& db, const QString& column,
                                const TField* field) {
     if (IsSet(field)) {
-        sql += QStringLiteral(" and %1>=%2").arg(column, db.DateLiteral(field->AsDateTime().date()));
+        sql +=
+            QStringLiteral(" and %1>=%2").arg(column, db.DateLiteral(field->AsDateTime().date()));
     }
 }
 
 void TCustomWhere::AddDateTo(QString& sql, const TDatabase& db, const QString& column,
                              const TField* field) {
     if (IsSet(field)) {
-        sql += QStringLiteral(" and %1<=%2").arg(column, db.DateLiteral(field->AsDateTime().date()));
+        sql +=
+            QStringLiteral(" and %1<=%2").arg(column, db.DateLiteral(field->AsDateTime().date()));
     }
 }
 

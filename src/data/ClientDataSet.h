@@ -16,8 +16,8 @@ public:
     explicit TQzClientDataSet(QObject* parent = nullptr) : TDataSet(parent) {}
 
     // Declares a column. Text columns are at least 20 and at most 140 characters long.
-    TField* AddFieldDef(TFieldKind kind, const QString& name, const QString& caption,
-                        bool visible, int size);
+    TField* AddFieldDef(TFieldKind kind, const QString& name, const QString& caption, bool visible,
+                        int size);
     TField* AddField(TFieldKind kind, const QString& name, bool visible, const QString& caption);
     // Builds the (empty) table from the declared fields and opens it.
     void CreateDataSet();

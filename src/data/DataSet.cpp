@@ -14,7 +14,9 @@ namespace {
 
 const QVariant kNull;
 
-bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool IsNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 } // namespace
 
@@ -28,11 +30,17 @@ bool TField::IsNumeric() const {
            m_kind == TFieldKind::Currency;
 }
 
-QVariant TField::Value() const { return m_owner->CurrentValue(m_index); }
+QVariant TField::Value() const {
+    return m_owner->CurrentValue(m_index);
+}
 
-bool TField::IsNull() const { return IsNullValue(m_owner->CurrentValue(m_index)); }
+bool TField::IsNull() const {
+    return IsNullValue(m_owner->CurrentValue(m_index));
+}
 
-QString TField::AsString() const { return TextOf(m_kind, m_owner->CurrentValue(m_index)); }
+QString TField::AsString() const {
+    return TextOf(m_kind, m_owner->CurrentValue(m_index));
+}
 
 int TField::AsInteger() const {
     const QVariant& v = m_owner->CurrentValue(m_index);
@@ -68,7 +76,9 @@ bool TField::AsBoolean() const {
     return v.toBool();
 }
 
-QString TField::DisplayText() const { return FormatValue(m_owner->CurrentValue(m_index)); }
+QString TField::DisplayText() const {
+    return FormatValue(m_owner->CurrentValue(m_index));
+}
 
 void TField::SetValue(const QVariant& value) {
     m_owner->SetCurrentValue(m_index, Coerce(value));
@@ -195,7 +205,8 @@ QString TField::FormatNumber(double value, const QString& format) {
     QString digits = QString::number(std::fabs(value), 'f', maxDec);
     if (maxDec > minDec) {
         // drop optional trailing zeros
-        while (digits.endsWith(QLatin1Char('0')) && digits.size() - digits.indexOf('.') - 1 > minDec) {
+        while (digits.endsWith(QLatin1Char('0')) &&
+               digits.size() - digits.indexOf('.') - 1 > minDec) {
             digits.chop(1);
         }
         if (digits.endsWith(QLatin1Char('.'))) {
@@ -736,8 +747,7 @@ void TDataSet::SortView() {
         }
         return 0;
     };
-    std::stable_sort(m_view.begin(), m_view.end(),
-                     [&](int a, int b) { return compare(a, b) < 0; });
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return compare(a, b) < 0; });
 }
 
 void TDataSet::RebuildView(TBookmark keep) {
@@ -811,7 +821,9 @@ void TDataSet::EmitReset() {
     emit modelReset();
 }
 
-void TDataSet::DisableControls() { ++m_disableCount; }
+void TDataSet::DisableControls() {
+    ++m_disableCount;
+}
 
 void TDataSet::EnableControls() {
     if (m_disableCount > 0 && --m_disableCount == 0 && m_resetPending) {

@@ -12,7 +12,17 @@
 class TDataSet;
 class TFilterExpr;
 
-enum class TFieldKind { String, WideString, Integer, Float, Currency, DateTime, Boolean, Memo, Blob };
+enum class TFieldKind {
+    String,
+    WideString,
+    Integer,
+    Float,
+    Currency,
+    DateTime,
+    Boolean,
+    Memo,
+    Blob
+};
 enum class TDataSetState { Inactive, Browse, Edit, Insert };
 
 // One column of a data set, and the accessor of its value in the current row.

@@ -50,8 +50,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const TField* f = m_columns[index.column()];
-    const bool editingThisRow = index.row() == m_dataSet->CurrentRow() &&
-                                m_dataSet->State() == TDataSetState::Edit;
+    const bool editingThisRow =
+        index.row() == m_dataSet->CurrentRow() && m_dataSet->State() == TDataSetState::Edit;
     const QVariant& raw = editingThisRow ? m_dataSet->CurrentValue(f->Index())
                                          : m_dataSet->ValueAt(index.row(), f->Index());
     switch (role) {

@@ -90,8 +90,8 @@ bool TDatabase::OpenWith(const QString& cs, QString* error) {
             *error = QStringLiteral("未指定数据库文件.");
             return false;
         }
-        const bool mayCreate =
-            ConnectionValue(s, QStringLiteral("Mode")).trimmed() == QLatin1String("ReadWriteCreate");
+        const bool mayCreate = ConnectionValue(s, QStringLiteral("Mode")).trimmed() ==
+                               QLatin1String("ReadWriteCreate");
         if (!mayCreate && !QFileInfo::exists(file)) {
             *error = QStringLiteral("数据库文件不存在: %1").arg(file);
             return false;
@@ -148,7 +148,9 @@ bool TDatabase::OpenWith(const QString& cs, QString* error) {
     return true;
 }
 
-bool TDatabase::Connected() const { return m_db.isValid() && m_db.isOpen(); }
+bool TDatabase::Connected() const {
+    return m_db.isValid() && m_db.isOpen();
+}
 
 void TDatabase::SetConnected(bool value) {
     if (value == Connected()) {
@@ -200,7 +202,8 @@ QVariant TDatabase::ToBindValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat)) : QVariant(QMetaType::fromType<QString>());
+        return dt.isValid() ? QVariant(dt.toString(kDateTimeFormat))
+                            : QVariant(QMetaType::fromType<QString>());
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();
@@ -276,8 +279,7 @@ void TDatabase::RaiseError(const QSqlError& error, const QString& sql) const {
     throw EDatabaseError(text.trimmed(), sql);
 }
 
-QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params,
-                             const TxDBParams& blobs) {
+QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs) {
     EnsureOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
@@ -370,14 +372,16 @@ QString TDatabase::DateLiteral(TEngine engine, const QDate& date) {
     return QLatin1Char('\'') + date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
-QString TDatabase::DateLiteral(const QDate& date) const { return DateLiteral(m_engine, date); }
+QString TDatabase::DateLiteral(const QDate& date) const {
+    return DateLiteral(m_engine, date);
+}
 
 QDateTime TDatabase::ServerNow() {
     if (m_engine == TEngine::Postgres) {
         const QDateTime dt = ScalarValue(QStringLiteral("select now()")).toDateTime();
         const QDateTime local = dt.toLocalTime();
-        return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(),
-                                             local.time().second()));
+        return QDateTime(local.date(),
+                         QTime(local.time().hour(), local.time().minute(), local.time().second()));
     }
     return ParseDateTime(ScalarValue(QStringLiteral("select datetime('now','localtime')")));
 }
@@ -397,7 +401,9 @@ bool TDatabase::HasTable(const QString& table) const {
     return Tables().contains(table.toLower());
 }
 
-TTransaction::TTransaction(TDatabase& db) : m_db(db) { m_db.BeginTrans(); }
+TTransaction::TTransaction(TDatabase& db) : m_db(db) {
+    m_db.BeginTrans();
+}
 
 TTransaction::~TTransaction() {
     if (!m_done) {

@@ -13,7 +13,9 @@ struct TDBParameter {
     QString Name;
     QVariant Value;
 };
-inline TDBParameter DBParam(const QString& name, const QVariant& value) { return {name, value}; }
+inline TDBParameter DBParam(const QString& name, const QVariant& value) {
+    return {name, value};
+}
 // A BLOB parameter: the whole content is bound as binary data.
 struct TxDBParameter {
     QString Name;

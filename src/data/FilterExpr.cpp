@@ -70,7 +70,8 @@ QVector<Token> Tokenize(const QString& s) {
             if (i + 1 < n && (s.at(i + 1) == QLatin1Char('=') || s.at(i + 1) == QLatin1Char('>'))) {
                 op += s.at(i + 1);
             }
-            if (op == QLatin1String("=>") || op == QLatin1String("!>") || op == QLatin1String("!")) {
+            if (op == QLatin1String("=>") || op == QLatin1String("!>") ||
+                op == QLatin1String("!")) {
                 throw EQzError(QStringLiteral("过滤条件中有无法识别的运算符: %1").arg(s));
             }
             out.append({TokKind::Op, op == QLatin1String("!=") ? QStringLiteral("<>") : op});
@@ -91,7 +92,9 @@ QVector<Token> Tokenize(const QString& s) {
     return out;
 }
 
-bool IsNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool IsNullValue(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
 } // namespace
 
@@ -135,7 +138,8 @@ private:
     const Token& Peek() const { return m_t[m_pos]; }
     Token Take() { return m_t[m_pos++]; }
     bool IsWord(const char* w) const {
-        return Peek().kind == TokKind::Ident && Peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        return Peek().kind == TokKind::Ident &&
+               Peek().text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
     [[noreturn]] void Fail() const {
         throw EQzError(QStringLiteral("过滤条件的格式不正确: %1").arg(m_text));
@@ -429,4 +433,6 @@ std::shared_ptr<TFilterExpr> TFilterExpr::Compile(const QString& text, const TDa
     return expr;
 }
 
-bool TFilterExpr::Eval(const QVector<QVariant>& row) const { return m_root->Eval(row); }
+bool TFilterExpr::Eval(const QVector<QVariant>& row) const {
+    return m_root->Eval(row);
+}

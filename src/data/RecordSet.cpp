@@ -162,8 +162,9 @@ void TRecordSet::DeleteAll() {
 }
 
 void ShowIntegrityError(const QString& message) {
-    ShowInfo(QStringLiteral("为了数据的完整性,现在不能删除该记录.\r\n"
-                            "因为至少有一个表已经关联到该记录,除非先删除关联表中的记录.\r\n"
-                            "如果是清除演示数据,请选择菜单里相应的功能来操作. 以下是原文描述:\r\n\r\n") +
-             message);
+    ShowInfo(
+        QStringLiteral("为了数据的完整性,现在不能删除该记录.\r\n"
+                       "因为至少有一个表已经关联到该记录,除非先删除关联表中的记录.\r\n"
+                       "如果是清除演示数据,请选择菜单里相应的功能来操作. 以下是原文描述:\r\n\r\n") +
+        message);
 }

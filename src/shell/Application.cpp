@@ -27,7 +27,9 @@ TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv
     setFont(ProgramFont(12));
 }
 
-void TQzApplication::SetErrorHandler(TErrorHandler handler) { g_errorHandler = std::move(handler); }
+void TQzApplication::SetErrorHandler(TErrorHandler handler) {
+    g_errorHandler = std::move(handler);
+}
 
 void TQzApplication::HandleError(const QString& message) {
     if (g_errorHandler) {

@@ -40,7 +40,9 @@ TPromptService* g_current = nullptr;
 
 } // namespace
 
-TPromptService& Prompt() { return g_current ? *g_current : g_console; }
+TPromptService& Prompt() {
+    return g_current ? *g_current : g_console;
+}
 
 TPromptService* SetPromptService(TPromptService* service) {
     TPromptService* previous = g_current;

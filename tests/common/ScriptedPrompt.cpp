@@ -8,7 +8,9 @@ QStringList TScriptedPrompt::Texts() const {
     return out;
 }
 
-QVariant TScriptedPrompt::Next() { return m_answers.isEmpty() ? QVariant() : m_answers.dequeue(); }
+QVariant TScriptedPrompt::Next() {
+    return m_answers.isEmpty() ? QVariant() : m_answers.dequeue();
+}
 
 void TScriptedPrompt::Message(TPromptKind kind, const QString& text) {
     m_entries.append({QStringLiteral("Message"), kind, text});
@@ -31,7 +33,8 @@ TPromptAnswer TScriptedPrompt::YesNoCancel(TPromptKind kind, const QString& text
 }
 
 bool TScriptedPrompt::InputText(const QString& caption, const QString& label, QString& value) {
-    m_entries.append({QStringLiteral("InputText"), TPromptKind::Information, caption + '|' + label});
+    m_entries.append(
+        {QStringLiteral("InputText"), TPromptKind::Information, caption + '|' + label});
     const QVariant v = Next();
     if (!v.isValid()) {
         return false;

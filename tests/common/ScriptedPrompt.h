@@ -19,7 +19,9 @@ public:
     // Answers: bool for OkCancel/YesNo, TPromptAnswer for YesNoCancel, QString for text,
     // file and folder questions.
     void Answer(const QVariant& answer) { m_answers.enqueue(answer); }
-    void AnswerYesNoCancel(TPromptAnswer answer) { m_answers.enqueue(QVariant::fromValue(int(answer))); }
+    void AnswerYesNoCancel(TPromptAnswer answer) {
+        m_answers.enqueue(QVariant::fromValue(int(answer)));
+    }
 
     const QList<Entry>& Entries() const { return m_entries; }
     QStringList Texts() const;

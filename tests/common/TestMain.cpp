@@ -1,5 +1,5 @@
-#include "TestRegistry.h"
 #include "ScriptedPrompt.h"
+#include "TestRegistry.h"
 #include "shell/Prompt.h"
 
 #include <QApplication>
@@ -24,8 +24,8 @@ TestRegistrar::TestRegistrar(const char* name, std::function<QObject*()> factory
 
 // Usage: test_area [ClassName] [qtest options...]; without a class name every class runs.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     QString only;

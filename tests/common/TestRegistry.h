@@ -7,5 +7,5 @@ struct TestRegistrar {
     TestRegistrar(const char* name, std::function<QObject*()> factory);
 };
 
-#define QZ_REGISTER_TEST(Class) \
+#define QZ_REGISTER_TEST(Class)                                                                    \
     static TestRegistrar s_qzTestRegistrar_##Class(#Class, [] { return new Class; });

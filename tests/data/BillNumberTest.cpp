@@ -1,11 +1,11 @@
+#include "data/BillNumber.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
-#include "data/BillNumber.h"
 #include "data/Database.h"
 #include "shell/Errors.h"
 
-#include <QTest>
 #include <QMutex>
+#include <QTest>
 #include <QThread>
 #include <atomic>
 
@@ -30,7 +30,10 @@ private slots:
         QZ_REQUIRE_DB(*m_db);
         m_s = m_db->OpenSession();
         for (const char* t : {"sale", "orderfrm", "quotationfrm", "items"}) {
-            m_s->Execute(QStringLiteral("create table %1 (Id integer primary key, Code varchar(20), Tag integer)").arg(t));
+            m_s->Execute(
+                QStringLiteral(
+                    "create table %1 (Id integer primary key, Code varchar(20), Tag integer)")
+                    .arg(t));
         }
     }
     void cleanup() {
@@ -57,19 +60,23 @@ private slots:
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QDate>("month");
         QTest::addColumn<QString>("code");
-        QTest::newRow("first of the month") << QStringList{} << "sale" << "CG" << QDate(2012, 1, 9) << "CG12010001";
-        QTest::newRow("0041 -> 0042") << QStringList{"CG12010041", "CG12010007", "CG11120099"} << "sale" << "CG"
-                                      << QDate(2012, 1, 31) << "CG12010042";
-        QTest::newRow("new month restarts") << QStringList{"CG12010537"} << "sale" << "CG" << QDate(2012, 2, 1)
-                                            << "CG12020001";
-        QTest::newRow("orders number on their own") << QStringList{} << "orderfrm" << "CD"
-                                                    << QDate(2012, 1, 1) << "CD12010006";
-        QTest::newRow("quotations though orders have CD too") << QStringList{} << "quotationfrm" << "CD"
-                                                               << QDate(2012, 1, 1) << "CD12010001";
-        QTest::newRow("past 9999 keeps counting") << QStringList{"CG12019999", "CG120110000", "CG12010500"} << "sale"
-                                                  << "CG" << QDate(2012, 1, 1) << "CG120110001";
-        QTest::newRow("other prefix ignored") << QStringList{"FK12010077"} << "sale" << "CG" << QDate(2012, 1, 1)
-                                              << "CG12010001";
+        QTest::newRow("first of the month") << QStringList{} << "sale"
+                                            << "CG" << QDate(2012, 1, 9) << "CG12010001";
+        QTest::newRow("0041 -> 0042")
+            << QStringList{"CG12010041", "CG12010007", "CG11120099"} << "sale"
+            << "CG" << QDate(2012, 1, 31) << "CG12010042";
+        QTest::newRow("new month restarts") << QStringList{"CG12010537"} << "sale"
+                                            << "CG" << QDate(2012, 2, 1) << "CG12020001";
+        QTest::newRow("orders number on their own") << QStringList{} << "orderfrm"
+                                                    << "CD" << QDate(2012, 1, 1) << "CD12010006";
+        QTest::newRow("quotations though orders have CD too")
+            << QStringList{} << "quotationfrm"
+            << "CD" << QDate(2012, 1, 1) << "CD12010001";
+        QTest::newRow("past 9999 keeps counting")
+            << QStringList{"CG12019999", "CG120110000", "CG12010500"} << "sale"
+            << "CG" << QDate(2012, 1, 1) << "CG120110001";
+        QTest::newRow("other prefix ignored") << QStringList{"FK12010077"} << "sale"
+                                              << "CG" << QDate(2012, 1, 1) << "CG12010001";
     }
     void billCodes() {
         QFETCH(QStringList, stored);

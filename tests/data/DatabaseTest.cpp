@@ -1,7 +1,7 @@
+#include "data/Database.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
-#include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
 #include "shell/Errors.h"
@@ -35,12 +35,14 @@ private slots:
     void bindsEveryValueTypeAndNull_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("text with quote and Chinese") << "S" << QVariant(QStringLiteral("O'Brien 澜拓; a=b"));
+        QTest::newRow("text with quote and Chinese")
+            << "S" << QVariant(QStringLiteral("O'Brien 澜拓; a=b"));
         QTest::newRow("empty text") << "S" << QVariant(QString(""));
         QTest::newRow("integer") << "I" << QVariant(-2147483647);
         QTest::newRow("money keeps every digit") << "F" << QVariant(1234567.89);
         QTest::newRow("small fraction") << "F" << QVariant(0.1);
-        QTest::newRow("date-time") << "D" << QVariant(QDateTime(QDate(2012, 3, 31), QTime(23, 59, 58)));
+        QTest::newRow("date-time")
+            << "D" << QVariant(QDateTime(QDate(2012, 3, 31), QTime(23, 59, 58)));
         QTest::newRow("true") << "B" << QVariant(true);
         QTest::newRow("false") << "B" << QVariant(false);
         QTest::newRow("memo") << "M" << QVariant(QString(5000, QChar(0x6F9C)));
@@ -51,8 +53,9 @@ private slots:
     void bindsEveryValueTypeAndNull() {
         QFETCH(QString, column);
         QFETCH(QVariant, value);
-        const int n = m_s->ExecSQL(QStringLiteral("insert into t (Id, %1) values (:Id, :V)").arg(column),
-                                   {DBParam("Id", 1), DBParam("V", value)});
+        const int n =
+            m_s->ExecSQL(QStringLiteral("insert into t (Id, %1) values (:Id, :V)").arg(column),
+                         {DBParam("Id", 1), DBParam("V", value)});
         QCOMPARE(n, 1);
         TRecordSet rs(m_s.get());
         TField* f = rs.AddField(column == "I"   ? TFieldKind::Integer
@@ -102,15 +105,19 @@ private slots:
 
     void repeatedParameterName() {
         m_s->Execute("insert into t (Id, I) values (:V, :V)", {DBParam("V", 5)});
-        QCOMPARE(m_s->ScalarValue("select I from t where Id=:V and I=:V", {DBParam("V", 5)}).toInt(), 5);
+        QCOMPARE(
+            m_s->ScalarValue("select I from t where Id=:V and I=:V", {DBParam("V", 5)}).toInt(), 5);
     }
 
     void dateLiteralAndInclusiveEnd() {
         const QDate d(2012, 3, 5);
         QCOMPARE(TDatabase::DateLiteral(TEngine::Postgres, d), QStringLiteral("'2012-03-05'"));
-        QCOMPARE(TDatabase::DateLiteral(TEngine::Sqlite, d), QStringLiteral("'2012-03-05 00:00:00'"));
-        m_s->Execute("insert into t (Id, D) values (1, :D)", {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(0, 0)))});
-        m_s->Execute("insert into t (Id, D) values (2, :D)", {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))});
+        QCOMPARE(TDatabase::DateLiteral(TEngine::Sqlite, d),
+                 QStringLiteral("'2012-03-05 00:00:00'"));
+        m_s->Execute("insert into t (Id, D) values (1, :D)",
+                     {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(0, 0)))});
+        m_s->Execute("insert into t (Id, D) values (2, :D)",
+                     {DBParam("D", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))});
         m_s->Execute("insert into t (Id, D) values (3, :D)", {DBParam("D", QDate(2012, 4, 1))});
         const QString end = m_s->DateLiteral(QDate(2012, 3, 31));
         QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D<=" + end).toInt(), 1);
@@ -119,7 +126,8 @@ private slots:
         QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D<" + next).toInt(), 3);
         QCOMPARE(m_s->ScalarValue("select sum(Id) from t where D>=" + next).toInt(), 3);
         QCOMPARE(m_s->ScalarValue("select count(*) from t where D between :a and :b",
-                                  {DBParam("a", QDate(2012, 3, 31)), DBParam("b", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))})
+                                  {DBParam("a", QDate(2012, 3, 31)),
+                                   DBParam("b", QDateTime(QDate(2012, 3, 31), QTime(10, 0)))})
                      .toInt(),
                  2);
     }
@@ -141,14 +149,16 @@ private slots:
         QTest::addColumn<QString>("pg");
         QTest::newRow("note") << "update t set [Note]=:Note where Id=1"
                               << "update t set \"note\"=:Note where Id=1";
-        QTest::newRow("backup table") << "select TypeId from [backup]" << "select TypeId from \"backup\"";
+        QTest::newRow("backup table") << "select TypeId from [backup]"
+                                      << "select TypeId from \"backup\"";
         QTest::newRow("key and waresize") << "select [Key], [WareSize] from x"
                                           << "select \"key\", \"waresize\" from x";
         QTest::newRow("like") << "select * from t where S like :s and S not LIKE 'x'"
                               << "select * from t where S ILIKE :s and S not ILIKE 'x'";
         QTest::newRow("literals untouched") << "select '[Note] like it' from t where Likes=1"
                                             << "select '[Note] like it' from t where Likes=1";
-        QTest::newRow("doubled quote") << "select 'it''s [x]', [Y] from t" << "select 'it''s [x]', \"y\" from t";
+        QTest::newRow("doubled quote") << "select 'it''s [x]', [Y] from t"
+                                       << "select 'it''s [x]', \"y\" from t";
     }
     void dialectRewrite() {
         QFETCH(QString, sql);
@@ -162,7 +172,8 @@ private slots:
         QCOMPARE(m_s->ExecSQL("update t set [Note]=:Note where [Key]=:Key",
                               {DBParam("Note", "n2"), DBParam("Key", 9)}),
                  1);
-        QCOMPARE(m_s->ScalarValue("select [Note] from t where S like 'aB%'").toString(), QString("n2"));
+        QCOMPARE(m_s->ScalarValue("select [Note] from t where S like 'aB%'").toString(),
+                 QString("n2"));
     }
 
     void errorsCarryDriverTextAndSql() {
@@ -184,7 +195,8 @@ private slots:
         QVERIFY(!rs.Active());
         QCOMPARE(prompt->Entries().size(), 1);
         const QString text = prompt->LastText();
-        QVERIFY2(text.startsWith("\r\nSQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"), qPrintable(text));
+        QVERIFY2(text.startsWith("\r\nSQL语句错误,原文如下:\r\n" + sql + "\r\n\r\n错误提示:\r\n"),
+                 qPrintable(text));
         QVERIFY(text.endsWith('\t'));
     }
 
@@ -200,7 +212,8 @@ private slots:
         const QString cs = "Provider=SQLite;Data Source=/a/b.db;Persist Security Info=True";
         QCOMPARE(TDatabase::ConnectionValue(cs, "Data Source"), QString("/a/b.db"));
         QCOMPARE(TDatabase::ConnectionValue(cs, "Provider"), QString("SQLite"));
-        QCOMPARE(TDatabase::ConnectionValue(cs, "Persist Security Info"), QString()); // no ";" after it
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Persist Security Info"),
+                 QString()); // no ";" after it
         QCOMPARE(TDatabase::ConnectionValue(cs, "Missing"), QString());
         QCOMPARE(m_s->IsSqlServer(), m_s->Engine() == TEngine::Postgres);
     }

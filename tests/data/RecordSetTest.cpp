@@ -1,9 +1,9 @@
+#include "data/RecordSet.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
-#include "data/RecordSet.h"
 #include "shell/Errors.h"
 
 #include <QAbstractItemModelTester>
@@ -153,12 +153,13 @@ private slots:
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("loaded order") << "" << QStringList{"c1", "a1", "b1", "a2", "n1"};
-        QTest::newRow("name desc then code") << "Name DESC , Code"
-                                             << QStringList{"a1", "n1", "a2", "c1", "b1"};
+        QTest::newRow("name desc then code")
+            << "Name DESC , Code" << QStringList{"a1", "n1", "a2", "c1", "b1"};
         QTest::newRow("qty asc, nulls first") << "Qty" << QStringList{"n1", "a2", "c1", "a1", "b1"};
-        QTest::newRow("class then qty desc") << "ClassId, Qty desc"
-                                             << QStringList{"n1", "b1", "a2", "a1", "c1"};
-        QTest::newRow("pinyin order of names") << "Name" << QStringList{"b1", "c1", "a2", "n1", "a1"};
+        QTest::newRow("class then qty desc")
+            << "ClassId, Qty desc" << QStringList{"n1", "b1", "a2", "a1", "c1"};
+        QTest::newRow("pinyin order of names")
+            << "Name" << QStringList{"b1", "c1", "a2", "n1", "a1"};
     }
     void sortString() {
         QFETCH(QString, sort);
@@ -185,12 +186,14 @@ private slots:
     void filterExpressions_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("prefix does not match 13. or 30.") << "Code like '3.%'" << QStringList{"3.", "3.1."};
+        QTest::newRow("prefix does not match 13. or 30.")
+            << "Code like '3.%'" << QStringList{"3.", "3.1."};
         QTest::newRow("like ignores case") << "Name like '%ab%'" << QStringList{"3.", "13."};
         QTest::newRow("underscore") << "Code like '3._.'" << QStringList{"3.1."};
         QTest::newRow("is null") << "ClassId is null" << QStringList{"30."};
         QTest::newRow("= null") << "ClassId = null" << QStringList{"30."};
-        QTest::newRow("<> null and number") << "ClassId <> null and Qty >= 2" << QStringList{"13.", "3.1."};
+        QTest::newRow("<> null and number")
+            << "ClassId <> null and Qty >= 2" << QStringList{"13.", "3.1."};
         QTest::newRow("or with parentheses")
             << "(ClassId = 1 or ClassId is null) and not Code like '30%'" << QStringList{"3."};
         QTest::newRow("bracketed name, quote in text") << "[Name] = 'it''s'" << QStringList{"3.1."};
@@ -272,7 +275,8 @@ private slots:
     void modelFollowsChangesAndDisabledControlsResetOnce() {
         TItems t;
         TDataSetModel model(&t);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.columnCount(), 3); // ClassId is hidden
         t.Add("a", "甲", 1234.5, 1);
         QCOMPARE(model.rowCount(), 1);
@@ -298,14 +302,22 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("money") << 1234567.891 << ",0.00" << "1,234,567.89";
-        QTest::newRow("negative money") << -1234.5 << ",0.00" << "-1,234.50";
-        QTest::newRow("small") << 0.5 << ",0.00" << "0.50";
-        QTest::newRow("optional decimals") << 12.5 << "0.####" << "12.5";
-        QTest::newRow("whole number, optional decimals") << 12.0 << "0.##" << "12";
-        QTest::newRow("hash int part") << 0.25 << "#.##" << ".25";
-        QTest::newRow("negative zero") << -0.001 << "0.00" << "0.00";
-        QTest::newRow("percent") << 0.125 << "0.0%" << "12.5%";
+        QTest::newRow("money") << 1234567.891 << ",0.00"
+                               << "1,234,567.89";
+        QTest::newRow("negative money") << -1234.5 << ",0.00"
+                                        << "-1,234.50";
+        QTest::newRow("small") << 0.5 << ",0.00"
+                               << "0.50";
+        QTest::newRow("optional decimals") << 12.5 << "0.####"
+                                           << "12.5";
+        QTest::newRow("whole number, optional decimals") << 12.0 << "0.##"
+                                                         << "12";
+        QTest::newRow("hash int part") << 0.25 << "#.##"
+                                       << ".25";
+        QTest::newRow("negative zero") << -0.001 << "0.00"
+                                       << "0.00";
+        QTest::newRow("percent") << 0.125 << "0.0%"
+                                 << "12.5%";
     }
     void formatNumber() {
         QFETCH(double, value);
@@ -320,8 +332,9 @@ private slots:
         auto s = db.OpenSession();
         s->Execute("create table w (Id integer, Name varchar(30), Price float)");
         for (int i = 1; i <= 3; ++i) {
-            s->Execute("insert into w values (:Id, :Name, :P)",
-                       {DBParam("Id", i), DBParam("Name", QString("货%1").arg(i)), DBParam("P", i * 1.5)});
+            s->Execute(
+                "insert into w values (:Id, :Name, :P)",
+                {DBParam("Id", i), DBParam("Name", QString("货%1").arg(i)), DBParam("P", i * 1.5)});
         }
         // declared fields pick their columns by name, whatever the case
         TRecordSet rs(s.get());

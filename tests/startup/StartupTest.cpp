@@ -1,3 +1,4 @@
+#include "shell/Startup.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -6,7 +7,6 @@
 #include "data/Schema.h"
 #include "shell/DBConfigFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/Startup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -50,7 +50,9 @@ private slots:
             QStringList expected = TSchema::TableNames();
             expected.sort();
             QCOMPARE(tables, expected);
-            QCOMPARE(Database->ScalarValue("select count(*) from operator where LoginId='sa'").toInt(), 1);
+            QCOMPARE(
+                Database->ScalarValue("select count(*) from operator where LoginId='sa'").toInt(),
+                1);
             QCOMPARE(prompt->Entries().size(), 0);
         }
         QVERIFY(Database == nullptr); // freed at the end

@@ -1,0 +1,68 @@
+#include "admin/Operator.h"
+
+#include "data/Database.h"
+#include "data/RecordSet.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+
+TOperator* Operator = nullptr;
+
+void TOperator::LoadOperator(const QString& loginId) {
+    TRecordSet rs(m_db);
+    rs.OpenOrThrow(QStringLiteral("select LoginId,Password,Name,Contact,[Note],Rights from "
+                                  "operator where LoginId=:LoginId"),
+                   {DBParam(QStringLiteral("LoginId"), loginId)});
+    if (rs.RecordCount() == 1) {
+        LoginId = rs.Fields(0)->AsString();
+        Password = rs.Fields(1)->AsString();
+        Name = rs.Fields(2)->AsString();
+        Contact = rs.Fields(3)->AsString();
+        Note = rs.Fields(4)->AsString();
+        Rights = rs.Fields(5)->AsString();
+    } else {
+        LoginId.clear();
+        Password.clear();
+        Name.clear();
+        Contact.clear();
+        Note.clear();
+        Rights.clear();
+    }
+}
+
+bool TOperator::CheckPassword(const QString& password) const {
+    return !LoginId.isEmpty() && password == Password;
+}
+
+bool TOperator::RightsContain(const QString& rights, int right) {
+    return rights.contains(QStringLiteral(",%1,").arg(right));
+}
+
+bool TOperator::HasRight(int right) const {
+    return IsSuperUser() || RightsContain(Rights, right);
+}
+
+bool TOperator::CheckRight(int right, bool abort) const {
+    const bool has = HasRight(right);
+    if (!has) {
+        ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
+        if (abort) {
+            throw EAbort();
+        }
+    }
+    return has;
+}
+
+void TOperator::RequireSuperUser() const {
+    if (!IsSuperUser()) {
+        ShowInfo(QStringLiteral("只有系统用户(sa)才能执行此操作."));
+        throw EAbort();
+    }
+}
+
+QString TOperator::BuildRights(const QList<int>& rights) {
+    QString out;
+    for (int r : rights) {
+        out += QStringLiteral(",%1,").arg(r);
+    }
+    return out;
+}

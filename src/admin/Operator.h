@@ -1,0 +1,41 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class TDatabase;
+
+// The logged-in operator. Every guarded operation asks it first.
+class TOperator {
+public:
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TOperator(TDatabase* db = nullptr) : m_db(db) {}
+
+    QString LoginId;
+    QString Password;
+    QString Name;
+    QString Contact;
+    QString Note;
+    QString Rights;
+
+    // Reads the operator's row; all six fields empty when there is not exactly one.
+    void LoadOperator(const QString& loginId);
+    bool CheckPassword(const QString& password) const;
+    bool IsSuperUser() const { return LoginId == QLatin1String("sa"); }
+    // ",n," occurs in Rights, or the operator is "sa".
+    bool HasRight(int right) const;
+    // Without the right: "对不起,您没有该功能的操作权限,请与管理员联系(%d)." and, with abort,
+    // the operation ends silently (EAbort). Returns HasRight.
+    bool CheckRight(int right, bool abort = true) const;
+    // Not "sa": "只有系统用户(sa)才能执行此操作." and a silent abort.
+    void RequireSuperUser() const;
+
+    // ",12,,13,,14," from the numbers, in the given order.
+    static QString BuildRights(const QList<int>& rights);
+    static bool RightsContain(const QString& rights, int right);
+
+private:
+    TDatabase* m_db;
+};
+
+// The process-wide operator, created at start-up (nullptr before).
+extern TOperator* Operator;
