@@ -62,3 +62,5 @@ const QList<TCliCommand>& CliCommands();
 // Commands on the schema (SchemaCommands.cpp).
 int CmdInit(TCliContext& ctx);
 int CmdInfo(TCliContext& ctx);
+// Demonstration data (DemoCommand.cpp).
+int CmdDemo(TCliContext& ctx);

@@ -33,6 +33,17 @@ bool TOperator::CheckPassword(const QString& password) const {
     return !LoginId.isEmpty() && password == Password;
 }
 
+void TOperator::SetPassword(const QString& password) {
+    TDatabase* db = m_db ? m_db : Database;
+    if (!db) {
+        throw EQzError(QStringLiteral("数据库尚未连接."));
+    }
+    db->Execute(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
+                {DBParam(QStringLiteral("Password"), password),
+                 DBParam(QStringLiteral("LoginId"), LoginId)});
+    Password = password;
+}
+
 bool TOperator::RightsContain(const QString& rights, int right) {
     return rights.contains(QStringLiteral(",%1,").arg(right));
 }

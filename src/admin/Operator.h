@@ -20,6 +20,8 @@ public:
     // Reads the operator's row; all six fields empty when there is not exactly one.
     void LoadOperator(const QString& loginId);
     bool CheckPassword(const QString& password) const;
+    // Stores a new password for the loaded operator and holds it from then on.
+    void SetPassword(const QString& password);
     bool IsSuperUser() const { return LoginId == QLatin1String("sa"); }
     // ",n," occurs in Rights, or the operator is "sa".
     bool HasRight(int right) const;

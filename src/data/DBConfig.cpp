@@ -20,7 +20,9 @@ namespace {
 
 const QString kSection = QStringLiteral("db/");
 
-QString Key(const char* name) { return kSection + QLatin1String(name); }
+QString Key(const char* name) {
+    return kSection + QLatin1String(name);
+}
 
 // A value written by hand without quotes comes back from QSettings as a list.
 QString ReadString(const QSettings& ini, const QString& key) {
@@ -86,7 +88,9 @@ QString TDBConfiger::DefaultConnectionString() {
         .arg(DefaultDatabaseFile());
 }
 
-QString TDBConfiger::FileName() const { return m_ini->fileName(); }
+QString TDBConfiger::FileName() const {
+    return m_ini->fileName();
+}
 
 void TDBConfiger::Load() {
     const QSettings& ini = *m_ini;
@@ -134,7 +138,7 @@ bool TDBConfiger::Save() {
     ini.setValue(Key("mssqlPort"), mssqlPort);
     ini.setValue(Key("mssqlDb"), mssqlDb);
     ini.setValue(Key("mssqlUser"), mssqlUser);
-    ini.setValue(Key("mssqlPw"), mssqlPw);
+    ini.setValue(Key("mssqlPw"), Scramble(mssqlPw));
     ini.setValue(Key("jetfile"), Scramble(jetfile));
     ini.setValue(Key("jetUser"), jetUser);
     ini.setValue(Key("jetPw"), Scramble(jetPw));
@@ -146,8 +150,13 @@ bool TDBConfiger::Save() {
         if (SmartCon) {
             TServerAlias::Remove(mssqlServer);
         } else {
-            TServerAlias::Write(mssqlServer,
-                                mssqlPort > 0 ? QString::number(mssqlPort) : QString());
+            const bool written = TServerAlias::Write(
+                mssqlServer, mssqlPort > 0 ? QString::number(mssqlPort) : QString());
+            // An ordinary user cannot write the machine-wide alias file; the port must not
+            // be lost for that, so it then travels in the connection string itself.
+            if (!written && mssqlPort > 0) {
+                ConnStr += QStringLiteral(";Port=%1;").arg(mssqlPort);
+            }
         }
     }
     ini.setValue(Key("ConnStr"), Scramble(ConnStr));
@@ -189,7 +198,7 @@ QString TDBConfiger::DipConnectionString() {
     const QString body = QString::fromUtf8(reply->readAll());
     QStringList lines = body.split(QLatin1Char('\n'));
     if (body.endsWith(QLatin1Char('\n'))) {
-        (void)0; // a closing line break ends the last line, it adds none
+        lines.removeLast(); // a closing line break ends the last line, it adds none
     }
     for (QString& line : lines) {
         if (line.endsWith(QLatin1Char('\r'))) {
@@ -201,8 +210,12 @@ QString TDBConfiger::DipConnectionString() {
     }
     const QString server = lines.at(0).trimmed();
     const QString port = lines.at(1).trimmed();
-    TServerAlias::Write(server, port);
-    return QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
-                          "Initial Catalog=%4;Persist Security Info=True")
-        .arg(server, lines.at(2), lines.at(3), lines.at(4).trimmed());
+    const bool written = TServerAlias::Write(server, port);
+    QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
+                                "Initial Catalog=%4;Persist Security Info=True")
+                     .arg(server, lines.at(2), lines.at(3), lines.at(4).trimmed());
+    if (!written && !port.isEmpty()) {
+        cs += QStringLiteral(";Port=%1;").arg(port); // see Save
+    }
+    return cs;
 }

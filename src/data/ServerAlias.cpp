@@ -33,7 +33,7 @@ QString FindKey(QSettings& ini, const QString& server) {
     }
     const QStringList keys = ini.childKeys();
     for (const QString& key : keys) {
-        if (key == server) {
+        if (key.compare(server, Qt::CaseInsensitive) == 0) {
             return key;
         }
     }
@@ -47,17 +47,17 @@ QString TServerAlias::FilePath() {
     return path.isEmpty() ? QStringLiteral("/etc/qzsale/connectto.ini") : path;
 }
 
-void TServerAlias::Write(const QString& server, const QString& port) {
+bool TServerAlias::Write(const QString& server, const QString& port) {
     if (server.isEmpty()) {
-        return;
+        return false;
     }
     const QString path = FilePath();
     if (!MayWrite(path, true)) {
-        return;
+        return false;
     }
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError) {
-        return; // an unreadable file is not overwritten
+        return false; // an unreadable file is not overwritten
     }
     ini.beginGroup(kGroup);
     const QString existing = FindKey(ini, server);
@@ -69,6 +69,7 @@ void TServerAlias::Write(const QString& server, const QString& port) {
                                      : QStringLiteral("%1,%2,%3").arg(kProtocol, server, p));
     ini.endGroup();
     ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 void TServerAlias::Remove(const QString& server) {

@@ -9,7 +9,8 @@ class TServerAlias {
 public:
     static QString FilePath();
     // Writes "DBMSSOCN,server,port" (server alone when port is empty) under the name server.
-    static void Write(const QString& server, const QString& port);
+    // False when the file could not be written.
+    static bool Write(const QString& server, const QString& port);
     static void Remove(const QString& server);
     // The raw value, empty when the name has no alias.
     static QString Value(const QString& server);

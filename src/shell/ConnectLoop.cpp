@@ -10,8 +10,7 @@ bool ConnectDatabase(TDatabase& db, const QString& programDir,
                      const TShowConfigDialog& showDialog) {
     TDBConfigFrm dialog(programDir, QApplication::activeWindow());
     const TShowConfigDialog show =
-        showDialog ? showDialog
-                   : [](TDBConfigFrm& d) { return d.exec() == QDialog::Accepted; };
+        showDialog ? showDialog : [](TDBConfigFrm& d) { return d.exec() == QDialog::Accepted; };
     for (;;) {
         if (db.Connect(dialog.Configer().GetConnectionString())) {
             break;

@@ -54,12 +54,15 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     top->addWidget(Image1);
     auto* notes = new QVBoxLayout;
-    notes->addWidget(NewLabel(this, "Label1", QStringLiteral("注意，程序无法正常连接到指定的数据库。")));
-    notes->addWidget(NewLabel(this, "Label2",
-                              QStringLiteral("1.单机版用户，请检查数据库文件是否存在或者已被破坏；")));
+    notes->addWidget(
+        NewLabel(this, "Label1", QStringLiteral("注意，程序无法正常连接到指定的数据库。")));
     notes->addWidget(NewLabel(
-        this, "Label3", QStringLiteral("2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。")));
-    notes->addWidget(NewLabel(this, "Label4", QStringLiteral("另外，请检查以下连接参数是否正确：")));
+        this, "Label2", QStringLiteral("1.单机版用户，请检查数据库文件是否存在或者已被破坏；")));
+    notes->addWidget(
+        NewLabel(this, "Label3",
+                 QStringLiteral("2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。")));
+    notes->addWidget(
+        NewLabel(this, "Label4", QStringLiteral("另外，请检查以下连接参数是否正确：")));
     top->addLayout(notes, 1);
     root->addLayout(top);
 
@@ -149,14 +152,15 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(edtJetFile1), static_cast<QWidget*>(edtJetUser1),
                        static_cast<QWidget*>(edtJetPw1)}) {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::Disabled, QPalette::Base, pal.color(QPalette::Active, QPalette::Button));
+        pal.setColor(QPalette::Disabled, QPalette::Base,
+                     pal.color(QPalette::Active, QPalette::Button));
         w->setPalette(pal);
     }
 
-    const QList<QWidget*> chain = {cbProvider1, edtServer1,  edtPort1,    edtDb1,    edtUser1,
-                                   edtPw1,      chkSmart1,   chkDefault1, edtJetFile1, btnBrowse1,
-                                   edtJetUser1, edtJetPw1,   edtDipUrl1,  edtDipUser1, btnOk1,
-                                   btnCancel1};
+    const QList<QWidget*> chain = {cbProvider1, edtServer1,  edtPort1,    edtDb1,
+                                   edtUser1,    edtPw1,      chkSmart1,   chkDefault1,
+                                   edtJetFile1, btnBrowse1,  edtJetUser1, edtJetPw1,
+                                   edtDipUrl1,  edtDipUser1, btnOk1,      btnCancel1};
     for (qsizetype i = 1; i < chain.size(); ++i) {
         setTabOrder(chain.at(i - 1), chain.at(i));
     }
@@ -210,8 +214,8 @@ void TDBConfigFrm::DefaultChk1Click(bool checked) {
 
 void TDBConfigFrm::BrowseBtn1Click() {
     const QString current = edtJetFile1->text();
-    const QString dir = current.isEmpty() ? TDBConfiger::ProgramFolder()
-                                          : QFileInfo(current).absolutePath();
+    const QString dir =
+        current.isEmpty() ? TDBConfiger::ProgramFolder() : QFileInfo(current).absolutePath();
     const QString file = Prompt().OpenFileName(
         QString(), dir, QStringLiteral("数据库文件 (*.db *.sqlite *.sqlite3);;所有文件 (*)"));
     if (!file.isEmpty()) {
@@ -223,7 +227,7 @@ bool TDBConfigFrm::StoreFields() {
     // Check before copying anything, so that a refused OK leaves the settings untouched.
     bool ok = false;
     const int port = edtPort1->text().trimmed().toInt(&ok);
-    if (false) {
+    if (!ok) {
         ShowInfo(QStringLiteral("端口必须是整数."));
         if (cbProvider1->currentIndex() == piServer) {
             edtPort1->setFocus();
@@ -265,7 +269,8 @@ bool TDBConfigFrm::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            return false;
+            focusNextPrevChild(true);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

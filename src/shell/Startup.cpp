@@ -1,5 +1,10 @@
 #include "shell/Startup.h"
 
+#include "admin/Company.h"
+#include "admin/KeyValue2.h"
+#include "admin/Operator.h"
+#include "admin/PickListSet.h"
+#include "admin/Settings.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
@@ -11,6 +16,7 @@
 #include "shell/MainFrm.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/Prompt.h"
+#include "shell/ShellHooks.h"
 #include "shell/SplashFrm.h"
 
 #include <QCoreApplication>
@@ -20,11 +26,29 @@ TStartup::TStartup() {
     Database = m_database.get();
     m_recordSet = std::make_unique<TRecordSet>();
     RecordSet = m_recordSet.get();
+    ResetSettings();
+    m_company = std::make_unique<TCompany>();
+    Company = m_company.get();
+    m_keyValue2 = std::make_unique<TKeyValue2>();
+    KeyValue2 = m_keyValue2.get();
+    m_pickLists = std::make_unique<TPickListSet>();
+    PickLists = m_pickLists.get();
+    m_operator = std::make_unique<TOperator>();
+    Operator = m_operator.get();
 }
 
 TStartup::~TStartup() {
+    TQzApplication::SetErrorHandler({});
     m_mainFrm.reset();
     m_splash.reset();
+    Operator = nullptr;
+    m_operator.reset();
+    PickLists = nullptr;
+    m_pickLists.reset();
+    KeyValue2 = nullptr;
+    m_keyValue2.reset();
+    Company = nullptr;
+    m_company.reset();
     RecordSet = nullptr;
     m_recordSet.reset();
     Database = nullptr;
@@ -49,7 +73,28 @@ bool TStartup::EnsureSchema() {
     return true;
 }
 
-TmainFrm* TStartup::Start(const QStringList& /*arguments*/) {
+bool TStartup::LoadShared() {
+    try {
+        LoadSettings(*m_keyValue2);
+        m_company->LoadCompany();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const EQzError& e) {
+        ShowInfo(QStringLiteral("读取系统设置时失败,提示如下:\r\n%1").arg(e.Message()));
+        return false;
+    }
+    return true;
+}
+
+void TStartup::HandleError(const QString& message) {
+    if (ConfirmYesNo(QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message +
+                     QStringLiteral("\r\n\r\n请参考相关异常说明,如果有必要点击\"是\"将此问题发送到"
+                                    "我们的网站上!"))) {
+        ReportError(message, QStringLiteral("EQzError"));
+    }
+}
+
+TmainFrm* TStartup::Start(const QStringList& arguments) {
     QCoreApplication::processEvents();
     ApplyBuildSuffix(ProgramDir());
 
@@ -62,14 +107,31 @@ TmainFrm* TStartup::Start(const QStringList& /*arguments*/) {
         return nullptr;
     }
     m_splash->ShowHint(QStringLiteral("正在创建公共对象,请稍候..."));
-    if (!EnsureSchema()) {
+    if (!EnsureSchema() || !LoadShared()) {
         m_splash.reset();
         return nullptr;
     }
+    // the data module's error hook
+    TQzApplication::SetErrorHandler(&TStartup::HandleError);
+
     m_splash->ShowHint(QStringLiteral("正在创建主程序,请稍候..."));
     m_mainFrm = std::make_unique<TmainFrm>();
+    m_mainFrm->ShowLoginDialog = ShowLoginDialog;
     m_splash.reset();
+
+    bool loggedIn = false;
+    try {
+        loggedIn = m_mainFrm->Login(true, arguments.mid(1));
+    } catch (const EAbort&) {
+    } catch (const EQzError& e) {
+        ShowInfo(e.Message());
+    }
+    if (!loggedIn) {
+        m_mainFrm.reset();
+        return nullptr;
+    }
     m_mainFrm->showMaximized();
+    m_mainFrm->RunStartupActions();
     return m_mainFrm.get();
 }
 
@@ -84,6 +146,7 @@ int RunProgram(int argc, char** argv) {
             rc = app.exec();
         }
     }
+    TQzApplication::SetErrorHandler({});
     SetPromptService(nullptr);
     return rc;
 }

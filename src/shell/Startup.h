@@ -1,4 +1,5 @@
 #pragma once
+#include "admin/Login.h"
 #include "shell/ConnectLoop.h"
 
 #include <QStringList>
@@ -8,26 +9,43 @@ class TmainFrm;
 class TSplashFrm;
 class TDatabase;
 class TRecordSet;
+class TCompany;
+class TKeyValue2;
+class TPickListSet;
+class TOperator;
 
 // The program's start, in order: process-wide objects, build text, splash, connection (with
 // the connection dialog until it works or the user gives up), a new database's tables, the
-// main window. Start() stops before the message loop so that tests can drive it.
+// settings and the company, the error handler, the main window, the login, the window shown
+// with its start-up actions. Start() stops before the message loop so that tests can drive it.
 class TStartup {
 public:
     TStartup();
     ~TStartup(); // frees the process-wide objects in reverse order
 
+    // arguments: the whole command line, the program's name first (QApplication::arguments).
     // Returns the main window, shown; nullptr when the program is to end quietly (connection
-    // dialog cancelled, creation of the tables declined).
+    // dialog cancelled, creation of the tables declined, login failed or cancelled).
     TmainFrm* Start(const QStringList& arguments);
 
-    // Replaces the modal connection dialog (tests play the user with it).
+    // Replace the modal connection and login dialogs (tests play the user with them). The
+    // login hook also serves the main window's "重新登陆".
     TShowConfigDialog ShowConfigDialog;
+    TShowLoginDialog ShowLoginDialog;
+
+    // The application-wide error handler: asks whether to report the error, then hands it to
+    // the error report (ShellHooks.h).
+    static void HandleError(const QString& message);
 
 private:
     bool EnsureSchema();
+    bool LoadShared();
     std::unique_ptr<TDatabase> m_database;
     std::unique_ptr<TRecordSet> m_recordSet;
+    std::unique_ptr<TCompany> m_company;
+    std::unique_ptr<TKeyValue2> m_keyValue2;
+    std::unique_ptr<TPickListSet> m_pickLists;
+    std::unique_ptr<TOperator> m_operator;
     std::unique_ptr<TSplashFrm> m_splash;
     std::unique_ptr<TmainFrm> m_mainFrm;
 };

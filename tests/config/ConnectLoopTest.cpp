@@ -1,9 +1,9 @@
+#include "shell/ConnectLoop.h"
 #include "ConfigFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
 #include "data/Database.h"
-#include "shell/ConnectLoop.h"
 #include "shell/DBConfigFrm.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
+#include "shell/DBConfigFrm.h"
 #include "ConfigFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
 #include "data/ServerAlias.h"
-#include "shell/DBConfigFrm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,7 +24,9 @@ template <class T> T* Find(QWidget& parent, const char* name) {
     return w;
 }
 
-QLineEdit* Edit(QWidget& dlg, const char* name) { return Find<QLineEdit>(dlg, name); }
+QLineEdit* Edit(QWidget& dlg, const char* name) {
+    return Find<QLineEdit>(dlg, name);
+}
 
 void SaveSettings(int provider, bool defaultCon) {
     TDBConfiger c;
@@ -218,14 +220,15 @@ private slots:
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         QVERIFY(QTest::qWaitForWindowActive(&dlg));
-        const QList<const char*> chain = {"edtServer1", "edtPort1", "edtDb1", "edtUser1",
-                                          "edtPw1", "chkSmart1"};
+        const QList<const char*> chain = {"edtServer1", "edtPort1", "edtDb1",
+                                          "edtUser1",   "edtPw1",   "chkSmart1"};
         dlg.findChild<QWidget*>(QLatin1String(chain.first()))->setFocus();
         for (qsizetype i = 1; i < chain.size(); ++i) {
+            QVERIFY(QApplication::focusWidget());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(dlg.isVisible(), "Enter pressed OK");
             QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(chain.at(i)));
         }
-        QVERIFY(dlg.isVisible()); // Enter did not press OK
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
     }

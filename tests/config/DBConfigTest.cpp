@@ -1,7 +1,7 @@
+#include "data/DBConfig.h"
 #include "ConfigFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "data/DBConfig.h"
 #include "data/Database.h"
 #include "data/ServerAlias.h"
 #include "shell/Common.h"
@@ -74,13 +74,20 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("scrambled");
-        QTest::newRow("mssqlPw") << "mssqlPw" << "S3cret,Pass=word;" << true;
-        QTest::newRow("jetPw") << "jetPw" << "@leading at sign" << true;
-        QTest::newRow("jetfile") << "jetfile" << "/home/张三/数据/qzsale.db" << true;
-        QTest::newRow("mssqlServer") << "mssqlServer" << "db.example.net" << false;
-        QTest::newRow("mssqlUser") << "mssqlUser" << "sales_admin" << false;
-        QTest::newRow("dipUrl") << "dipUrl" << "http://dip.example.net/conn" << false;
-        QTest::newRow("dipUser") << "dipUser" << "北京分公司" << false;
+        QTest::newRow("mssqlPw") << "mssqlPw"
+                                 << "S3cret,Pass=word;" << true;
+        QTest::newRow("jetPw") << "jetPw"
+                               << "@leading at sign" << true;
+        QTest::newRow("jetfile") << "jetfile"
+                                 << "/home/张三/数据/qzsale.db" << true;
+        QTest::newRow("mssqlServer") << "mssqlServer"
+                                     << "db.example.net" << false;
+        QTest::newRow("mssqlUser") << "mssqlUser"
+                                   << "sales_admin" << false;
+        QTest::newRow("dipUrl") << "dipUrl"
+                                << "http://dip.example.net/conn" << false;
+        QTest::newRow("dipUser") << "dipUser"
+                                 << "北京分公司" << false;
     }
     void secretsAreScrambled() {
         QFETCH(QString, key);
@@ -158,7 +165,8 @@ private slots:
                                       << "Provider=SQLite;Mode=ReadWrite;"
                                          "Data Source=/srv/qz/sale.db;Persist Security Info=True"
                                       << "/srv/qz/sale.db" << false;
-        QTest::newRow("dip") << int(piDip) << true << "" << "" << false;
+        QTest::newRow("dip") << int(piDip) << true << ""
+                             << "" << false;
     }
     void saveBuildsConnStr() {
         QFETCH(int, provider);
@@ -244,6 +252,15 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(TDBConfiger().ConnStr, c.ConnStr);
         QVERIFY(prompt->Entries().isEmpty());
+        // the port is not lost with the alias: it travels in the connection string
+        QCOMPARE(TDatabase::ConnectionValue(c.ConnStr, QStringLiteral("Port")),
+                 QStringLiteral("5432"));
+        c.mssqlPort = 6543;
+        QVERIFY(c.Save());
+        QCOMPARE(TDatabase::ConnectionValue(c.ConnStr, QStringLiteral("Port")),
+                 QStringLiteral("6543"));
+        QCOMPARE(TDatabase::ConnectionValue(c.ConnStr, QStringLiteral("Data Source")),
+                 QStringLiteral("dbhost"));
     }
 
     void unwritableCfgReportsFailure() {

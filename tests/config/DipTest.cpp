@@ -21,17 +21,19 @@ private slots:
         const QString five = QStringLiteral("Provider=PostgreSQL;Data Source=pg1;User ID=u1;"
                                             "Password=p w;Initial Catalog=sales;"
                                             "Persist Security Info=True");
-        QTest::newRow("five lines") << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five
-                                    << "DBMSSOCN,pg1,6432";
+        QTest::newRow("five lines")
+            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five << "DBMSSOCN,pg1,6432";
         QTest::newRow("five CRLF lines, no closing break")
             << QByteArray("pg1\r\n6432\r\nu1\r\np w\r\nsales") << five << "DBMSSOCN,pg1,6432";
         QTest::newRow("five lines, empty port")
             << QByteArray("pg1\n\nu1\np w\nsales\n") << five << "DBMSSOCN,pg1";
-        QTest::newRow("four lines") << QByteArray("pg1\n6432\nu1\np w\n") << "" << "";
+        QTest::newRow("four lines") << QByteArray("pg1\n6432\nu1\np w\n") << ""
+                                    << "";
         QTest::newRow("six lines") << QByteArray("pg1\n6432\nu1\np w\nsales\nextra\n") << ""
                                    << "";
         QTest::newRow("five lines and a blank one")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n\n") << "" << "";
+            << QByteArray("pg1\n6432\nu1\np w\nsales\n\n") << ""
+            << "";
     }
     void responseLines() {
         QFETCH(QByteArray, body);
@@ -47,8 +49,7 @@ private slots:
         c.dipUser = QStringLiteral("alice");
         c.DipTimeoutMs = 5000;
         QCOMPARE(c.GetConnectionString(), connStr);
-        QCOMPARE(server.RequestLines(),
-                 QList<QByteArray>{"GET /qzdip/conn?user=alice HTTP/1.1"});
+        QCOMPARE(server.RequestLines(), QList<QByteArray>{"GET /qzdip/conn?user=alice HTTP/1.1"});
         QCOMPARE(TServerAlias::Value(QStringLiteral("pg1")), alias);
         QVERIFY(prompt->Entries().isEmpty());
     }

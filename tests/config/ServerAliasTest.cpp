@@ -1,7 +1,7 @@
+#include "data/ServerAlias.h"
 #include "ConfigFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "data/ServerAlias.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -15,11 +15,17 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("resolvedPort");
-        QTest::newRow("with port") << "dbhost" << "6543" << "DBMSSOCN,dbhost,6543" << "dbhost"
-                                   << 6543;
-        QTest::newRow("server alone") << "db.example.net" << "" << "DBMSSOCN,db.example.net"
+        QTest::newRow("with port") << "dbhost"
+                                   << "6543"
+                                   << "DBMSSOCN,dbhost,6543"
+                                   << "dbhost" << 6543;
+        QTest::newRow("server alone") << "db.example.net"
+                                      << ""
+                                      << "DBMSSOCN,db.example.net"
                                       << "db.example.net" << 5432;
-        QTest::newRow("address") << "10.0.0.7" << "5433" << "DBMSSOCN,10.0.0.7,5433"
+        QTest::newRow("address") << "10.0.0.7"
+                                 << "5433"
+                                 << "DBMSSOCN,10.0.0.7,5433"
                                  << "10.0.0.7" << 5433;
     }
     void writeAndResolve() {

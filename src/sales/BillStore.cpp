@@ -1,0 +1,249 @@
+#include "sales/BillStore.h"
+
+#include "admin/Operator.h"
+#include "data/BillNumber.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+
+#include <QSqlRecord>
+
+QVariant ParamOf(const NInt& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
+}
+
+QVariant ParamOf(const NFloat& value) {
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+QVariant ParamOf(const QDateTime& value) {
+    return value.isValid() ? QVariant(value) : QVariant(QMetaType::fromType<QString>());
+}
+
+NInt NIntOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int i = value.toInt(&ok);
+    if (ok) {
+        return i;
+    }
+    const double d = value.toDouble(&ok);
+    return ok ? NInt(int(std::llround(d))) : std::nullopt;
+}
+
+NFloat NFloatOf(const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok ? NFloat(d) : std::nullopt;
+}
+
+QDateTime DateTimeOf(const QVariant& value) { return TDatabase::ParseDateTime(value); }
+
+QString LongDateText(const QDateTime& value) {
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+TColumns::TColumns(const QSqlQuery& query) {
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        m_index.insert(rec.fieldName(i).toLower(), i);
+    }
+}
+
+int TColumns::operator[](const char* name) const {
+    const auto it = m_index.constFind(QString::fromLatin1(name).toLower());
+    if (it == m_index.constEnd()) {
+        throw EQzError(QStringLiteral("查询结果中没有字段 %1.").arg(QLatin1String(name)));
+    }
+    return *it;
+}
+
+TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)
+    : m_kind(std::move(kind)), m_db(db), m_op(op) {}
+
+TDatabase& TBillStore::Db() const {
+    TDatabase* db = m_db ? m_db : Database;
+    if (!db) {
+        throw EQzError(QStringLiteral("数据库尚未连接."));
+    }
+    return *db;
+}
+
+const TOperator& TBillStore::Op() const {
+    const TOperator* op = m_op ? m_op : Operator;
+    if (!op) {
+        throw EQzError(QStringLiteral("操作员尚未登录."));
+    }
+    return *op;
+}
+
+void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime) const {
+    id = NextKey(Db(), m_kind.Master);
+    code = NewBillCode(Db(), m_kind.Prefix, m_kind.Master);
+    const QDateTime now = QDateTime::currentDateTime();
+    // stored to the second on both engines; keep the record equal to what was stored
+    billTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
+                                           now.time().second()));
+}
+
+bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params,
+                              QString& message) const {
+    if (Db().ExecSQL(sql, params) != 1) {
+        message = QStringLiteral("主表insert未返回正确标识,原因未知.");
+        return false;
+    }
+    return true;
+}
+
+bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id,
+                              QString& message) const {
+    const QString me = Op().LoginId;
+    bool bound = false;
+    for (TDBParameter& p : params) {
+        if (p.Name == QLatin1String("Billman")) {
+            p.Value = me;
+            bound = true;
+        }
+    }
+    if (!bound) {
+        params << DBParam(QStringLiteral("Billman"), me);
+    }
+    if (Db().ExecSQL(sql, params) == 1) {
+        return true;
+    }
+    QSqlQuery q = Db().Query(
+        QStringLiteral("select CheckTime, Checkman, Billman from %1 where Id=:Id").arg(m_kind.Master),
+        {DBParam(QStringLiteral("Id"), id)});
+    if (!q.next()) {
+        message = QStringLiteral("单据已经被删除.");
+    } else if (!q.value(0).isNull()) {
+        message = QStringLiteral("单据已经被用户%1在%2时审核.")
+                      .arg(q.value(1).toString(), LongDateText(DateTimeOf(q.value(0))));
+    } else if (q.value(2).toString() != me) {
+        message = QStringLiteral("操作员%1不是单据的编制人%2,不允许修改.").arg(me, q.value(2).toString());
+    } else {
+        message = QStringLiteral("主表update未返回正确标识,未知原因.");
+    }
+    return false;
+}
+
+void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep) const {
+    QStringList ids;
+    for (int k : keep) {
+        ids << QString::number(k);
+    }
+    if (ids.isEmpty()) {
+        ids << QStringLiteral("-1") << QStringLiteral("-2");
+    }
+    Db().Execute(QStringLiteral("delete from %1 where MastId=%2 and dlId not in (%3)")
+                     .arg(m_kind.Detail)
+                     .arg(mastId)
+                     .arg(ids.join(QStringLiteral(", "))));
+}
+
+int TBillStore::NextLineKey() const { return NextKey(Db(), m_kind.Detail, QStringLiteral("dlId")); }
+
+bool TBillStore::WriteLine(const QString& sql, const TDBParams& params, QString& message) const {
+    if (Db().ExecSQL(sql, params) != 1) {
+        message = QStringLiteral("主表insert未返回正确标识,原因未知.");
+        return false;
+    }
+    return true;
+}
+
+bool TBillStore::Drop(int id, QString& message) const {
+    message.clear();
+    const QString me = Op().LoginId;
+    try {
+        TTransaction tr(Db());
+        Db().Execute(QStringLiteral("delete from %1 where MastId=:Id").arg(m_kind.Detail),
+                     {DBParam(QStringLiteral("Id"), id)});
+        // the guard names the operator: only the maker deletes, and only while unchecked
+        const int n = Db().ExecSQL(
+            QStringLiteral("delete from %1 where Id=:Id and Billman=:Billman and CheckTime is null")
+                .arg(m_kind.Master),
+            {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Billman"), me)});
+        if (n == 1) {
+            tr.Commit();
+            return true;
+        }
+    } catch (const EQzError& e) {
+        message = e.Message();
+        return false;
+    }
+    QSqlQuery q = Db().Query(
+        QStringLiteral("select CheckTime, Billman, Checkman from %1 where Id=:Id").arg(m_kind.Master),
+        {DBParam(QStringLiteral("Id"), id)});
+    if (!q.next()) {
+        message = QStringLiteral("记录已经被其他用户删除.");
+    } else if (!q.value(0).isNull()) {
+        message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
+    } else if (q.value(1).toString() != me) {
+        message = QStringLiteral("操作员%1不是单据的编制人%2,不允许删除.").arg(me, q.value(1).toString());
+    } else {
+        message = QStringLiteral("未知原因.");
+    }
+    return false;
+}
+
+bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
+    const TOperator& op = Op();
+    op.CheckRight(m_kind.CheckRight);
+    const QString sql =
+        QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id")
+            .arg(m_kind.Master);
+    if (!checkman.isEmpty()) {
+        if (checkman != op.LoginId) {
+            ShowInfo(QStringLiteral("不能反审核该单据,因为您不是该单据的审核人."));
+            return false;
+        }
+        // only while the stored checker is still this operator (another window may have
+        // unchecked and someone else checked it meanwhile)
+        const int n = Db().ExecSQL(sql + QStringLiteral(" and Checkman=:Checker"),
+                                   {DBParam(QStringLiteral("Checkman"), QVariant(QMetaType::fromType<QString>())),
+                                    DBParam(QStringLiteral("CheckTime"), ParamOf(QDateTime())),
+                                    DBParam(QStringLiteral("Id"), id),
+                                    DBParam(QStringLiteral("Checker"), op.LoginId)});
+        if (n != 1) {
+            return false;
+        }
+        checkman.clear();
+        checkTime = QDateTime();
+        return true;
+    }
+    const QDateTime now = Db().ServerNow();
+    // never overwrite the stamp of a check made meanwhile from another workstation
+    const int n = Db().ExecSQL(sql + QStringLiteral(" and CheckTime is null"),
+                               {DBParam(QStringLiteral("Checkman"), op.LoginId),
+                                DBParam(QStringLiteral("CheckTime"), now),
+                                DBParam(QStringLiteral("Id"), id)});
+    if (n != 1) {
+        return false;
+    }
+    checkman = op.LoginId;
+    checkTime = now;
+    return true;
+}
+
+int TBillStore::PriorId(int id) const {
+    return Db()
+        .ScalarValue(QStringLiteral("select max(Id) from %1 where Id<:Id").arg(m_kind.Master),
+                     {DBParam(QStringLiteral("Id"), id)})
+        .toInt();
+}
+
+int TBillStore::NextId(int id) const {
+    return Db()
+        .ScalarValue(QStringLiteral("select min(Id) from %1 where Id>:Id").arg(m_kind.Master),
+                     {DBParam(QStringLiteral("Id"), id)})
+        .toInt();
+}
+
+bool TBillStore::LastId(int& id) const {
+    id = Db().ScalarValue(QStringLiteral("select max(Id) from %1").arg(m_kind.Master)).toInt();
+    return id >= 1;
+}

@@ -1,0 +1,140 @@
+#pragma once
+#include "admin/Operator.h"
+#include "data/Database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+
+// Nullable values of the document records: a database Null stays distinguishable from 0.
+using NInt = std::optional<int>;
+using NFloat = std::optional<double>;
+
+// Record values as statement parameters (an empty optional or an invalid date-time is Null).
+QVariant ParamOf(const NInt& value);
+QVariant ParamOf(const NFloat& value);
+QVariant ParamOf(const QDateTime& value);
+// Statement values as record values.
+NInt NIntOf(const QVariant& value);
+NFloat NFloatOf(const QVariant& value);
+QDateTime DateTimeOf(const QVariant& value);
+// The long date format of the messages, "yyyy-mm-dd hh:nn:ss".
+QString LongDateText(const QDateTime& value);
+
+// Column positions of a result by name, found once per query (the server engine answers
+// with lower-case names, so the look-up ignores case).
+class TColumns {
+public:
+    explicit TColumns(const QSqlQuery& query);
+    int operator[](const char* name) const;
+
+private:
+    QHash<QString, int> m_index;
+};
+
+// What distinguishes one kind of goods document from the others in the shared saving,
+// dropping, checking and browsing logic.
+struct TBillKind {
+    QString Master;  // "sale"
+    QString Detail;  // "saledl"
+    QString Prefix;  // "CG"
+    int CheckRight;  // the right that checking and unchecking need
+};
+
+// The statements every goods document runs the same way, on the session and for the operator
+// it was made with (nullptr: the process-wide ones, looked up when used).
+class TBillStore {
+public:
+    TBillStore(TBillKind kind, TDatabase* db, const TOperator* op);
+
+    TDatabase& Db() const;
+    const TOperator& Op() const;
+    const TBillKind& Kind() const { return m_kind; }
+
+    // Inside the saving transaction: key, bill number of the server's month and the
+    // workstation's time for a new master row.
+    void NewMaster(int& id, QString& code, QDateTime& billTime) const;
+    // Anything but one inserted row: "主表insert未返回正确标识,原因未知.".
+    bool InsertMaster(const QString& sql, const TDBParams& params, QString& message) const;
+    // The guarded update, with Billman bound to the operator; when it changes no row the
+    // message says why (deleted, checked, another maker).
+    bool UpdateMaster(const QString& sql, TDBParams params, int id, QString& message) const;
+    // Removes the stored lines of the bill that are not among keep (all of them when empty).
+    void DeleteOtherLines(int mastId, const QList<int>& keep) const;
+    // The next line key (the detail table is locked for writers until the transaction ends).
+    int NextLineKey() const;
+    bool WriteLine(const QString& sql, const TDBParams& params, QString& message) const;
+
+    // Lines and master in one transaction; only the maker's unchecked bill goes.
+    bool Drop(int id, QString& message) const;
+    // Checks an unchecked bill or unchecks a checked one (only by its checker). The right is
+    // checked first (a refusal ends the operation silently after the rights message).
+    bool Check(int id, QString& checkman, QDateTime& checkTime) const;
+
+    int PriorId(int id) const;
+    int NextId(int id) const;
+    bool LastId(int& id) const;
+
+private:
+    TBillKind m_kind;
+    TDatabase* m_db;
+    const TOperator* m_op;
+};
+
+// Saves a goods document and its lines in one transaction. R needs Id, Code, Billman,
+// BillTime and Lines; its lines need dlId and MastId. The bill is changed only when the save
+// succeeds: a failed or raising save leaves it exactly as it was passed, so that the caller
+// can simply try again.
+template <class R, class L>
+bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
+                   const std::function<bool(R&)>& afterSave, const QString& insertSql,
+                   const QString& updateSql,
+                   const std::function<TDBParams(const R&)>& masterParams,
+                   const QString& insertLineSql, const QString& updateLineSql,
+                   const std::function<TDBParams(const L&)>& lineParams) {
+    message.clear();
+    R work = bill;
+    TTransaction tr(store.Db());
+    if (work.Id == 0) {
+        if (work.Billman.isEmpty()) {
+            work.Billman = store.Op().LoginId;
+        }
+        store.NewMaster(work.Id, work.Code, work.BillTime);
+        if (!store.InsertMaster(insertSql, masterParams(work), message)) {
+            return false;
+        }
+    } else if (!store.UpdateMaster(updateSql, masterParams(work), work.Id, message)) {
+        return false;
+    }
+    QList<int> keep;
+    for (const L& line : work.Lines) {
+        keep << line.dlId;
+    }
+    store.DeleteOtherLines(work.Id, keep);
+    int nextKey = 0;
+    for (L& line : work.Lines) {
+        line.MastId = work.Id;
+        if (line.dlId < 1) {
+            // one read of the largest key; the table stays locked, so the following keys are ours
+            nextKey = nextKey > 0 ? nextKey + 1 : store.NextLineKey();
+            line.dlId = nextKey;
+            if (!store.WriteLine(insertLineSql, lineParams(line), message)) {
+                return false;
+            }
+        } else if (!store.WriteLine(updateLineSql, lineParams(line), message)) {
+            return false;
+        }
+    }
+    if (afterSave && !afterSave(work)) {
+        return false;
+    }
+    tr.Commit();
+    bill = std::move(work);
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TDatabase;
+
+// A realistic demonstration database, the same for the same options: categories, districts,
+// goods with packing units, clients, employees, departments, quotations, orders and delivery
+// bills (partly against orders, some of them returns), and terminated order lines. Bills are
+// spread over the years before Today; every bill carries the number it would have had if
+// saved on its business date, and no month holds more than 9999 bills of a kind.
+struct TDemoOptions {
+    int Clients = 200;
+    int Goods = 500;
+    int Bills = 1000; // delivery bills; quotations and orders in proportion
+    quint64 Seed = 1;
+    QDate Today = QDate::currentDate();
+};
+
+struct TDemoSummary {
+    int Clients = 0;
+    int Goods = 0;
+    int Quotations = 0;
+    int QuotationLines = 0;
+    int Orders = 0;
+    int OrderLines = 0;
+    int Bills = 0;
+    int BillLines = 0;
+    int Returns = 0;
+    int Terminated = 0;
+};
+
+// Creates the tables when the database has none. Raises EQzError when it already holds
+// goods, clients or documents, so that real data is never mixed with demonstration data.
+TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& options,
+                              const std::function<void(const QString&)>& progress = {});

@@ -1,0 +1,266 @@
+#include "sales/OrderProgress.h"
+
+#include "sales/SalesOptions.h"
+#include "shell/Errors.h"
+
+#include <QSqlQuery>
+
+namespace {
+using K = TFieldKind;
+
+double Num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+} // namespace
+
+TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
+    : TQzClientDataSet(parent), m_db(db) {
+    const TSalesOptions& o = SalesOptions();
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("Id"), QStringLiteral("BillId"), true, 0);
+    CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QStringLiteral("编号"), true, 20);
+    BizDateFld =
+        AddFieldDef(K::DateTime, QStringLiteral("BizDate"), QStringLiteral("日期"), true, 0);
+    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
+    TypeNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 30);
+    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
+    HouseNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 30);
+    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
+    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
+                                QStringLiteral("客户名称"), true, 50);
+    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
+    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
+                                 QStringLiteral("销售员"), true, 30);
+    TimeLimitFld = AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"),
+                               QStringLiteral("交货期限"), true, 0);
+    NoteFld =
+        AddFieldDef(K::WideString, QStringLiteral("Note"), QStringLiteral("主表备注"), true, 50);
+    OrderdlIdFld = AddFieldDef(K::Integer, QStringLiteral("OrderdlId"), QString(), false, 0);
+    WarecataCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
+    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
+    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
+                                QStringLiteral("助查码"), true, 30);
+    WareCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    WareNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 30);
+    WarePartNoFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
+    WareBrandFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    WarePackageFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
+    WareUnitFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    WareCostPriceFld = AddFieldDef(K::Float, QStringLiteral("WareCostPrice"),
+                                   QStringLiteral("入库成本价"), false, 0);
+    WareInnerPriceFld = AddFieldDef(K::Float, QStringLiteral("WareInnerPrice"),
+                                    QStringLiteral("对内结算价"), false, 0);
+    WareProfitRateFld = AddFieldDef(K::Integer, QStringLiteral("WareProfitRate"),
+                                    QStringLiteral("销售提成率"), false, 0);
+    WareColorFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, 10);
+    WareSizeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, 10);
+    WarePropFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 10);
+    UnitRateFld = AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
+    UnitNameFld = AddFieldDef(K::WideString, QStringLiteral("UnitName"),
+                              QStringLiteral("包装单位"), true, 20);
+    QtyFld = AddFieldDef(K::Float, QStringLiteral("Qty"), QString(), false, 0);
+    OrderQtyFld = AddFieldDef(K::Float, QStringLiteral("OrderQty"),
+                              QStringLiteral("单位数量|订单"), true, 0);
+    CompleteQtyFld = AddFieldDef(K::Float, QStringLiteral("CompleteQty"),
+                                 QStringLiteral("单位数量|已发"), true, 0);
+    ResidualQtyFld = AddFieldDef(K::Float, QStringLiteral("ResidualQty"),
+                                 QStringLiteral("单位数量|待发"), true, 0);
+    LastSendDateFld = AddFieldDef(K::DateTime, QStringLiteral("LastSendDate"),
+                                  QStringLiteral("发货日期"), true, 0);
+    PriceFld = AddFieldDef(K::Float, QStringLiteral("Price"), QStringLiteral("单价"), true, 0);
+    DiscountFld =
+        AddFieldDef(K::Float, QStringLiteral("Discount"), QStringLiteral("折扣"), true, 0);
+    FundFld = AddFieldDef(K::Currency, QStringLiteral("Fund"), QStringLiteral("金额"), true, 0);
+    dlNoteFld =
+        AddFieldDef(K::WideString, QStringLiteral("dlNote"), QStringLiteral("细表备注"), true, 50);
+    ComIdFld = AddFieldDef(K::Integer, QStringLiteral("ComId"), QString(), false, 0);
+    ComFlagFld =
+        AddFieldDef(K::WideString, QStringLiteral("ComFlag"), QStringLiteral("完成"), true, 0);
+    ComFlagFld->SetCalculated(true);
+    CreateDataSet();
+}
+
+TDatabase& TOrderProgress::Db() const {
+    TDatabase* db = m_db ? m_db : Database;
+    if (!db) {
+        throw EQzError(QStringLiteral("数据库尚未连接."));
+    }
+    return *db;
+}
+
+QString TOrderProgress::ComFlagOf(double residualQty, bool terminated) {
+    if (residualQty > 0) {
+        return terminated ? QStringLiteral("中止") : QString();
+    }
+    return QStringLiteral("√");
+}
+
+QString TOrderProgress::Conditions(TOrderWhere& w, const TDatabase& db) {
+    QString c;
+    TCustomWhere::AddKey(c, QStringLiteral("m.Id"), w.BillIdFld);
+    TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
+    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.ClientId"), w.ClientIdFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.HouseId"), w.HouseIdFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
+    TCustomWhere::AddKey(c, QStringLiteral("d.WareId"), w.WareIdFld);
+    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.TimeLimit"), w.TimeLimitFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.TypeId"), w.TypeIdFld);
+    TCustomWhere::AddContains(c, QStringLiteral("m.OldCode"), w.UserCodeFld);
+    TCustomWhere::AddContains(c, QStringLiteral("m.Code"), w.BillCodeFld);
+    TCustomWhere::AddPrefix(c, QStringLiteral("a.Code"), w.WareClassIdFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
+    return c;
+}
+
+void TOrderProgress::Calculate(TOrderProgress& set, TOrderWhere& where) {
+    set.Calculate(where);
+}
+
+void TOrderProgress::Calculate(TOrderWhere& where) {
+    where.ApplyEdit();
+    const bool unfinished = where.UnFinishedFld->AsBoolean();
+    TDatabase& db = Db();
+    const QString cond = Conditions(where, db);
+    // Deliveries are summed once per order line in one pass, restricted to the selected lines
+    // when there are criteria, instead of a sub-query per line.
+    const QString restrict =
+        cond.isEmpty()
+            ? QString()
+            : QStringLiteral(" and sd.OrdlId in (select d.dlId from orderfrm m inner join "
+                             "orderfrmdl d on m.Id=d.MastId left join ware w on w.Id=d.WareId "
+                             "left join wareclass a on a.Id=w.ClassId where 1=1%1)")
+                  .arg(cond);
+    QSqlQuery q = db.Query(
+        QStringLiteral(
+            "select m.Id, m.Code, m.BizDate, m.TypeId, t.Name as TypeName, m.HouseId, "
+            "h.Name as HouseName, m.ClientId, c.Name as ClientName, m.SalemanId, "
+            "e.Name as SalemanName, m.TimeLimit, m.[Note], d.dlId, a.Code as WarecataCode, "
+            "d.WareId, w.LookId, w.Code, w.Name, w.PartNo, w.Brand, w.Package, w.[Unit], "
+            "w.CostPrice, w.InnerPrice, w.ProfitRate, d.WareColor, d.[WareSize], d.WareProp, "
+            "d.UnitRate, d.UnitName, d.Qty, d.Qty*d.UnitRate as Qty1, s.SendQty, "
+            "s.LastSendDate, d.Price, d.Discount, d.dlNote, r.OrdlId as ComId "
+            "from orderfrm m inner join orderfrmdl d on m.Id=d.MastId "
+            "left join warehouse h on h.Id=m.HouseId left join client c on c.Id=m.ClientId "
+            "left join employee e on e.Id=m.SalemanId left join orderfrmtype t on t.Id=m.TypeId "
+            "left join (select distinct OrdlId from ordercom) r on r.OrdlId=d.dlId "
+            "left join ware w on w.Id=d.WareId left join wareclass a on a.Id=w.ClassId "
+            "left join (select sd.OrdlId, sum(sd.Qty*sd.UnitRate*st.Sign) as SendQty, "
+            "max(sm.BizDate) as LastSendDate from saledl sd inner join sale sm on sm.Id=sd.MastId "
+            "left join saletype st on st.Id=sm.TypeId where sd.OrdlId is not null%1 "
+            "group by sd.OrdlId) s on s.OrdlId=d.dlId "
+            "where 1=1%2 order by m.Id, d.dlId")
+            .arg(restrict, cond));
+    QVector<QVector<QVariant>> source;
+    while (q.next()) {
+        QVector<QVariant> r(39);
+        for (int i = 0; i < 39; ++i) {
+            r[i] = q.value(i);
+        }
+        source.append(std::move(r));
+    }
+    const int count = int(source.size());
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QVector<QVariant>& s = source[i];
+        const QVariant complete = s[33];
+        const double residual = RoundQty(Num(s[32]) - Num(complete));
+        const bool terminated = !s[38].isNull();
+        if (!unfinished || (residual > 0 && !terminated)) {
+            QVector<QVariant> row;
+            row.reserve(42);
+            for (int c = 0; c <= 33; ++c) {
+                row << std::move(s[c]);
+            }
+            row << residual << std::move(s[34]) << s[35] << s[36]
+                << RoundMoney(Num(s[31]) * Num(s[35]) * Num(s[36])) << std::move(s[37])
+                << std::move(s[38]) << ComFlagOf(residual, terminated);
+            rows.append(std::move(row));
+        }
+        if (OnProgress) {
+            OnProgress(count, i + 1);
+        }
+    }
+    LoadRows(std::move(rows));
+    First();
+}
+
+bool TOrderProgress::ToggleTerminate() {
+    if (!Active() || IsEmpty()) {
+        return false;
+    }
+    TDatabase& db = Db();
+    const int ordlId = OrderdlIdFld->AsInteger();
+    const bool terminated = !ComIdFld->IsNull();
+    const TDBParams key{DBParam(QStringLiteral("OrdlId"), ordlId)};
+    int n = 0;
+    {
+        TTransaction tr(db);
+        // one mark per line, also when two workstations terminate it at the same moment
+        db.LockTable(QStringLiteral("ordercom"));
+        if (terminated) {
+            n = db.ExecSQL(QStringLiteral("delete from ordercom where OrdlId=:OrdlId"), key);
+        } else if (db.ScalarValue(QStringLiteral("select count(*) from ordercom where "
+                                                 "OrdlId=:OrdlId"),
+                                  key)
+                       .toInt() == 0) {
+            n = db.ExecSQL(QStringLiteral("insert into ordercom(OrdlId) values (:OrdlId)"), key);
+        }
+        if (n < 1) {
+            return false;
+        }
+        tr.Commit();
+    }
+    Edit();
+    ComIdFld->SetValue(terminated ? QVariant() : QVariant(ordlId));
+    ComFlagFld->SetValue(ComFlagOf(ResidualQtyFld->AsFloat(), !terminated));
+    Post();
+    return true;
+}
+
+ROrderProgress TOrderProgress::AsData() const {
+    ROrderProgress r;
+    if (!Active() || IsEmpty()) {
+        return r;
+    }
+    r.Id = BillIdFld->AsInteger();
+    r.Code = CodeFld->AsString();
+    r.BizDate = BizDateFld->AsDateTime();
+    r.ClientId = ClientIdFld->AsInteger();
+    r.OrderdlId = OrderdlIdFld->AsInteger();
+    r.WareId = WareIdFld->AsInteger();
+    r.WareCode = WareCodeFld->AsString();
+    r.WareName = WareNameFld->AsString();
+    r.WarePartNo = WarePartNoFld->AsString();
+    r.WareBrand = WareBrandFld->AsString();
+    r.WarePackage = WarePackageFld->AsString();
+    r.WareUnit = WareUnitFld->AsString();
+    r.WareCostPrice = WareCostPriceFld->AsFloat();
+    r.WareInnerPrice = WareInnerPriceFld->AsFloat();
+    r.WareProfitRate = WareProfitRateFld->AsInteger();
+    r.WareColor = WareColorFld->AsString();
+    r.WareSize = WareSizeFld->AsString();
+    r.WareProp = WarePropFld->AsString();
+    r.UnitRate = UnitRateFld->AsFloat();
+    r.UnitName = UnitNameFld->AsString();
+    r.OrderQty = OrderQtyFld->AsFloat();
+    r.CompleteQty = CompleteQtyFld->AsFloat();
+    r.ResidualQty = ResidualQtyFld->AsFloat();
+    r.Price = PriceFld->AsFloat();
+    r.Discount = DiscountFld->AsFloat();
+    r.Fund = FundFld->AsFloat();
+    r.dlNote = dlNoteFld->AsString();
+    return r;
+}

@@ -1,0 +1,157 @@
+#include "sales/OrderSet.h"
+
+#include "sales/SaleSet.h"
+#include "sales/SalesOptions.h"
+
+namespace {
+using K = TFieldKind;
+}
+
+TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
+    const TSalesOptions& o = SalesOptions();
+    BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
+                               QStringLiteral("订单日期(始)"), true, 0);
+    EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
+                             true, 0);
+    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
+    HouseNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
+    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
+    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
+                                QStringLiteral("客户名称"), true, 50);
+    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
+    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
+                                 QStringLiteral("业务员"), true, 30);
+    UnFinishedFld =
+        AddFieldDef(K::Boolean, QStringLiteral("UnFinished"), QStringLiteral("未完成"), true, 0);
+    TimeLimitFld = AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"),
+                               QStringLiteral("交货期限"), true, 0);
+    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
+    WareClassIdFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
+    WarecataNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
+    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
+    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
+                                QStringLiteral("助查码"), true, 30);
+    WareCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    WareNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
+    WarePartNoFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
+    WareBrandFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    WarePackageFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
+    WareUnitFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    WareCodeXFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QStringLiteral("货号"), true, 30);
+    WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"),
+                                 QStringLiteral("助查码"), true, 30);
+    WareNameXFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QStringLiteral("品名"), true, 30);
+    UserCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("UserCode"), QStringLiteral("单号"), true, 20);
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"),
+                              QStringLiteral("订单编号"), true, 30);
+    CreateCriteria();
+    UnFinishedFld->SetValue(false);
+}
+
+void TOrderWhere::Clear() {
+    const QVariant billCode = BillCodeFld->Value();
+    TCustomWhere::Clear();
+    BillCodeFld->SetValue(billCode);
+    UnFinishedFld->SetValue(false);
+}
+
+TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
+    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
+    OldCodeFld =
+        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
+    TypeNameFld =
+        AddField(K::WideString, QStringLiteral("TypeName"), 30, true, QStringLiteral("类别"));
+    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
+    HouseNameFld =
+        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
+                             QStringLiteral("客户名称"));
+    ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 50, true,
+                                QStringLiteral("客户联系人"));
+    ClientTelFld =
+        AddField(K::WideString, QStringLiteral("ClientTel"), 50, true, QStringLiteral("客户电话"));
+    ClientFaxFld =
+        AddField(K::WideString, QStringLiteral("ClientFax"), 50, true, QStringLiteral("客户传真"));
+    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
+    SalemanNameFld =
+        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));
+    TotalFundFld =
+        AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("折后货款"));
+    TimeLimitFld =
+        AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("交货期限"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+}
+
+int TOrderSet::Search(TOrderWhere& where) {
+    where.ApplyEdit();
+    const TDatabase& db = Db();
+    QString cond;
+    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
+    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
+    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
+    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.TimeLimit"), where.TimeLimitFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.TypeId"), where.TypeIdFld);
+    const QString goods =
+        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
+                            where.WareLookIdXFld, where.WareNameXFld);
+    if (!goods.isEmpty()) {
+        cond += QStringLiteral(" and m.Id in (select d.MastId from orderfrmdl d inner join ware w "
+                               "on d.WareId=w.Id left join wareclass a on a.Id=w.ClassId "
+                               "where 1=1%1)")
+                    .arg(goods);
+    }
+    return Open(
+        QStringLiteral(
+            "select m.Id, m.Code, m.OldCode, m.BizDate, m.TypeId, m.HouseId, m.ClientId, "
+            "m.SalemanId, m.TotalFund, m.TimeLimit, m.Billman, m.BillTime, m.Checkman, "
+            "m.CheckTime, m.[Note], t.Name as TypeName, c.Name as ClientName, "
+            "c.Linkman as ClientLinkman, c.Tel as ClientTel, c.Fax as ClientFax, "
+            "h.Name as HouseName, e.Name as SalemanName "
+            "from orderfrm m left join orderfrmtype t on t.Id=m.TypeId "
+            "left join client c on c.Id=m.ClientId left join employee e on e.Id=m.SalemanId "
+            "left join warehouse h on h.Id=m.HouseId where 1=1%1 order by m.Id")
+            .arg(cond));
+}
+
+bool TOrderSet::SearchById(int id) {
+    TOrderWhere where;
+    where.BillIdFld->SetValue(id);
+    return Search(where) == 1;
+}
+
+ROrdercord TOrderSet::AsData() const {
+    ROrdercord r;
+    if (Active() && !IsEmpty()) {
+        r.Id = IdFld->AsInteger();
+        r.Code = CodeFld->AsString();
+    }
+    return r;
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "data/ClientDataSet.h"
+#include "data/RecordSet.h"
+
+#include <QString>
+
+// Criteria for order searches and the order progress. UnFinished is False after creation and
+// after Clear, which keeps BillCode.
+class TOrderWhere : public TCustomWhere {
+    Q_OBJECT
+public:
+    explicit TOrderWhere(QObject* parent = nullptr);
+    void Clear() override;
+
+    TField* BeginDateFld;
+    TField* EndDateFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* UnFinishedFld;
+    TField* TimeLimitFld; // orders due by that day
+    TField* TypeIdFld;
+    TField* WareClassIdFld; // WarecataCode
+    TField* WarecataNameFld;
+    TField* WareIdFld;
+    TField* WareLookIdFld;
+    TField* WareCodeFld;
+    TField* WareNameFld;
+    TField* WarePartNoFld;
+    TField* WareBrandFld;
+    TField* WarePackageFld;
+    TField* WareUnitFld;
+    TField* WareCodeXFld;
+    TField* WareLookIdXFld;
+    TField* WareNameXFld;
+    TField* UserCodeFld;
+    TField* BillIdFld;
+    TField* BillCodeFld;
+};
+
+// What the order finder hands to the order window.
+struct ROrdercord {
+    int Id = 0;
+    QString Code;
+};
+
+// The list of sales orders.
+class TOrderSet : public TRecordSet {
+    Q_OBJECT
+public:
+    explicit TOrderSet(TDatabase* db = nullptr, QObject* parent = nullptr);
+
+    int Search(TOrderWhere& where);
+    bool SearchById(int id);
+    ROrdercord AsData() const;
+
+    TField* IdFld;
+    TField* CodeFld;
+    TField* OldCodeFld;
+    TField* BizDateFld;
+    TField* TypeIdFld;
+    TField* TypeNameFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* ClientLinkmanFld;
+    TField* ClientTelFld;
+    TField* ClientFaxFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* TotalFundFld;
+    TField* TimeLimitFld;
+    TField* BillmanFld;
+    TField* BillTimeFld;
+    TField* CheckmanFld;
+    TField* CheckTimeFld;
+    TField* NoteFld;
+};

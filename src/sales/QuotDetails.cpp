@@ -1,0 +1,114 @@
+#include "sales/QuotDetails.h"
+
+#include "sales/SalesOptions.h"
+#include "shell/Errors.h"
+
+namespace {
+using K = TFieldKind;
+}
+
+TQuotDetails::TQuotDetails(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
+    const TSalesOptions& o = SalesOptions();
+    BillIdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
+    OldCodeFld =
+        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
+    HouseNameFld =
+        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
+                             QStringLiteral("客户名称"));
+    TimeLimitFld =
+        AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("有效期限"));
+    WareIdFld = AddField(K::Integer, QStringLiteral("WareId"), -1, false, QString());
+    WareLookIdFld =
+        AddField(K::WideString, QStringLiteral("WareLookId"), -1, true, QStringLiteral("助查码"));
+    WareCodeFld = AddField(K::WideString, QStringLiteral("WareCode"), -1, true, o.WareCodeCaption);
+    WareNameFld = AddField(K::WideString, QStringLiteral("WareName"), -1, true, o.WareNameCaption);
+    WarePartNoFld =
+        AddField(K::WideString, QStringLiteral("WarePartNo"), 250, true, o.WarePartNoCaption);
+    WareBrandFld =
+        AddField(K::WideString, QStringLiteral("WareBrand"), -1, true, o.WareBrandCaption);
+    WarePackageFld =
+        AddField(K::WideString, QStringLiteral("WarePackage"), -1, true, o.WarePackageCaption);
+    WareUnitFld = AddField(K::WideString, QStringLiteral("WareUnit"), -1, true, o.WareUnitCaption);
+    WareColorFld =
+        AddField(K::WideString, QStringLiteral("WareColor"), -1, true, o.WareColorCaption);
+    WareSizeFld = AddField(K::WideString, QStringLiteral("WareSize"), -1, true, o.WareSizeCaption);
+    WarePropFld = AddField(K::WideString, QStringLiteral("WareProp"), -1, true, o.WarePropCaption);
+    UnitNameFld =
+        AddField(K::WideString, QStringLiteral("UnitName"), 30, true, QStringLiteral("单位"));
+    QtyFld = AddField(K::Float, QStringLiteral("Qty"), -1, true, QStringLiteral("数量"));
+    PriceFld = AddField(K::Float, QStringLiteral("Price"), -1, true, QStringLiteral("单价"));
+    FundFld = AddField(K::Currency, QStringLiteral("Fund"), -1, true, QStringLiteral("金额"));
+    dlNoteFld =
+        AddField(K::WideString, QStringLiteral("dlNote"), 50, true, QStringLiteral("细表备注"));
+    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
+    QuotmanNameFld =
+        AddField(K::WideString, QStringLiteral("QuotmanName"), 30, true, QStringLiteral("报价人"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("主表备注"));
+}
+
+int TQuotDetails::Search(TQuotWhere* where) {
+    if (!where) {
+        return 0;
+    }
+    TQuotWhere& w = *where;
+    w.ApplyEdit();
+    const TDatabase& db = Db();
+    QString c;
+    TCustomWhere::AddKey(c, QStringLiteral("m.Id"), w.BillIdFld);
+    TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
+    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.ClientId"), w.ClientIdFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
+    TCustomWhere::AddKey(c, QStringLiteral("m.HouseId"), w.HouseIdFld);
+    TCustomWhere::AddContains(c, QStringLiteral("m.Code"), w.CodeFld);
+    TCustomWhere::AddContains(c, QStringLiteral("m.OldCode"), w.BillCodeFld);
+    TCustomWhere::AddContains(c, QStringLiteral("m.[Note]"), w.NoteFld);
+    TCustomWhere::AddKey(c, QStringLiteral("d.WareId"), w.WareIdFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
+    TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
+    TCustomWhere::AddPrefix(c, QStringLiteral("a.Code"), w.WareClassIdFld);
+    return Open(
+        QStringLiteral(
+            "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.TimeLimit, "
+            "m.SalemanId, m.Billman, m.BillTime, m.Checkman, m.CheckTime, m.[Note], d.WareId, "
+            "d.WareColor, d.[WareSize], d.WareProp, d.UnitName, d.Qty, d.Price, d.Fund, "
+            "d.dlNote, c.Name as ClientName, e.Name as QuotmanName, h.Name as HouseName, "
+            "w.LookId as WareLookId, w.Code as WareCode, w.Name as WareName, "
+            "w.PartNo as WarePartNo, w.Brand as WareBrand, w.Package as WarePackage, "
+            "w.[Unit] as WareUnit "
+            "from quotationfrm m inner join quotationfrmdl d on m.Id=d.MastId "
+            "left join client c on c.Id=m.ClientId left join employee e on e.Id=m.SalemanId "
+            "left join warehouse h on h.Id=m.HouseId left join ware w on w.Id=d.WareId "
+            "left join wareclass a on a.Id=w.ClassId where 1=1%1 order by m.Id, d.dlId")
+            .arg(c));
+}
+
+NFloat TQuotDetails::LastQuotedPrice(int clientId, int wareId, TDatabase* db) {
+    TDatabase* s = db ? db : Database;
+    if (!s) {
+        throw EQzError(QStringLiteral("数据库尚未连接."));
+    }
+    QSqlQuery q = s->Query(
+        QStringLiteral("select d.Price from quotationfrm m inner join quotationfrmdl d "
+                       "on m.Id=d.MastId where m.ClientId=:ClientId and d.WareId=:WareId "
+                       "order by m.BizDate desc, d.dlId desc limit 1"),
+        {DBParam(QStringLiteral("ClientId"), clientId), DBParam(QStringLiteral("WareId"), wareId)});
+    if (!q.next()) {
+        return std::nullopt;
+    }
+    return NFloatOf(q.value(0));
+}

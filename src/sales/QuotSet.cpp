@@ -1,0 +1,139 @@
+#include "sales/QuotSet.h"
+
+#include "sales/SaleSet.h"
+#include "sales/SalesOptions.h"
+
+namespace {
+using K = TFieldKind;
+}
+
+TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
+    const TSalesOptions& o = SalesOptions();
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QString(), true, 0);
+    EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QString(), true, 0);
+    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
+    HouseNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
+    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
+    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
+                                QStringLiteral("客户名称"), true, 50);
+    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
+    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
+                                 QStringLiteral("报价人"), true, 30);
+    CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QString(), true, 50);
+    BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"), QString(), true, 50);
+    WareClassIdFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
+    WarecataNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
+    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
+    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
+                                QStringLiteral("助查码"), true, 30);
+    WareCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    WareNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
+    WarePartNoFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
+    WareBrandFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    WarePackageFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
+    WareUnitFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    WareCodeXFld = AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QString(), true, 30);
+    WareLookIdXFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"), QString(), true, 30);
+    WareNameXFld = AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QString(), true, 30);
+    NoteFld = AddFieldDef(K::WideString, QStringLiteral("Note"), QString(), true, 50);
+    CreateCriteria();
+}
+
+void TQuotWhere::Clear() {
+    for (TField* f : {BillIdFld, BeginDateFld, EndDateFld, HouseIdFld, ClientIdFld, CodeFld,
+                      BillCodeFld, WareCodeXFld, WareLookIdXFld, WareNameXFld, SalemanIdFld,
+                      WareClassIdFld, WareIdFld, NoteFld}) {
+        f->Clear();
+    }
+}
+
+TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
+    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
+    OldCodeFld =
+        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
+    HouseNameFld =
+        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
+                             QStringLiteral("客户名称"));
+    ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 30, true,
+                                QStringLiteral("联系人"));
+    ClientTelFld =
+        AddField(K::WideString, QStringLiteral("ClientTel"), 50, true, QStringLiteral("联系电话"));
+    ClientFaxFld =
+        AddField(K::WideString, QStringLiteral("ClientFax"), 50, true, QStringLiteral("传真号码"));
+    ClientAddrFld = AddField(K::WideString, QStringLiteral("ClientAddr"), 50, true,
+                             QStringLiteral("联系地址"));
+    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
+    SalemanNameFld =
+        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("报价人"));
+    TotalFundFld =
+        AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计"));
+    TimeLimitFld =
+        AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("有效期限"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+}
+
+int TQuotSet::Search(TQuotWhere& where) {
+    where.ApplyEdit();
+    const TDatabase& db = Db();
+    QString cond;
+    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
+    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
+    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
+    // the department narrows the list as in every other bill search
+    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
+    TCustomWhere::AddContains(cond, QStringLiteral("m.Code"), where.CodeFld);
+    TCustomWhere::AddContains(cond, QStringLiteral("m.OldCode"), where.BillCodeFld);
+    TCustomWhere::AddContains(cond, QStringLiteral("m.[Note]"), where.NoteFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
+    const QString goods =
+        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
+                            where.WareLookIdXFld, where.WareNameXFld);
+    if (!goods.isEmpty()) {
+        cond += QStringLiteral(" and m.Id in (select d.MastId from quotationfrmdl d inner join "
+                               "ware w on d.WareId=w.Id left join wareclass a on a.Id=w.ClassId "
+                               "where 1=1%1)")
+                    .arg(goods);
+    }
+    return Open(
+        QStringLiteral(
+            "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, "
+            "m.TotalFund, m.TimeLimit, m.Billman, m.BillTime, m.Checkman, m.CheckTime, m.[Note], "
+            "c.Name as ClientName, c.Linkman as ClientLinkman, c.Tel as ClientTel, "
+            "c.Fax as ClientFax, c.Addr as ClientAddr, h.Name as HouseName, "
+            "e.Name as SalemanName "
+            "from quotationfrm m left join client c on c.Id=m.ClientId "
+            "left join warehouse h on h.Id=m.HouseId left join employee e on e.Id=m.SalemanId "
+            "where 1=1%1 order by m.Id")
+            .arg(cond));
+}
+
+bool TQuotSet::SearchById(int id) {
+    TQuotWhere where;
+    where.BillIdFld->SetValue(id);
+    return Search(where) == 1;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include "data/ClientDataSet.h"
+#include "data/RecordSet.h"
+
+// Criteria for quotation searches and the quotation details.
+class TQuotWhere : public TCustomWhere {
+    Q_OBJECT
+public:
+    explicit TQuotWhere(QObject* parent = nullptr);
+    // Clears the search criteria (the names shown beside the keys stay).
+    void Clear() override;
+
+    TField* BillIdFld;
+    TField* BeginDateFld;
+    TField* EndDateFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* CodeFld;     // substring of the quotation number
+    TField* BillCodeFld; // substring of the free reference (OldCode)
+    TField* WareClassIdFld; // WarecataCode
+    TField* WarecataNameFld;
+    TField* WareIdFld;
+    TField* WareLookIdFld;
+    TField* WareCodeFld;
+    TField* WareNameFld;
+    TField* WarePartNoFld;
+    TField* WareBrandFld;
+    TField* WarePackageFld;
+    TField* WareUnitFld;
+    TField* WareCodeXFld;
+    TField* WareLookIdXFld;
+    TField* WareNameXFld;
+    TField* NoteFld;
+};
+
+// The list of quotations.
+class TQuotSet : public TRecordSet {
+    Q_OBJECT
+public:
+    explicit TQuotSet(TDatabase* db = nullptr, QObject* parent = nullptr);
+
+    int Search(TQuotWhere& where);
+    bool SearchById(int id);
+
+    TField* IdFld;
+    TField* CodeFld;
+    TField* OldCodeFld;
+    TField* BizDateFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* ClientLinkmanFld;
+    TField* ClientTelFld;
+    TField* ClientFaxFld;
+    TField* ClientAddrFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* TotalFundFld;
+    TField* TimeLimitFld;
+    TField* BillmanFld;
+    TField* BillTimeFld;
+    TField* CheckmanFld;
+    TField* CheckTimeFld;
+    TField* NoteFld;
+};

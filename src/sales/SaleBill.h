@@ -1,0 +1,89 @@
+#pragma once
+#include "sales/BillStore.h"
+#include "sales/OrderBill.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+// A delivery line (table saledl). Fund = Qty × Price × Discount, 2 decimals; quantities in
+// base units are Qty × UnitRate.
+struct RSaledl {
+    int dlId = 0; // below 1: not saved yet
+    int MastId = 0;
+    int WareId = 0;
+    QString WareCode;
+    QString WareName;
+    QString WarePartNo;
+    QString WareBrand;
+    QString WarePackage;
+    QString WareUnit;
+    QString WareColor;
+    QString WareSize;
+    QString WareProp;
+    double UnitRate = 1;
+    QString UnitName;
+    NFloat Qty;
+    NFloat Price;
+    NFloat Discount;
+    NFloat Fund;
+    QString dlNote;
+    NInt OrdlId; // the order line delivered, none when not against an order
+    QString OrdCode;
+    NFloat CostPrice;  // per base unit, from the goods when the line was made
+    NFloat InnerPrice; // likewise
+    NInt ProfitRate;   // salesman's commission in per cent, likewise
+};
+using RSaledls = QVector<RSaledl>;
+
+// A delivery bill (table sale) with its lines. Id 0: not saved yet.
+struct RSale {
+    int Id = 0;
+    QString Code;
+    QString OldCode;
+    QDateTime BizDate;
+    NInt HouseId;
+    NInt SalemanId;
+    NInt ClientId;
+    NInt TypeId;
+    QString HouseName;
+    QString SalemanName;
+    QString ClientName;
+    QString TypeName;
+    double DiscountFund = 0;
+    double TotalFund = 0; // sum of line Fund − DiscountFund + Transcosts
+    QString Conveyancer;
+    QString Transcode;
+    double Transcosts = 0;
+    QString Billman;
+    QString Checkman;
+    QDateTime BillTime;
+    QDateTime CheckTime;
+    QString Note;
+    RSaledls Lines;
+};
+
+// Delivery bills: load, save, drop, check, browse, and a new delivery from an order.
+class TSaleBill {
+public:
+    using TAfterSave = std::function<bool(RSale&)>;
+    // db, op: the session and the operator; nullptr means the process-wide ones.
+    explicit TSaleBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
+
+    bool LoadBill(int id, RSale& bill) const;
+    // One transaction: master (new key and number, or the guarded update), removed lines,
+    // kept and new lines, then afterSave. On success the record carries its Id, Code,
+    // BillTime and line dlIds; on failure it is unchanged and message says why.
+    bool SaveBill(RSale& bill, QString& message, const TAfterSave& afterSave = {}) const;
+    bool DropBill(const RSale& bill, QString& message) const;
+    bool CheckBill(RSale& bill) const;
+    int GetPriorId(const RSale& bill) const;
+    int GetNextId(const RSale& bill) const;
+    bool GetLastId(int& id) const;
+    // An unsaved delivery of every order line with its full ordered quantity.
+    void NewFromOrder(const ROrder& order, RSale& sale) const;
+
+private:
+    TBillStore m_store;
+};

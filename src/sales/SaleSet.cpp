@@ -1,0 +1,150 @@
+#include "sales/SaleSet.h"
+
+#include "sales/SalesOptions.h"
+
+namespace {
+using K = TFieldKind;
+}
+
+TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
+    const TSalesOptions& o = SalesOptions();
+    BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
+                               QStringLiteral("订单日期(始)"), true, 0);
+    EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
+                             true, 0);
+    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
+    HouseNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
+    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
+    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
+                                QStringLiteral("客户名称"), true, 50);
+    DistCodeFld = AddFieldDef(K::WideString, QStringLiteral("DistCode"), QString(), false, 30);
+    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
+    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
+                                 QStringLiteral("业务员"), true, 30);
+    WareClassIdFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
+    WarecataNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
+    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
+    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
+                                QStringLiteral("助查码"), true, 30);
+    WareCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    WareNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
+    WarePartNoFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
+    WareBrandFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    WarePackageFld =
+        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
+    WareUnitFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
+    TypeNameFld =
+        AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 20);
+    WareCodeXFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QStringLiteral("货号"), true, 30);
+    WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"),
+                                 QStringLiteral("助查码"), true, 30);
+    WareNameXFld =
+        AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QStringLiteral("品名"), true, 30);
+    UserCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("UserCode"), QStringLiteral("单号"), true, 20);
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    OrdCodeFld =
+        AddFieldDef(K::WideString, QStringLiteral("OrdCode"), QStringLiteral("订单号"), true, 30);
+    OrdlIdFld = AddFieldDef(K::Integer, QStringLiteral("OrdlId"), QString(), false, 0);
+    InvIfFld = AddFieldDef(K::Boolean, QStringLiteral("InvIf"), QString(), false, 0);
+    CreateCriteria();
+}
+
+QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const TField* codeX,
+                            const TField* lookIdX, const TField* nameX) {
+    QString s;
+    TCustomWhere::AddKey(s, QStringLiteral("w.Id"), wareId);
+    TCustomWhere::AddPrefix(s, QStringLiteral("a.Code"), cataCode);
+    TCustomWhere::AddContains(s, QStringLiteral("w.Code"), codeX);
+    TCustomWhere::AddContains(s, QStringLiteral("w.LookId"), lookIdX);
+    TCustomWhere::AddContains(s, QStringLiteral("w.Name"), nameX);
+    return s;
+}
+
+TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
+    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
+    OldCodeFld =
+        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
+    HouseNameFld =
+        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
+                             QStringLiteral("客户名称"));
+    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
+    SalemanNameFld =
+        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));
+    TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
+    TypeNameFld =
+        AddField(K::WideString, QStringLiteral("TypeName"), 50, true, QStringLiteral("类别"));
+    TotalFundFld =
+        AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计金额"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    ConveyancerFld =
+        AddField(K::WideString, QStringLiteral("Conveyancer"), 50, true, QStringLiteral("运输商"));
+    TranscostsFld =
+        AddField(K::Currency, QStringLiteral("Transcosts"), -1, true, QStringLiteral("运输费用"));
+    TranscodeFld =
+        AddField(K::WideString, QStringLiteral("Transcode"), 50, true, QStringLiteral("运单号"));
+    DiscountFundFld =
+        AddField(K::Currency, QStringLiteral("DiscountFund"), -1, true, QStringLiteral("折让"));
+}
+
+int TSaleSet::Search(TSaleWhere& where) {
+    where.ApplyEdit();
+    const TDatabase& db = Db();
+    QString cond;
+    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
+    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.TypeId"), where.TypeIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
+    const QString goods =
+        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
+                            where.WareLookIdXFld, where.WareNameXFld);
+    if (!goods.isEmpty()) {
+        // a bill with several matching lines is listed once
+        cond += QStringLiteral(" and m.Id in (select d.MastId from saledl d inner join ware w on "
+                               "d.WareId=w.Id left join wareclass a on a.Id=w.ClassId "
+                               "where 1=1%1)")
+                    .arg(goods);
+    }
+    return Open(
+        QStringLiteral(
+            "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, "
+            "m.TypeId, m.TotalFund, m.Billman, m.BillTime, m.Checkman, m.CheckTime, m.[Note], "
+            "m.Conveyancer, m.Transcosts, m.Transcode, m.DiscountFund, c.Name as ClientName, "
+            "h.Name as HouseName, e.Name as SalemanName, t.Name as TypeName "
+            "from sale m left join client c on c.Id=m.ClientId "
+            "left join warehouse h on h.Id=m.HouseId left join employee e on e.Id=m.SalemanId "
+            "left join saletype t on t.Id=m.TypeId where 1=1%1 order by m.Id")
+            .arg(cond));
+}
+
+bool TSaleSet::SearchById(int id) {
+    TSaleWhere where;
+    where.BillIdFld->SetValue(id);
+    return Search(where) == 1;
+}

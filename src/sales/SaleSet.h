@@ -1,0 +1,82 @@
+#pragma once
+#include "data/ClientDataSet.h"
+#include "data/RecordSet.h"
+
+// Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
+// the summaries and the receipt and invoice pickers. A key counts when above 0, a text when
+// not empty, a date when not Null.
+class TSaleWhere : public TCustomWhere {
+    Q_OBJECT
+public:
+    explicit TSaleWhere(QObject* parent = nullptr);
+
+    TField* BeginDateFld;
+    TField* EndDateFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* DistCodeFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* WareClassIdFld; // the category code (WarecataCode): the category and its children
+    TField* WarecataNameFld;
+    TField* WareIdFld;
+    TField* WareLookIdFld;
+    TField* WareCodeFld;
+    TField* WareNameFld;
+    TField* WarePartNoFld;
+    TField* WareBrandFld;
+    TField* WarePackageFld;
+    TField* WareUnitFld;
+    TField* TypeIdFld;
+    TField* TypeNameFld;
+    TField* WareCodeXFld; // substrings of the goods code, help code and name
+    TField* WareLookIdXFld;
+    TField* WareNameXFld;
+    TField* UserCodeFld;
+    TField* BillIdFld;
+    TField* OrdCodeFld;
+    TField* OrdlIdFld;
+    TField* InvIfFld; // invoiced or not; Null for both
+};
+
+// The conditions on goods that several sales searches share, each " and ..." on the goods
+// table alias w and the category alias a: WareId, category prefix and the three substrings.
+QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const TField* codeX,
+                            const TField* lookIdX, const TField* nameX);
+
+// The list of delivery bills (the finder's grid, printing a bill's head).
+class TSaleSet : public TRecordSet {
+    Q_OBJECT
+public:
+    explicit TSaleSet(TDatabase* db = nullptr, QObject* parent = nullptr);
+
+    // Bills matching the criteria, each once; returns the number found.
+    int Search(TSaleWhere& where);
+    // True when exactly one bill has that Id.
+    bool SearchById(int id);
+
+    TField* IdFld;
+    TField* CodeFld;
+    TField* OldCodeFld;
+    TField* BizDateFld;
+    TField* HouseIdFld;
+    TField* HouseNameFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* SalemanIdFld;
+    TField* SalemanNameFld;
+    TField* TypeIdFld;
+    TField* TypeNameFld;
+    TField* TotalFundFld;
+    TField* BillmanFld;
+    TField* BillTimeFld;
+    TField* CheckmanFld;
+    TField* CheckTimeFld;
+    TField* NoteFld;
+    TField* ConveyancerFld;
+    TField* TranscostsFld;
+    TField* TranscodeFld;
+    TField* DiscountFundFld;
+};
