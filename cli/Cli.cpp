@@ -45,7 +45,9 @@ TCliContext::~TCliContext() {
     }
 }
 
-bool TCliContext::Csv() const { return m_parser.isSet(QStringLiteral("csv")); }
+bool TCliContext::Csv() const {
+    return m_parser.isSet(QStringLiteral("csv"));
+}
 
 QString TCliContext::ConnectionString() const {
     const QCommandLineParser& p = m_parser;

@@ -3,12 +3,17 @@
 // A new command: a function in a file of cli/, declared in Cli.h, and one row here.
 const QList<TCliCommand>& CliCommands() {
     static const QList<TCliCommand> commands{
-        {QStringLiteral("init"), QString(),
+        {QStringLiteral("init"),
+         QString(),
          QStringLiteral("create the tables and starting rows of a new database; a database "
                         "that has tables is left as it is"),
-         {}, CmdInit},
-        {QStringLiteral("info"), QStringLiteral("[--csv]"),
-         QStringLiteral("show the engine and every table with its number of rows"), {}, CmdInfo},
+         {},
+         CmdInit},
+        {QStringLiteral("info"),
+         QStringLiteral("[--csv]"),
+         QStringLiteral("show the engine and every table with its number of rows"),
+         {},
+         CmdInfo},
         {QStringLiteral("demo"),
          QStringLiteral("[--clients N] [--goods N] [--bills N] [--seed S] [--today YYYY-MM-DD]"),
          QStringLiteral("fill an empty database with demonstration data: master data, "

@@ -14,7 +14,8 @@ int PositiveOption(const QCommandLineParser& p, const QString& name, int fallbac
     bool ok = false;
     const int v = p.value(name).toInt(&ok);
     if (!ok || v < minimum) {
-        throw ECliUsage(QStringLiteral("--%1 needs a whole number of at least %2").arg(name).arg(minimum));
+        throw ECliUsage(
+            QStringLiteral("--%1 needs a whole number of at least %2").arg(name).arg(minimum));
     }
     return v;
 }
@@ -35,7 +36,8 @@ int CmdDemo(TCliContext& ctx) {
         }
     }
     if (p.isSet(QStringLiteral("today"))) {
-        opt.Today = QDate::fromString(p.value(QStringLiteral("today")), QStringLiteral("yyyy-MM-dd"));
+        opt.Today =
+            QDate::fromString(p.value(QStringLiteral("today")), QStringLiteral("yyyy-MM-dd"));
         if (!opt.Today.isValid()) {
             throw ECliUsage(QStringLiteral("--today needs a date yyyy-mm-dd"));
         }
@@ -47,18 +49,17 @@ int CmdDemo(TCliContext& ctx) {
         std::fprintf(stderr, "demo: %s (%.1f s)\n", qPrintable(step), timer.elapsed() / 1000.0);
         std::fflush(stderr);
     });
-    ctx.PrintTable(
-        {QStringLiteral("kind"), QStringLiteral("rows")},
-        {{QStringLiteral("goods"), QString::number(s.Goods)},
-         {QStringLiteral("clients"), QString::number(s.Clients)},
-         {QStringLiteral("quotations"), QString::number(s.Quotations)},
-         {QStringLiteral("quotation lines"), QString::number(s.QuotationLines)},
-         {QStringLiteral("orders"), QString::number(s.Orders)},
-         {QStringLiteral("order lines"), QString::number(s.OrderLines)},
-         {QStringLiteral("delivery bills"), QString::number(s.Bills)},
-         {QStringLiteral("delivery lines"), QString::number(s.BillLines)},
-         {QStringLiteral("returns"), QString::number(s.Returns)},
-         {QStringLiteral("terminated order lines"), QString::number(s.Terminated)}});
+    ctx.PrintTable({QStringLiteral("kind"), QStringLiteral("rows")},
+                   {{QStringLiteral("goods"), QString::number(s.Goods)},
+                    {QStringLiteral("clients"), QString::number(s.Clients)},
+                    {QStringLiteral("quotations"), QString::number(s.Quotations)},
+                    {QStringLiteral("quotation lines"), QString::number(s.QuotationLines)},
+                    {QStringLiteral("orders"), QString::number(s.Orders)},
+                    {QStringLiteral("order lines"), QString::number(s.OrderLines)},
+                    {QStringLiteral("delivery bills"), QString::number(s.Bills)},
+                    {QStringLiteral("delivery lines"), QString::number(s.BillLines)},
+                    {QStringLiteral("returns"), QString::number(s.Returns)},
+                    {QStringLiteral("terminated order lines"), QString::number(s.Terminated)}});
     if (!ctx.Csv()) {
         ctx.Out() << QStringLiteral("Done in %1 s.\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     }

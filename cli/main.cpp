@@ -10,8 +10,9 @@ namespace {
 
 QList<QCommandLineOption> GlobalOptions() {
     return {
-        {QStringLiteral("db"), QStringLiteral("File engine: the database file (created when "
-                                              "missing)."),
+        {QStringLiteral("db"),
+         QStringLiteral("File engine: the database file (created when "
+                        "missing)."),
          QStringLiteral("FILE")},
         {QStringLiteral("server"), QStringLiteral("Server engine: host or alias name."),
          QStringLiteral("HOST")},
@@ -21,8 +22,9 @@ QList<QCommandLineOption> GlobalOptions() {
         {QStringLiteral("user"), QStringLiteral("Server engine: user."), QStringLiteral("U")},
         {QStringLiteral("password"), QStringLiteral("Server engine: password."),
          QStringLiteral("P")},
-        {QStringLiteral("home"), QStringLiteral("Connect as the program does with the cfg.ini "
-                                                "of this folder."),
+        {QStringLiteral("home"),
+         QStringLiteral("Connect as the program does with the cfg.ini "
+                        "of this folder."),
          QStringLiteral("DIR")},
         {QStringLiteral("csv"), QStringLiteral("Print CSV with a header line instead of a table.")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")},

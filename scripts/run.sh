@@ -13,7 +13,6 @@ if [ "${1:-}" = "--offscreen" ]; then
 fi
 
 qz_install
-qz_build
 
 export LANG="${LANG:-C.UTF-8}"
 if [ "$offscreen" = 1 ]; then
@@ -26,5 +25,7 @@ or without any display at all:    bash scripts/run.sh --offscreen
 MSG
     exit 1
 fi
+
+qz_build
 cd "$QZ_BUILD"
 exec ./qzsale "$@"

@@ -36,8 +36,8 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget* parent) : TADlgFrm(parent) {
     auto* icon = new QLabel(Body());
     icon->setObjectName(QStringLiteral("imgCompany1"));
     icon->setPixmap(ProgramIcon(QStringLiteral("company")).pixmap(QSize(32, 32)));
-    auto* intro = new QLabel(QStringLiteral("企业名称等信息将打印在各类单据和报表上,请如实填写."),
-                             Body());
+    auto* intro =
+        new QLabel(QStringLiteral("企业名称等信息将打印在各类单据和报表上,请如实填写."), Body());
     intro->setObjectName(QStringLiteral("lblIntro1"));
     intro->setWordWrap(true);
     auto* top = new QHBoxLayout;
@@ -48,18 +48,18 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget* parent) : TADlgFrm(parent) {
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("企业名称"), edtCompanyName1);
-    auto* pair1 = new QHBoxLayout;
-    pair1->addWidget(edtManager1, 1);
-    pair1->addWidget(new QLabel(QStringLiteral("邮编"), Body()));
-    pair1->addWidget(edtZip1);
+    form->addRow(QStringLiteral("负责人"), edtManager1);
+    auto* phones = new QHBoxLayout;
+    phones->addWidget(edtTel1, 1);
+    phones->addWidget(new QLabel(QStringLiteral("传真号码"), Body()));
+    phones->addWidget(edtFax1, 1);
+    form->addRow(QStringLiteral("联系电话"), phones);
+    auto* address = new QHBoxLayout;
+    address->addWidget(edtAddress1, 1);
+    address->addWidget(new QLabel(QStringLiteral("邮编"), Body()));
+    address->addWidget(edtZip1);
     edtZip1->setMaximumWidth(90);
-    form->addRow(QStringLiteral("负责人"), pair1);
-    auto* pair2 = new QHBoxLayout;
-    pair2->addWidget(edtTel1, 1);
-    pair2->addWidget(new QLabel(QStringLiteral("传真号码"), Body()));
-    pair2->addWidget(edtFax1, 1);
-    form->addRow(QStringLiteral("联系电话"), pair2);
-    form->addRow(QStringLiteral("地址"), edtAddress1);
+    form->addRow(QStringLiteral("地址"), address);
     form->addRow(QStringLiteral("公司简介"), memProfile1);
 
     auto* layout = new QVBoxLayout(Body());

@@ -63,11 +63,10 @@ double TKeyValue2::GetFloat(int key) {
 
 void TKeyValue2::Write(int key, const QString& vstr, int vint, double vfloat, bool vbool) {
     Find(key);
-    const TDBParams params{DBParam(QStringLiteral("Vstr"), vstr.isNull() ? QString("") : vstr),
-                           DBParam(QStringLiteral("Vint"), vint),
-                           DBParam(QStringLiteral("Vfloat"), vfloat),
-                           DBParam(QStringLiteral("Vbool"), vbool),
-                           DBParam(QStringLiteral("KeyId"), key)};
+    const TDBParams params{
+        DBParam(QStringLiteral("Vstr"), vstr.isNull() ? QString("") : vstr),
+        DBParam(QStringLiteral("Vint"), vint), DBParam(QStringLiteral("Vfloat"), vfloat),
+        DBParam(QStringLiteral("Vbool"), vbool), DBParam(QStringLiteral("KeyId"), key)};
     int written = Db().ExecSQL(QStringLiteral("update keyvalue set Vstr=:Vstr, Vint=:Vint, "
                                               "Vfloat=:Vfloat, Vbool=:Vbool where KeyId=:KeyId"),
                                params);

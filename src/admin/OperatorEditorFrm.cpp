@@ -13,46 +13,26 @@
 
 const QList<TRightDef>& TOperatorEditorFrm::RightList() {
     static const QList<TRightDef> rights = {
-        {QStringLiteral("部门设置"), 12},
-        {QStringLiteral("货品分类设置"), 13},
-        {QStringLiteral("货品资料设置"), 14},
-        {QStringLiteral("客户资料设置"), 10},
-        {QStringLiteral("职员资料设置"), 11},
-        {QStringLiteral("银行账户设置"), 52},
-        {QStringLiteral("其他应收项目设置"), 61},
-        {QStringLiteral("费用项目设置"), 61},
-        {QStringLiteral("包装单位设置"), 62},
-        {QStringLiteral("报价录入"), 59},
-        {QStringLiteral("报价审核"), 58},
-        {QStringLiteral("订单录入"), 54},
-        {QStringLiteral("订单审核"), 55},
-        {QStringLiteral("允许修改订单价格"), 67},
-        {QStringLiteral("订单报表"), 53},
-        {QStringLiteral("订单手动中止"), 71},
-        {QStringLiteral("发货单录入"), 16},
-        {QStringLiteral("发货单审核"), 17},
-        {QStringLiteral("允许修改发货价格"), 68},
-        {QStringLiteral("发货报表"), 36},
-        {QStringLiteral("销售利润汇总表"), 66},
-        {QStringLiteral("发票录入"), 70},
-        {QStringLiteral("发票审核"), 69},
-        {QStringLiteral("销售收款单录入"), 24},
-        {QStringLiteral("销售收款单审核"), 26},
-        {QStringLiteral("费用录入"), 63},
-        {QStringLiteral("费用审核"), 64},
-        {QStringLiteral("其他应收单录入"), 23},
-        {QStringLiteral("其他应收单审核"), 25},
-        {QStringLiteral("应收款报表"), 29},
-        {QStringLiteral("选项设置"), 8},
-        {QStringLiteral("数据清理"), 9},
-        {QStringLiteral("公司信息设置"), 10000},
-        {QStringLiteral("操作员及权限管理"), 100001},
-        {QStringLiteral("打印"), 10002},
-        {QStringLiteral("打印设计"), 10003},
-        {QStringLiteral("数据导出"), 10004},
-        {QStringLiteral("列选择"), 10008},
-        {QStringLiteral("列样式保存"), 10006},
-        {QStringLiteral("备份设置"), 10005},
+        {QStringLiteral("部门设置"), 12},         {QStringLiteral("货品分类设置"), 13},
+        {QStringLiteral("货品资料设置"), 14},     {QStringLiteral("客户资料设置"), 10},
+        {QStringLiteral("职员资料设置"), 11},     {QStringLiteral("银行账户设置"), 52},
+        {QStringLiteral("其他应收项目设置"), 61}, {QStringLiteral("费用项目设置"), 61},
+        {QStringLiteral("包装单位设置"), 62},     {QStringLiteral("报价录入"), 59},
+        {QStringLiteral("报价审核"), 58},         {QStringLiteral("订单录入"), 54},
+        {QStringLiteral("订单审核"), 55},         {QStringLiteral("允许修改订单价格"), 67},
+        {QStringLiteral("订单报表"), 53},         {QStringLiteral("订单手动中止"), 71},
+        {QStringLiteral("发货单录入"), 16},       {QStringLiteral("发货单审核"), 17},
+        {QStringLiteral("允许修改发货价格"), 68}, {QStringLiteral("发货报表"), 36},
+        {QStringLiteral("销售利润汇总表"), 66},   {QStringLiteral("发票录入"), 70},
+        {QStringLiteral("发票审核"), 69},         {QStringLiteral("销售收款单录入"), 24},
+        {QStringLiteral("销售收款单审核"), 26},   {QStringLiteral("费用录入"), 63},
+        {QStringLiteral("费用审核"), 64},         {QStringLiteral("其他应收单录入"), 23},
+        {QStringLiteral("其他应收单审核"), 25},   {QStringLiteral("应收款报表"), 29},
+        {QStringLiteral("选项设置"), 8},          {QStringLiteral("数据清理"), 9},
+        {QStringLiteral("公司信息设置"), 10000},  {QStringLiteral("操作员及权限管理"), 100001},
+        {QStringLiteral("打印"), 10002},          {QStringLiteral("打印设计"), 10003},
+        {QStringLiteral("数据导出"), 10004},      {QStringLiteral("列选择"), 10008},
+        {QStringLiteral("列样式保存"), 10006},    {QStringLiteral("备份设置"), 10005},
         {QStringLiteral("工具菜单设置"), 10007},
     };
     return rights;
@@ -128,8 +108,8 @@ void TOperatorEditorFrm::SetLoginEnabled(bool enabled) {
     edtLoginId1->setEnabled(enabled);
     // a fixed login name is drawn in the dialog's colour
     QPalette pal = edtLoginId1->palette();
-    pal.setColor(QPalette::Base, enabled ? palette().color(QPalette::Base)
-                                         : palette().color(QPalette::Window));
+    pal.setColor(QPalette::Base,
+                 enabled ? palette().color(QPalette::Base) : palette().color(QPalette::Window));
     edtLoginId1->setPalette(pal);
 }
 

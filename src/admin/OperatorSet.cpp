@@ -1,10 +1,10 @@
 #include "admin/OperatorSet.h"
 
 TOperatorSet::TOperatorSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
-    m_userId = AddField(TFieldKind::String, QStringLiteral("LoginId"), 20, true,
-                        QStringLiteral("登陆名"));
-    m_passwd = AddField(TFieldKind::String, QStringLiteral("Password"), 30, true,
-                        QStringLiteral("密码"));
+    m_userId =
+        AddField(TFieldKind::String, QStringLiteral("LoginId"), 20, true, QStringLiteral("登陆名"));
+    m_passwd =
+        AddField(TFieldKind::String, QStringLiteral("Password"), 30, true, QStringLiteral("密码"));
     m_name = AddField(TFieldKind::String, QStringLiteral("Name"), 30, true, QStringLiteral("姓名"));
     m_contact = AddField(TFieldKind::String, QStringLiteral("Contact"), 50, true,
                          QStringLiteral("联系方式"));
@@ -26,12 +26,12 @@ void TOperatorSet::SetRow(const QString& password, const QString& rights, const 
 void TOperatorSet::AddOperator(const QString& loginId, const QString& password,
                                const QString& rights, const QString& note, const QString& contact,
                                const QString& name) {
-    Db().Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
-                                "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-                 {DBParam(QStringLiteral("LoginId"), loginId),
-                  DBParam(QStringLiteral("Password"), password),
-                  DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-                  DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
+    Db().Execute(
+        QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
+                       "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
+        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), password),
+         DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+         DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
     Append();
     m_userId->SetValue(loginId);
     SetRow(password, rights, note, contact, name);
@@ -41,13 +41,13 @@ void TOperatorSet::AddOperator(const QString& loginId, const QString& password,
 void TOperatorSet::UpdateOperator(const QString& loginId, const QString& password,
                                   const QString& rights, const QString& note,
                                   const QString& contact, const QString& name) {
-    Db().Execute(QStringLiteral("update operator set [Password]=:Password,Name=:Name,"
-                                "Contact=:Contact,[Note]=:Note,Rights=:Rights "
-                                "where LoginId=:LoginId"),
-                 {DBParam(QStringLiteral("Password"), password),
-                  DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
-                  DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
-                  DBParam(QStringLiteral("LoginId"), loginId)});
+    Db().Execute(
+        QStringLiteral("update operator set [Password]=:Password,Name=:Name,"
+                       "Contact=:Contact,[Note]=:Note,Rights=:Rights "
+                       "where LoginId=:LoginId"),
+        {DBParam(QStringLiteral("Password"), password), DBParam(QStringLiteral("Name"), name),
+         DBParam(QStringLiteral("Contact"), contact), DBParam(QStringLiteral("Note"), note),
+         DBParam(QStringLiteral("Rights"), rights), DBParam(QStringLiteral("LoginId"), loginId)});
     if (Locate(QStringLiteral("LoginId"), loginId)) {
         Edit();
         SetRow(password, rights, note, contact, name);

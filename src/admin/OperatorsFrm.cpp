@@ -47,20 +47,24 @@ TOperatorsFrm::TOperatorsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
     for (QPushButton* b : {btnProperty1, btnAdd1, btnDelete1}) {
         b->setAutoDefault(false);
-        b->setMinimumWidth(88);
+        b->setFixedWidth(96);
     }
-    auto* hint = new QLabel(QStringLiteral("系统用户 sa 拥有全部权限,不在列表中显示."), Body());
+    btnAdd1->setIcon(ProgramIcon(QStringLiteral("operator")));
+    btnProperty1->setIcon(ProgramIcon(QStringLiteral("options")));
+    btnDelete1->setIcon(ProgramIcon(QStringLiteral("cleardata")));
+    auto* hint = new QLabel(QStringLiteral("系统用户 sa 拥有全部权限,不在列表中显示. "
+                                           "双击用户可修改其资料和权限."),
+                            Body());
     hint->setObjectName(QStringLiteral("lblHint1"));
-    hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #5a6b7f;"));
+    listLayout->addWidget(hint);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addSpacing(18);
+    buttons->setContentsMargins(0, 14, 0, 0);
     buttons->addWidget(btnAdd1);
     buttons->addWidget(btnProperty1);
     buttons->addWidget(btnDelete1);
     buttons->addStretch(1);
-    buttons->addWidget(hint);
     auto* layout = new QHBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(listBox, 1);
@@ -120,9 +124,8 @@ void TOperatorsFrm::AddBtn1Click() {
     while (ExecModal(*m_editor) == QDialog::Accepted) {
         const QString id = m_editor->LoginId();
         try {
-            m_operators->AddOperator(id, m_editor->Password(), m_editor->Rights(),
-                                     m_editor->Note(), m_editor->Contact(),
-                                     m_editor->OperatorName());
+            m_operators->AddOperator(id, m_editor->Password(), m_editor->Rights(), m_editor->Note(),
+                                     m_editor->Contact(), m_editor->OperatorName());
         } catch (const EAbort&) {
             throw;
         } catch (const EQzError& e) {
@@ -152,6 +155,8 @@ void TOperatorsFrm::DeleteBtn1Click() {
         return;
     }
     delete lvUsers1->selectedItems().value(0);
+    // nothing is chosen for the next delete by itself
+    lvUsers1->clearSelection();
     UpdateButtons();
 }
 

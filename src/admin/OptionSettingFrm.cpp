@@ -85,11 +85,10 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
     auto* captionHint = new QLabel(QStringLiteral("您可以重新指定以下标签的名称："), captionBox);
     captionHint->setObjectName(QStringLiteral("lblCaptionHint1"));
     captionGrid->addWidget(captionHint, 0, 0, 1, 4);
-    const QString labels[9] = {QStringLiteral("品名"), QStringLiteral("规格"),
-                               QStringLiteral("品牌"), QStringLiteral("封装"),
-                               QStringLiteral("颜色"), QStringLiteral("材料"),
-                               QStringLiteral("图号"), QStringLiteral("条码"),
-                               QStringLiteral("单位")};
+    const QString labels[9] = {
+        QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("品牌"),
+        QStringLiteral("封装"), QStringLiteral("颜色"), QStringLiteral("材料"),
+        QStringLiteral("图号"), QStringLiteral("条码"), QStringLiteral("单位")};
     for (int i = 0; i < 9; ++i) {
         edtCaption[i] = new TqzEdit(captionBox);
         edtCaption[i]->setObjectName(QStringLiteral("edtCaption%1").arg(i + 1));

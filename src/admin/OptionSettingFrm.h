@@ -18,9 +18,9 @@ public:
     QTabWidget* PageControl1;
     QListWidget* lstLists1;
     TqzMemo* memList1;
-    TqzEdit* edtCaption[9]; // edtCaption1 ... edtCaption9: settings 10 to 18
-    QSpinBox* spnPrice1;    // setting 7
-    QSpinBox* spnQty1;      // setting 6
+    TqzEdit* edtCaption[9];      // edtCaption1 ... edtCaption9: settings 10 to 18
+    QSpinBox* spnPrice1;         // setting 7
+    QSpinBox* spnQty1;           // setting 6
     QButtonGroup* rgOrderPrice1; // setting 19
     QButtonGroup* rgSalePrice1;  // setting 20
 

@@ -20,6 +20,9 @@ TPasswordChangerFrm::TPasswordChangerFrm(QWidget* parent) : TADlgFrm(parent) {
     edtUser1->setObjectName(QStringLiteral("edtUser1"));
     edtUser1->setReadOnly(true);
     edtUser1->setFocusPolicy(Qt::NoFocus);
+    QPalette fixed = edtUser1->palette();
+    fixed.setColor(QPalette::Base, fixed.color(QPalette::Window));
+    edtUser1->setPalette(fixed);
     auto makePassword = [this](const QString& name) {
         auto* edit = new TqzEdit(Body());
         edit->setObjectName(name);

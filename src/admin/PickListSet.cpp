@@ -31,8 +31,9 @@ void TPickListSet::SetCount(int n) {
     QList<int> added;
     for (int have = RecordCount(); have < n; ++have) {
         ++key;
-        db.Execute(QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
-                   {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QString(""))});
+        db.Execute(
+            QStringLiteral("insert into options([Key], List) values (:Key, :List)"),
+            {DBParam(QStringLiteral("Key"), key), DBParam(QStringLiteral("List"), QString(""))});
         added << key;
     }
     trans.Commit();

@@ -30,8 +30,8 @@ QString DecimalFormat(int decimals) {
 
 QString& WareCaption(int index) {
     static QString* const captions[kWareCaptionCount] = {
-        &WareNameCaption,    &WarePartNoCaption, &WareBrandCaption,
-        &WarePackageCaption, &WareColorCaption,  &WareSizeCaption,
+        &WareNameCaption,    &WarePartNoCaption,  &WareBrandCaption,
+        &WarePackageCaption, &WareColorCaption,   &WareSizeCaption,
         &WarePropCaption,    &WareBarcodeCaption, &WareUnitCaption};
     return *captions[qBound(0, index, kWareCaptionCount - 1)];
 }

@@ -7,7 +7,7 @@ TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     RebuildColumns();
     connect(dataSet, &TDataSet::modelReset, this, [this] {
         beginResetModel();
-        m_columns = m_dataSet->VisibleFields();
+        m_columns = ResetColumns();
         m_rows = m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
         endResetModel();
     });
@@ -32,9 +32,13 @@ TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
 
 void TDataSetModel::RebuildColumns() {
     beginResetModel();
-    m_columns = m_dataSet ? m_dataSet->VisibleFields() : QList<TField*>();
+    m_columns = m_dataSet ? ResetColumns() : QList<TField*>();
     m_rows = (m_dataSet && m_dataSet->Active()) ? m_dataSet->RecordCount() : 0;
     endResetModel();
+}
+
+QList<TField*> TDataSetModel::ResetColumns() {
+    return m_dataSet->VisibleFields();
 }
 
 int TDataSetModel::rowCount(const QModelIndex& parent) const {
@@ -50,6 +54,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const TField* f = m_columns[index.column()];
+    if (!f) {
+        return {};
+    }
     const bool editingThisRow =
         index.row() == m_dataSet->CurrentRow() && m_dataSet->State() == TDataSetState::Edit;
     const QVariant& raw = editingThisRow ? m_dataSet->CurrentValue(f->Index())
@@ -70,7 +77,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < m_columns.size()) {
-        return m_columns[section]->DisplayLabel();
+        return m_columns[section] ? m_columns[section]->DisplayLabel() : QString();
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole) {
         return section + 1;

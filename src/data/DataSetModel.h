@@ -26,6 +26,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+protected:
+    // The fields shown as columns, asked again after every reset of the set: the visible
+    // fields by default. A grid model answers with its own columns; a column whose field the
+    // set no longer has is nullptr and shows nothing.
+    virtual QList<TField*> ResetColumns();
+
 private:
     QPointer<TDataSet> m_dataSet;
     QList<TField*> m_columns;

@@ -8,14 +8,30 @@ namespace {
 
 using K = TColumnKind;
 
-TColumnDef Int(const char* name) { return {QLatin1String(name), K::Int, 0}; }
-TColumnDef Flt(const char* name) { return {QLatin1String(name), K::Float, 0}; }
-TColumnDef Txt(const char* name, int size) { return {QLatin1String(name), K::Text, size}; }
-TColumnDef Memo(const char* name) { return {QLatin1String(name), K::Memo, 0}; }
-TColumnDef Dt(const char* name) { return {QLatin1String(name), K::DateTime, 0}; }
-TColumnDef Bool(const char* name) { return {QLatin1String(name), K::Bool, 0}; }
-TColumnDef Blob(const char* name) { return {QLatin1String(name), K::Blob, 0}; }
-TColumnDef AutoKey(const char* name) { return {QLatin1String(name), K::AutoKey, 0}; }
+TColumnDef Int(const char* name) {
+    return {QLatin1String(name), K::Int, 0};
+}
+TColumnDef Flt(const char* name) {
+    return {QLatin1String(name), K::Float, 0};
+}
+TColumnDef Txt(const char* name, int size) {
+    return {QLatin1String(name), K::Text, size};
+}
+TColumnDef Memo(const char* name) {
+    return {QLatin1String(name), K::Memo, 0};
+}
+TColumnDef Dt(const char* name) {
+    return {QLatin1String(name), K::DateTime, 0};
+}
+TColumnDef Bool(const char* name) {
+    return {QLatin1String(name), K::Bool, 0};
+}
+TColumnDef Blob(const char* name) {
+    return {QLatin1String(name), K::Blob, 0};
+}
+TColumnDef AutoKey(const char* name) {
+    return {QLatin1String(name), K::AutoKey, 0};
+}
 
 // Every document master: key, bill number, date, maker and checker, note.
 QList<TColumnDef> BillHead(bool withBizDate = true) {
@@ -30,14 +46,14 @@ QList<TColumnDef> BillHead(bool withBizDate = true) {
 
 // Every goods line of quotations, orders and deliveries.
 QList<TColumnDef> GoodsLine() {
-    return {Int("dlId"),         Int("MastId"),       Int("WareId"),      Txt("WareColor", 10),
+    return {Int("dlId"),         Int("MastId"),       Int("WareId"),       Txt("WareColor", 10),
             Txt("WareSize", 10), Txt("WareProp", 10), Txt("UnitName", 20), Flt("UnitRate"),
             Flt("Qty"),          Flt("Price"),        Flt("Fund"),         Txt("dlNote", 50)};
 }
 
 // Columns that analysis queries join or filter on; each gets an index wherever it occurs.
 const QStringList& IndexedColumns() {
-    static const QStringList cols{"MastId", "OrdlId",   "SaleId", "SaledlId", "WareId",
+    static const QStringList cols{"MastId",   "OrdlId",  "SaleId",  "SaledlId", "WareId",
                                   "ClientId", "BizDate", "InvDate", "Code"};
     return cols;
 }
@@ -70,13 +86,13 @@ TTableDef Table(const char* name, QList<TColumnDef> columns, QList<TIndexDef> in
 QList<TTableDef> BuildTables() {
     QList<TTableDef> t;
     // master data
-    t << Table("ware", {Int("Id"), Int("ClassId"), Txt("Code", 30), Txt("Name", 30),
-                        Txt("LookId", 30), Txt("PartNo", 200), Txt("Brand", 30),
-                        Txt("Package", 30), Txt("Barcode", 30), Txt("Unit", 30), Txt("Note", 50),
-                        Flt("CostPrice"), Flt("InnerPrice"), Flt("SalePrice1"), Flt("SalePrice2"),
-                        Flt("SalePrice3"), Int("ProfitRate")});
-    const QList<TColumnDef> tree{Int("Id"),         Txt("Code", 50), Txt("Name", 30),
-                                 Txt("Note", 50),   Int("SlfId"),    Int("PrtId")};
+    t << Table("ware",
+               {Int("Id"), Int("ClassId"), Txt("Code", 30), Txt("Name", 30), Txt("LookId", 30),
+                Txt("PartNo", 200), Txt("Brand", 30), Txt("Package", 30), Txt("Barcode", 30),
+                Txt("Unit", 30), Txt("Note", 50), Flt("CostPrice"), Flt("InnerPrice"),
+                Flt("SalePrice1"), Flt("SalePrice2"), Flt("SalePrice3"), Int("ProfitRate")});
+    const QList<TColumnDef> tree{Int("Id"),       Txt("Code", 50), Txt("Name", 30),
+                                 Txt("Note", 50), Int("SlfId"),    Int("PrtId")};
     t << Table("wareclass", tree);
     t << Table("districts", tree);
     t << Table("client", {Int("Id"), Txt("Name", 50), Txt("LookId", 20), Txt("Linkman", 30),
@@ -95,14 +111,15 @@ QList<TTableDef> BuildTables() {
     t << Table("shouldin_item", {Int("Id"), Txt("Name", 30), Txt("Note", 50)});
 
     // system tables
-    t << Table("company", {Int("Id"), Txt("CompanyName", 100), Txt("Manager", 30),
-                           Txt("Tel", 50), Txt("Fax", 50), Txt("Address", 100), Txt("Zip", 10),
-                           Memo("Profile"), Bool("Updated")});
+    t << Table("company", {Int("Id"), Txt("CompanyName", 100), Txt("Manager", 30), Txt("Tel", 50),
+                           Txt("Fax", 50), Txt("Address", 100), Txt("Zip", 10), Memo("Profile"),
+                           Bool("Updated")});
     t << Table("keyvalue", {Int("KeyId"), Int("Vint"), Memo("Vstr"), Flt("Vfloat"), Bool("Vbool")},
                {{{"KeyId"}, true}});
     t << Table("options", {Int("Key"), Memo("List")}, {{{"Key"}, true}});
-    t << Table("operator", {Txt("LoginId", 20), Txt("Password", 30), Txt("Name", 30),
-                            Txt("Contact", 50), Txt("Note", 50), Memo("Rights"), Memo("Menus")},
+    t << Table("operator",
+               {Txt("LoginId", 20), Txt("Password", 30), Txt("Name", 30), Txt("Contact", 50),
+                Txt("Note", 50), Memo("Rights"), Memo("Menus")},
                {{{"LoginId"}, true}});
     t << Table("link", {AutoKey("Id"), Int("GroupId"), Txt("Title", 50), Txt("lpFile", 255),
                         Txt("lpParameters", 255), Txt("Note", 100)});
@@ -113,57 +130,57 @@ QList<TTableDef> BuildTables() {
     t << Table("backup", {Int("TypeId"), Txt("BackDir", 255)});
 
     // business documents
-    t << Table("quotationfrm", BillHead() + QList<TColumnDef>{
-                                                Txt("OldCode", 30), Int("ClientId"),
-                                                Int("SalemanId"), Int("HouseId"),
-                                                Flt("TotalFund"), Dt("TimeLimit")});
+    t << Table("quotationfrm",
+               BillHead() + QList<TColumnDef>{Txt("OldCode", 30), Int("ClientId"), Int("SalemanId"),
+                                              Int("HouseId"), Flt("TotalFund"), Dt("TimeLimit")});
     t << Table("quotationfrmdl", GoodsLine());
-    t << Table("orderfrm", BillHead() + QList<TColumnDef>{
-                                            Txt("OldCode", 30), Int("ClientId"), Int("SalemanId"),
-                                            Int("HouseId"), Int("TypeId"), Flt("TotalFund"),
-                                            Dt("TimeLimit")});
+    t << Table("orderfrm",
+               BillHead() + QList<TColumnDef>{Txt("OldCode", 30), Int("ClientId"), Int("SalemanId"),
+                                              Int("HouseId"), Int("TypeId"), Flt("TotalFund"),
+                                              Dt("TimeLimit")});
     t << Table("orderfrmdl", GoodsLine() << Flt("Discount"));
     t << Table("ordercom", {Int("OrdlId")});
-    t << Table("sale", BillHead() + QList<TColumnDef>{
-                                        Txt("OldCode", 30), Int("ClientId"), Int("SalemanId"),
-                                        Int("HouseId"), Int("TypeId"), Flt("TotalFund"),
-                                        Flt("DiscountFund"), Txt("Conveyancer", 50),
-                                        Flt("Transcosts"), Txt("Transcode", 50)});
-    t << Table("saledl", GoodsLine() + QList<TColumnDef>{Flt("Discount"), Int("OrdlId"),
-                                                          Flt("CostPrice"), Flt("InnerPrice"),
-                                                          Int("ProfitRate")});
-    t << Table("slinvfrm", BillHead(false) + QList<TColumnDef>{
-                                                 Txt("InvCode", 50), Txt("InvNo", 50),
-                                                 Dt("InvDate"), Int("ClientId"), Flt("TotalFund"),
-                                                 Int("HandmanId")});
+    t << Table("sale",
+               BillHead() + QList<TColumnDef>{Txt("OldCode", 30), Int("ClientId"), Int("SalemanId"),
+                                              Int("HouseId"), Int("TypeId"), Flt("TotalFund"),
+                                              Flt("DiscountFund"), Txt("Conveyancer", 50),
+                                              Flt("Transcosts"), Txt("Transcode", 50)});
+    t << Table("saledl",
+               GoodsLine() + QList<TColumnDef>{Flt("Discount"), Int("OrdlId"), Flt("CostPrice"),
+                                               Flt("InnerPrice"), Int("ProfitRate")});
+    t << Table("slinvfrm", BillHead(false) + QList<TColumnDef>{Txt("InvCode", 50), Txt("InvNo", 50),
+                                                               Dt("InvDate"), Int("ClientId"),
+                                                               Flt("TotalFund"), Int("HandmanId")});
     t << Table("slinvfrmdl", {Int("dlId"), Int("MastId"), Int("SaledlId"), Txt("dlNote", 50)});
-    t << Table("receipt", BillHead() + QList<TColumnDef>{
-                                           Int("ClientId"), Flt("Prefund"), Flt("OtherFund"),
-                                           Flt("PayFund"), Flt("DisFund"), Int("Sign"),
-                                           Int("BankId"), Int("HandmanId"), Int("DeptId")});
+    t << Table("receipt",
+               BillHead() + QList<TColumnDef>{Int("ClientId"), Flt("Prefund"), Flt("OtherFund"),
+                                              Flt("PayFund"), Flt("DisFund"), Int("Sign"),
+                                              Int("BankId"), Int("HandmanId"), Int("DeptId")});
     t << Table("receiptdl", {Int("dlId"), Int("MastId"), Int("SaleId"), Txt("SaleCode", 20),
                              Flt("dlPayFund"), Flt("dlDisFund"), Txt("dlNote", 50)});
-    t << Table("shouldin", BillHead() + QList<TColumnDef>{
-                                            Int("ClientId"), Int("ItemId"), Flt("Fund"),
-                                            Int("Sign"), Int("HandmanId"), Int("DeptId")});
-    t << Table("outlay", BillHead() + QList<TColumnDef>{
-                                          Int("Sign"), Int("ItemId"), Int("BankId"), Flt("Fund"),
-                                          Int("HouseId"), Int("SalemanId"), Int("ClientId"),
-                                          Int("HandmanId")});
+    t << Table("shouldin",
+               BillHead() + QList<TColumnDef>{Int("ClientId"), Int("ItemId"), Flt("Fund"),
+                                              Int("Sign"), Int("HandmanId"), Int("DeptId")});
+    t << Table("outlay",
+               BillHead() + QList<TColumnDef>{Int("Sign"), Int("ItemId"), Int("BankId"),
+                                              Flt("Fund"), Int("HouseId"), Int("SalemanId"),
+                                              Int("ClientId"), Int("HandmanId")});
     // sales plans: only emptied by data clearing; a plain plan head and goods lines
-    t << Table("planfrm", BillHead() + QList<TColumnDef>{Int("ClientId"), Int("SalemanId"),
-                                                          Int("HouseId"), Dt("BeginDate"),
-                                                          Dt("EndDate"), Flt("TotalFund")});
-    t << Table("planfrmdl", {Int("dlId"), Int("MastId"), Int("WareId"), Txt("UnitName", 20),
-                             Flt("UnitRate"), Flt("Qty"), Flt("Price"), Flt("Fund"),
-                             Txt("dlNote", 50)});
+    t << Table("planfrm",
+               BillHead() + QList<TColumnDef>{Int("ClientId"), Int("SalemanId"), Int("HouseId"),
+                                              Dt("BeginDate"), Dt("EndDate"), Flt("TotalFund")});
+    t << Table("planfrmdl",
+               {Int("dlId"), Int("MastId"), Int("WareId"), Txt("UnitName", 20), Flt("UnitRate"),
+                Flt("Qty"), Flt("Price"), Flt("Fund"), Txt("dlNote", 50)});
     return t;
 }
 
 // Text widths on the server engine: the program caps input at the described width; the column
 // takes twice that, so that imported or pasted text a little longer fails on neither engine
 // (the file engine never limits text).
-int ServerTextWidth(int size) { return qMax(2 * size, 20); }
+int ServerTextWidth(int size) {
+    return qMax(2 * size, 20);
+}
 
 QString Ident(TEngine engine, const QString& name) {
     // every identifier quoted: reserved words need it, and the server engine gets lower case
@@ -178,7 +195,8 @@ QString ColumnType(TEngine engine, const TColumnDef& c, bool inKey) {
     case K::Int:
         // SQLite turns an "INTEGER" primary key into an auto-numbered row id; keys are
         // assigned by the program, so the key column is declared "INT"
-        return pg ? QStringLiteral("integer") : (inKey ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
+        return pg ? QStringLiteral("integer")
+                  : (inKey ? QStringLiteral("INT") : QStringLiteral("INTEGER"));
     case K::Float:
         return pg ? QStringLiteral("double precision") : QStringLiteral("REAL");
     case K::Text:
@@ -239,11 +257,12 @@ QString CreateIndex(TEngine engine, const TTableDef& t, const TIndexDef& ix) {
 }
 
 void InsertStartingRows(TDatabase& db) {
-    const QString saleType = QStringLiteral("insert into saletype(Id,Name,Sign) values(:Id,:Name,:Sign)");
-    db.Execute(saleType, {DBParam("Id", 1), DBParam("Name", QStringLiteral("销售")),
-                          DBParam("Sign", 1)});
-    db.Execute(saleType, {DBParam("Id", 2), DBParam("Name", QStringLiteral("退货")),
-                          DBParam("Sign", -1)});
+    const QString saleType =
+        QStringLiteral("insert into saletype(Id,Name,Sign) values(:Id,:Name,:Sign)");
+    db.Execute(saleType,
+               {DBParam("Id", 1), DBParam("Name", QStringLiteral("销售")), DBParam("Sign", 1)});
+    db.Execute(saleType,
+               {DBParam("Id", 2), DBParam("Name", QStringLiteral("退货")), DBParam("Sign", -1)});
     db.Execute(QStringLiteral("insert into orderfrmtype(Id,Name) values(:Id,:Name)"),
                {DBParam("Id", 1), DBParam("Name", QStringLiteral("普通订单"))});
     db.Execute(QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights,"
@@ -306,8 +325,8 @@ QStringList TSchema::ColumnNames(const QString& table) {
 }
 
 bool TSchema::IsReservedName(const QString& name) {
-    static const QSet<QString> reserved{"note", "password", "key", "unit", "waresize", "notex",
-                                        "backup"};
+    static const QSet<QString> reserved{"note",     "password", "key",   "unit",
+                                        "waresize", "notex",    "backup"};
     return reserved.contains(name.toLower());
 }
 
@@ -328,7 +347,9 @@ QStringList TSchema::CreateStatements(TEngine engine) {
     return out;
 }
 
-bool TSchema::HasTables(TDatabase& db) { return !db.Tables().isEmpty(); }
+bool TSchema::HasTables(TDatabase& db) {
+    return !db.Tables().isEmpty();
+}
 
 bool TSchema::Create(TDatabase& db) {
     if (HasTables(db)) {

@@ -47,8 +47,8 @@ QDate ReadDate(const QString& text) {
 }
 
 QDateTime ReadDateTime(const QString& text) {
-    for (const QString& f : {kDateTimeFormat, QStringLiteral("yyyy-M-d h:m:s"),
-                             QStringLiteral("yyyy-M-d h:m")}) {
+    for (const QString& f :
+         {kDateTimeFormat, QStringLiteral("yyyy-M-d h:m:s"), QStringLiteral("yyyy-M-d h:m")}) {
         const QDateTime dt = QDateTime::fromString(text, f);
         if (dt.isValid()) {
             return dt;
@@ -442,7 +442,8 @@ QAction* TqzPopupMenu::AddMenuItem(const QString& caption, bool atTop,
 }
 
 QAction* TqzPopupMenu::AddSeparator(int index, QMenu* parent) {
-    auto* item = new QAction(QStringLiteral("-"), this);
+    // the old caption "-" is Qt's separator flag; a text would be drawn beside the line
+    auto* item = new QAction(this);
     item->setSeparator(true);
     InsertAt(parent ? parent : this, item, index);
     return item;
@@ -488,7 +489,8 @@ void TqzImgBtn::mousePressEvent(QMouseEvent* event) {
 }
 
 void TqzImgBtn::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool click = m_pressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (click) {

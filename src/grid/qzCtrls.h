@@ -149,7 +149,8 @@ public:
     // A new item with the caption whose click runs the handler (while sender lives).
     QAction* AddMenuItem(const QString& caption, bool atTop, std::function<void()> handler,
                          QObject* sender = nullptr);
-    // A separator at index of parent's items (or the top level); -1 appends.
+    // A separator (the caption "-" of old) at index of parent's items (or the top level);
+    // -1 appends.
     QAction* AddSeparator(int index = -1, QMenu* parent = nullptr);
 
 private:

@@ -5,6 +5,7 @@
 #include "shell/Common.h"
 #include "shell/Errors.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 QVariant ParamOf(const NInt& value) {
@@ -60,6 +61,28 @@ int TColumns::operator[](const char* name) const {
         throw EQzError(QStringLiteral("查询结果中没有字段 %1.").arg(QLatin1String(name)));
     }
     return *it;
+}
+
+TLineStatement::TLineStatement(TDatabase& db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+
+int TLineStatement::Exec(const TDBParams& params) {
+    if (!m_prepared) {
+        m_query = QSqlQuery(m_db.Handle());
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(m_db.Rewrite(m_sql))) {
+            throw EDatabaseError(m_query.lastError().databaseText().trimmed(), m_sql);
+        }
+        m_prepared = true;
+    }
+    for (const TDBParameter& p : params) {
+        m_query.bindValue(QLatin1Char(':') + p.Name, TDatabase::ToBindValue(p.Value));
+    }
+    if (!m_query.exec()) {
+        const QSqlError e = m_query.lastError();
+        throw EDatabaseError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(),
+                             m_sql);
+    }
+    return m_query.numRowsAffected();
 }
 
 TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)
@@ -147,8 +170,9 @@ void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep) const {
 
 int TBillStore::NextLineKey() const { return NextKey(Db(), m_kind.Detail, QStringLiteral("dlId")); }
 
-bool TBillStore::WriteLine(const QString& sql, const TDBParams& params, QString& message) const {
-    if (Db().ExecSQL(sql, params) != 1) {
+bool TBillStore::WriteLine(TLineStatement& statement, const TDBParams& params,
+                           QString& message) const {
+    if (statement.Exec(params) != 1) {
         message = QStringLiteral("主表insert未返回正确标识,原因未知.");
         return false;
     }

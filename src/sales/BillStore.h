@@ -38,6 +38,21 @@ private:
     QHash<QString, int> m_index;
 };
 
+// A statement prepared once and run for each line of a bill with that line's values (a bill of
+// twenty lines then costs one preparation instead of twenty).
+class TLineStatement {
+public:
+    TLineStatement(TDatabase& db, QString sql);
+    // The number of rows affected; statement errors raise EDatabaseError.
+    int Exec(const TDBParams& params);
+
+private:
+    TDatabase& m_db;
+    QString m_sql;
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
+
 // What distinguishes one kind of goods document from the others in the shared saving,
 // dropping, checking and browsing logic.
 struct TBillKind {
@@ -69,7 +84,8 @@ public:
     void DeleteOtherLines(int mastId, const QList<int>& keep) const;
     // The next line key (the detail table is locked for writers until the transaction ends).
     int NextLineKey() const;
-    bool WriteLine(const QString& sql, const TDBParams& params, QString& message) const;
+    // Anything but one affected row: "主表insert未返回正确标识,原因未知.".
+    bool WriteLine(TLineStatement& statement, const TDBParams& params, QString& message) const;
 
     // Lines and master in one transaction; only the maker's unchecked bill goes.
     bool Drop(int id, QString& message) const;
@@ -117,6 +133,8 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         keep << line.dlId;
     }
     store.DeleteOtherLines(work.Id, keep);
+    TLineStatement insertLine(store.Db(), insertLineSql);
+    TLineStatement updateLine(store.Db(), updateLineSql);
     int nextKey = 0;
     for (L& line : work.Lines) {
         line.MastId = work.Id;
@@ -124,10 +142,10 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
             // one read of the largest key; the table stays locked, so the following keys are ours
             nextKey = nextKey > 0 ? nextKey + 1 : store.NextLineKey();
             line.dlId = nextKey;
-            if (!store.WriteLine(insertLineSql, lineParams(line), message)) {
+            if (!store.WriteLine(insertLine, lineParams(line), message)) {
                 return false;
             }
-        } else if (!store.WriteLine(updateLineSql, lineParams(line), message)) {
+        } else if (!store.WriteLine(updateLine, lineParams(line), message)) {
             return false;
         }
     }

@@ -152,18 +152,6 @@ struct TOrder {
     int Lines;
 };
 
-// Dates of n bills, non-decreasing, spread evenly over the days [first, last]; bill i falls in
-// the i-th slice of the span, so that every month gets its share and no more.
-QVector<QDate> SpreadDates(TRandom& rnd, int n, const QDate& first, const QDate& last) {
-    QVector<QDate> out(n);
-    const qint64 days = first.daysTo(last) + 1;
-    for (int i = 0; i < n; ++i) {
-        const double at = (i + rnd.Unit()) * double(days) / double(n);
-        out[i] = first.addDays(qMin<qint64>(days - 1, qint64(at)));
-    }
-    return out;
-}
-
 QDateTime WorkTime(TRandom& rnd, const QDate& date) {
     return QDateTime(date, QTime(rnd.Between(8, 18), rnd.Below(60), rnd.Below(60)));
 }
@@ -185,6 +173,25 @@ QString Digits(TRandom& rnd, int n) {
 }
 
 } // namespace
+
+QDate DemoFirstDay(int bills, const QDate& today) {
+    const QDate threeYears = today.addYears(-3).addDays(1);
+    // 9000 a month on average leaves room for the longer months and the random spread
+    const qint64 needed = qint64(std::ceil(double(bills) * 31.0 / 9000.0)) + 31;
+    return threeYears.daysTo(today) + 1 < needed ? today.addDays(-(needed - 1)) : threeYears;
+}
+
+QVector<QDate> SpreadDemoDates(int count, const QDate& first, const QDate& last, quint64 seed) {
+    TRandom rnd(seed);
+    QVector<QDate> out(qMax(0, count));
+    const qint64 days = first.daysTo(last) + 1;
+    for (int i = 0; i < count; ++i) {
+        // bill i falls in the i-th slice of the span
+        const double at = (i + rnd.Unit()) * double(days) / double(count);
+        out[i] = first.addDays(qMin<qint64>(days - 1, qint64(at)));
+    }
+    return out;
+}
 
 TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                               const std::function<void(const QString&)>& progress) {
@@ -212,12 +219,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
     TRandom rnd(opt.Seed);
     TDemoSummary sum;
     const QDate today = opt.Today;
-    // three years before today, longer when a month would otherwise pass 9999 bills
-    QDate first = today.addYears(-3).addDays(1);
-    const qint64 neededDays = qint64(std::ceil(double(opt.Bills) * 31.0 / 9000.0)) + 31;
-    if (first.daysTo(today) + 1 < neededDays) {
-        first = today.addDays(-(neededDays - 1));
-    }
+    const QDate first = DemoFirstDay(opt.Bills, today);
 
     TTransaction tr(db);
 
@@ -473,7 +475,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                           QStringLiteral("dlId, MastId, WareId, WareColor, [WareSize], WareProp, "
                                          "UnitName, UnitRate, Qty, Price, Fund, dlNote"));
         TNumbers numbers(QStringLiteral("CD"));
-        const QVector<QDate> dates = SpreadDates(rnd, quotCount, first, today);
+        const QVector<QDate> dates = SpreadDemoDates(quotCount, first, today, opt.Seed + 1);
         int dlId = 0;
         for (int i = 0; i < quotCount; ++i) {
             const TClient& c = clients[rnd.Below(int(clients.size()))];
@@ -523,8 +525,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                           QStringLiteral("dlId, MastId, WareId, WareColor, [WareSize], WareProp, "
                                          "UnitName, UnitRate, Qty, Price, Discount, Fund, dlNote"));
         TNumbers numbers(QStringLiteral("CD"));
-        // orders stop a little before today so that the last ones can still be delivered
-        const QVector<QDate> dates = SpreadDates(rnd, orderCount, first, today);
+        const QVector<QDate> dates = SpreadDemoDates(orderCount, first, today, opt.Seed + 2);
         for (int i = 0; i < orderCount; ++i) {
             const TClient& c = clients[rnd.Below(int(clients.size()))];
             const int n = rnd.Between(1, 7);
@@ -578,7 +579,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                                          "UnitName, UnitRate, Qty, Price, Discount, Fund, dlNote, "
                                          "OrdlId, CostPrice, InnerPrice, ProfitRate"));
         TNumbers numbers(QStringLiteral("CG"));
-        const QVector<QDate> dates = SpreadDates(rnd, opt.Bills, first, today);
+        const QVector<QDate> dates = SpreadDemoDates(opt.Bills, first, today, opt.Seed + 3);
         const QStringList carriers{"顺丰速运", "德邦物流", "中通快递", "佳吉快运", "自提"};
         int dlId = 0;
         int lo = 0; // orders[lo..hi) were made in the 60 days up to the bill's date

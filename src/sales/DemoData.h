@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class TDatabase;
@@ -30,6 +31,13 @@ struct TDemoSummary {
     int Returns = 0;
     int Terminated = 0;
 };
+
+// The first business day of the data: three years before today, earlier when a month would
+// otherwise hold more than 9999 of the given number of bills.
+QDate DemoFirstDay(int bills, const QDate& today);
+// Dates of count bills, in order, spread evenly over [first, last] so that every month gets its
+// share and no more.
+QVector<QDate> SpreadDemoDates(int count, const QDate& first, const QDate& last, quint64 seed);
 
 // Creates the tables when the database has none. Raises EQzError when it already holds
 // goods, clients or documents, so that real data is never mixed with demonstration data.

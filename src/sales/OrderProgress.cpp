@@ -1,5 +1,6 @@
 #include "sales/OrderProgress.h"
 
+#include "sales/KindConverter.h"
 #include "sales/SalesOptions.h"
 #include "shell/Errors.h"
 
@@ -162,38 +163,41 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             "group by sd.OrdlId) s on s.OrdlId=d.dlId "
             "where 1=1%2 order by m.Id, d.dlId")
             .arg(restrict, cond));
+    // the result columns fill these fields, in this order; the others are computed
+    static constexpr int kFieldOf[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                         26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 39, 40};
+    TKindConverter convert;
     QVector<QVector<QVariant>> source;
     while (q.next()) {
-        QVector<QVariant> r(39);
-        for (int i = 0; i < 39; ++i) {
-            r[i] = q.value(i);
+        QVector<QVariant> row(FieldCount());
+        for (int c = 0; c < 39; ++c) {
+            row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
         }
-        source.append(std::move(r));
+        source.append(std::move(row));
     }
     const int count = int(source.size());
+    const int orderQty = OrderQtyFld->Index();
+    const int completeQty = CompleteQtyFld->Index();
     QVector<QVector<QVariant>> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        QVector<QVariant>& s = source[i];
-        const QVariant complete = s[33];
-        const double residual = RoundQty(Num(s[32]) - Num(complete));
-        const bool terminated = !s[38].isNull();
+        QVector<QVariant>& row = source[i];
+        const double residual = RoundQty(Num(row[orderQty]) - Num(row[completeQty]));
+        const bool terminated = !row[ComIdFld->Index()].isNull();
         if (!unfinished || (residual > 0 && !terminated)) {
-            QVector<QVariant> row;
-            row.reserve(42);
-            for (int c = 0; c <= 33; ++c) {
-                row << std::move(s[c]);
-            }
-            row << residual << std::move(s[34]) << s[35] << s[36]
-                << RoundMoney(Num(s[31]) * Num(s[35]) * Num(s[36])) << std::move(s[37])
-                << std::move(s[38]) << ComFlagOf(residual, terminated);
+            row[ResidualQtyFld->Index()] = residual;
+            row[FundFld->Index()] = RoundMoney(Num(row[QtyFld->Index()]) *
+                                               Num(row[PriceFld->Index()]) *
+                                               Num(row[DiscountFld->Index()]));
+            row[ComFlagFld->Index()] = ComFlagOf(residual, terminated);
             rows.append(std::move(row));
         }
         if (OnProgress) {
             OnProgress(count, i + 1);
         }
     }
-    LoadRows(std::move(rows));
+    SetRows(std::move(rows));
     First();
 }
 

@@ -124,9 +124,8 @@ int TOrderSet::Search(TOrderWhere& where) {
                             where.WareLookIdXFld, where.WareNameXFld);
     if (!goods.isEmpty()) {
         cond += QStringLiteral(" and m.Id in (select d.MastId from orderfrmdl d inner join ware w "
-                               "on d.WareId=w.Id left join wareclass a on a.Id=w.ClassId "
-                               "where 1=1%1)")
-                    .arg(goods);
+                               "on d.WareId=w.Id%1 where 1=1%2)")
+                    .arg(CategoryJoin(where.WareClassIdFld), goods);
     }
     return Open(
         QStringLiteral(

@@ -92,9 +92,7 @@ int TSaleDetails::Search(TSaleWhere& w) {
         c += w.InvIfFld->AsBoolean() ? QStringLiteral(" and vd.SaledlId is not null")
                                      : QStringLiteral(" and vd.SaledlId is null");
     }
-    const QString category = TCustomWhere::IsSet(w.WareClassIdFld)
-                                 ? QStringLiteral(" left join wareclass a on a.Id=w.ClassId")
-                                 : QString();
+    const QString category = CategoryJoin(w.WareClassIdFld);
     return Open(
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, m.TypeId, "

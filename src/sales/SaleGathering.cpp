@@ -1,5 +1,6 @@
 #include "sales/SaleGathering.h"
 
+#include "sales/KindConverter.h"
 #include "shell/Errors.h"
 
 #include <QSqlQuery>
@@ -68,9 +69,9 @@ void TSaleGathering::Calculate(TSaleWhere& w) {
     const QString lines =
         goods.isEmpty()
             ? QStringLiteral("exists (select 1 from saledl d where d.MastId=m.Id)")
-            : QStringLiteral("exists (select 1 from saledl d inner join ware w on w.Id=d.WareId "
-                             "left join wareclass a on a.Id=w.ClassId where d.MastId=m.Id%1)")
-                  .arg(goods);
+            : QStringLiteral("exists (select 1 from saledl d inner join ware w on w.Id=d.WareId%1 "
+                             "where d.MastId=m.Id%2)")
+                  .arg(CategoryJoin(w.WareClassIdFld), goods);
     // receipt lines name the delivery by its bill number
     QSqlQuery q = db.Query(
         QStringLiteral(
@@ -85,19 +86,31 @@ void TSaleGathering::Calculate(TSaleWhere& w) {
             "on d.MastId=rm.Id group by d.SaleCode) r on r.SaleCode=m.Code "
             "where %1%2 order by m.Id")
             .arg(lines, master));
+    // result columns → fields; the money columns are set below
+    static constexpr int kFieldOf[13] = {0, 1, 2, 3, 5, 7, 9, -1, 11, 10, 4, 6, 8};
+    TKindConverter convert;
     QVector<QVector<QVariant>> rows;
     while (q.next()) {
-        const qint64 total = Currency(q.value(7));
-        const qint64 paid = Currency(q.value(13));
-        const qint64 discount = Currency(q.value(14));
-        rows.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(10), q.value(4),
-                     q.value(11), q.value(5), q.value(12), q.value(6), q.value(9), q.value(8),
-                     q.value(7).isNull() ? QVariant() : FromCurrency(total),
-                     q.value(13).isNull() ? QVariant() : FromCurrency(paid),
-                     q.value(14).isNull() ? QVariant() : FromCurrency(discount),
-                     FromCurrency(total - paid - discount)});
+        QVector<QVariant> row(FieldCount());
+        for (int c = 0; c < 13; ++c) {
+            if (kFieldOf[c] >= 0) {
+                row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
+            }
+        }
+        const QVariant totalValue = q.value(7);
+        const QVariant paidValue = q.value(13);
+        const QVariant discountValue = q.value(14);
+        const qint64 total = Currency(totalValue);
+        const qint64 paid = Currency(paidValue);
+        const qint64 discount = Currency(discountValue);
+        row[TotalFundFld->Index()] = totalValue.isNull() ? QVariant() : FromCurrency(total);
+        row[PaymentFundFld->Index()] = paidValue.isNull() ? QVariant() : FromCurrency(paid);
+        row[DiscountFundFld->Index()] =
+            discountValue.isNull() ? QVariant() : FromCurrency(discount);
+        row[BalanceFundFld->Index()] = FromCurrency(total - paid - discount);
+        rows.append(std::move(row));
     }
-    LoadRows(std::move(rows));
+    SetRows(std::move(rows));
     First();
 }
 

@@ -71,6 +71,11 @@ QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const 
     return s;
 }
 
+QString CategoryJoin(const TField* cataCode) {
+    return TCustomWhere::IsSet(cataCode) ? QStringLiteral(" left join wareclass a on a.Id=w.ClassId")
+                                         : QString();
+}
+
 TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
@@ -127,9 +132,8 @@ int TSaleSet::Search(TSaleWhere& where) {
     if (!goods.isEmpty()) {
         // a bill with several matching lines is listed once
         cond += QStringLiteral(" and m.Id in (select d.MastId from saledl d inner join ware w on "
-                               "d.WareId=w.Id left join wareclass a on a.Id=w.ClassId "
-                               "where 1=1%1)")
-                    .arg(goods);
+                               "d.WareId=w.Id%1 where 1=1%2)")
+                    .arg(CategoryJoin(where.WareClassIdFld), goods);
     }
     return Open(
         QStringLiteral(

@@ -45,6 +45,8 @@ public:
 // table alias w and the category alias a: WareId, category prefix and the three substrings.
 QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const TField* codeX,
                             const TField* lookIdX, const TField* nameX);
+// The join of the category table a to the goods w, only when a category is asked for.
+QString CategoryJoin(const TField* cataCode);
 
 // The list of delivery bills (the finder's grid, printing a bill's head).
 class TSaleSet : public TRecordSet {

@@ -22,7 +22,6 @@ TDesktopView::TDesktopView(bool freePlacement, QWidget* parent)
     setGridSize(QSize(92, 70));
     setWordWrap(true);
     setSpacing(0);
-    setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
     setAcceptDrops(false);
@@ -43,11 +42,6 @@ TDesktopView::TDesktopView(bool freePlacement, QWidget* parent)
         setSelectionMode(QAbstractItemView::SingleSelection);
     }
     viewport()->setAutoFillBackground(!m_free);
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            emit iconActivated(NameOf(index));
-        }
-    });
     connect(this, &QAbstractItemView::entered, this, [this](const QModelIndex& index) {
         const QString hint = index.data(kHintRole).toString();
         emit hintChanged(hint.isEmpty() ? index.data(Qt::DisplayRole).toString() : hint);
@@ -120,6 +114,15 @@ void TDesktopView::ApplyPositions() {
         if (index.isValid()) {
             setPositionForIndex(it.value(), index);
         }
+    }
+}
+
+void TDesktopView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // the scrolled area is the icons' extent at the new size, not at the size the desktop
+    // was built with
+    if (m_free) {
+        scheduleDelayedItemsLayout();
     }
 }
 
@@ -205,7 +208,7 @@ void TDesktopView::mousePressEvent(QMouseEvent* event) {
     m_pendingSelect = QPersistentModelIndex();
     const QModelIndex index = indexAt(event->position().toPoint());
     m_pressIndex = (m_free && event->button() == Qt::LeftButton) ? QPersistentModelIndex(index)
-                                                                  : QPersistentModelIndex();
+                                                                 : QPersistentModelIndex();
     m_pressPos = event->position().toPoint();
     if (m_pressIndex.isValid() && event->modifiers() == Qt::NoModifier &&
         selectionModel()->isSelected(index)) {
@@ -263,6 +266,18 @@ void TDesktopView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
 }
 
+void TDesktopView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid()) {
+        m_pressIndex = QPersistentModelIndex();
+        m_pendingSelect = QPersistentModelIndex();
+        event->accept();
+        emit iconActivated(NameOf(index));
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
 void TDesktopView::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
@@ -285,8 +300,8 @@ void TDesktopView::paintEvent(QPaintEvent* event) {
         const int side = qMin(220, qMin(r.width(), r.height()) / 2);
         if (side > 60) {
             if (m_mark.deviceIndependentSize().toSize() != QSize(side, side)) {
-                m_mark = ProgramPicture(QStringLiteral("logo"), QSize(side, side),
-                                        devicePixelRatioF());
+                m_mark =
+                    ProgramPicture(QStringLiteral("logo"), QSize(side, side), devicePixelRatioF());
             }
             p.setOpacity(0.07);
             p.drawPixmap(r.right() - side - 24, r.bottom() - side - 16, m_mark);

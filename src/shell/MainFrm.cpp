@@ -43,8 +43,8 @@ const QColor kSilver(0xc0, 0xc0, 0xc0);
 // at its right end.
 class TPaintedStrip : public QWidget {
 public:
-    TPaintedStrip(const QColor& top, const QColor& bottom, const QColor& line,
-                  const QString& art, QWidget* parent)
+    TPaintedStrip(const QColor& top, const QColor& bottom, const QColor& line, const QString& art,
+                  QWidget* parent)
         : QWidget(parent), m_top(top), m_bottom(bottom), m_line(line), m_art(art) {}
 
 protected:
@@ -133,8 +133,7 @@ const QList<TActionDef>& TmainFrm::ActionDefs() {
     static const QList<TActionDef> defs = {
         {"ClientAction1", "客户", "client", "客户资料添加、修改、删除、打印等", 10, K::Master},
         {"WareAction1", "货品", "ware", "货品资料添加、修改、删除、打印等", 14, K::Master},
-        {"EmployeeAction1", "职员", "employee", "职员资料添加、修改、删除、打印等", 11,
-         K::Master},
+        {"EmployeeAction1", "职员", "employee", "职员资料添加、修改、删除、打印等", 11, K::Master},
         {"HouseAction1", "部门", "house", "仓库及店铺设置", 12, K::Master},
         {"BankAction1", "账户", "bank", "", 52, K::Master},
         {"SalePlanAction1", "销售计划", "saleplan", "", 0, K::Nothing},
@@ -169,7 +168,7 @@ QStringList TmainFrm::ActionNames() {
 }
 
 QStringList TmainFrm::DesktopActionNames() {
-    return {"SaleQuotAction1",   "SaleOrderAction1",   "SaleSendAction1",   "SlInvAction1",
+    return {"SaleQuotAction1",    "SaleOrderAction1",  "SaleSendAction1",   "SlInvAction1",
             "SaleReceiptAction1", "ShldinAction1",     "OutlayAction1",     "QuotDetailAction1",
             "OrderDetailAction1", "OrderSumAction1",   "SaleDetailAction1", "SaleSumAction1",
             "ShldinListAction1",  "ShldinBookAction1", "OutlayFindAction1"};
@@ -303,7 +302,7 @@ void TmainFrm::BuildDesktopPanel(QWidget* parent) {
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView2 = new TDesktopView(false, pnlDesktop1);
     ListView2->setObjectName(QStringLiteral("ListView2"));
-    ListView2->setFixedHeight(82);
+    ListView2->setFixedHeight(74);
     QPalette pal = ListView2->palette();
     pal.setColor(QPalette::Base, QColor(0xf1, 0xf4, 0xf8));
     ListView2->setPalette(pal);
@@ -431,8 +430,8 @@ void TmainFrm::BuildMenus() {
     // the plan functions are not offered: their items are left out of both menus
     QMenu* business = menuBar()->addMenu(QStringLiteral("业务(&B)"));
     business->setObjectName(QStringLiteral("mnuBusiness1"));
-    for (const char* name : {"SaleQuotAction1", "SaleOrderAction1", "SaleSendAction1",
-                             "SlInvAction1"}) {
+    for (const char* name :
+         {"SaleQuotAction1", "SaleOrderAction1", "SaleSendAction1", "SlInvAction1"}) {
         action(business, name);
     }
     business->addSeparator();
@@ -472,8 +471,7 @@ void TmainFrm::BuildMenus() {
     help->setObjectName(QStringLiteral("mnuHelp1"));
     QAction* helpFile = AddItem(help, "miHelpFile1", "帮助文件", "help");
     helpFile->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(helpFile, &QAction::triggered, this,
-            [] { ShowHelpTopic(QStringLiteral("main")); });
+    connect(helpFile, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("main")); });
     item(help, "miDailyTip1", "每日一贴", "tips");
     QAction* faq = AddItem(help, "miFaq1", "常见问题");
     connect(faq, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("faq")); });
@@ -506,8 +504,8 @@ void TmainFrm::LoadNavPictures() {
     LoadPictureFile(QStringLiteral("Z005B"), saleHot);
     imgSale1->SetPictures(saleNormal, saleHot);
     imgFinance1->SetPictures(TabPicture(QStringLiteral("tab"), QStringLiteral("财务管理"),
-                                        QStringLiteral("salereceipt"),
-                                        QColor(0x44, 0x55, 0x6a), dpr),
+                                        QStringLiteral("salereceipt"), QColor(0x44, 0x55, 0x6a),
+                                        dpr),
                              TabPicture(QStringLiteral("tab_hover"), QStringLiteral("财务管理"),
                                         QStringLiteral("salereceipt"), dark, dpr));
     connect(imgFinance1, &TqzImgBtn::mouseEnter, this,
@@ -603,7 +601,8 @@ void TmainFrm::StartCalculator() {
     const QString calculator =
         FindProgram({"gnome-calculator", "kcalc", "galculator", "mate-calc"});
     if (calculator.isEmpty()) {
-        ShowInfo(QStringLiteral("没有找到计算器程序,请安装 gnome-calculator 或 galculator 等计算器."));
+        ShowInfo(
+            QStringLiteral("没有找到计算器程序,请安装 gnome-calculator 或 galculator 等计算器."));
         return;
     }
     if (!StartProgram(calculator)) {
@@ -656,7 +655,8 @@ void TmainFrm::BuildDesktop() {
     if (!Operator || !Database) {
         return;
     }
-    m_layout.Parse(LoadDesktop(*Database, Operator->LoginId));
+    const QString stored = LoadDesktop(*Database, Operator->LoginId);
+    m_layout.Parse(stored);
     imgSale1->ShowHover(true);
     ListView1->Clear();
     for (const QString& name : DesktopActionNames()) {
@@ -664,8 +664,14 @@ void TmainFrm::BuildDesktop() {
         ListView1->AddIcon(name, a->text(), a->icon(), a->statusTip());
     }
     ListView1->doItemsLayout();
-    for (const QString& name : DesktopActionNames()) {
-        ListView1->SetIconPos(name, m_layout.Position(name));
+    if (stored.trimmed().isEmpty()) {
+        // an operator who has never arranged a desktop starts from a tidy one, not from
+        // fifteen icons piled on one spot
+        ArrangeDesktop();
+    } else {
+        for (const QString& name : DesktopActionNames()) {
+            ListView1->SetIconPos(name, m_layout.Position(name));
+        }
     }
     ListView1->viewport()->update();
     m_desktopBuilt = true;
@@ -684,9 +690,9 @@ void TmainFrm::UpdateOperatorLabel() {
         text += QStringLiteral("    %1").arg(Company->CompanyName);
     }
     if (Database && Database->Connected()) {
-        text += QStringLiteral("    数据库: %1").arg(Database->IsSqlServer()
-                                                         ? QStringLiteral("PostgreSQL")
-                                                         : QStringLiteral("SQLite"));
+        text += QStringLiteral("    数据库: %1")
+                    .arg(Database->IsSqlServer() ? QStringLiteral("PostgreSQL")
+                                                 : QStringLiteral("SQLite"));
     }
     lblOperator1->setText(text);
 }
@@ -729,8 +735,8 @@ void TmainFrm::ArrangeDesktop() {
     const QSize cell = ListView1->gridSize();
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c) {
-            ListView1->SetIconPos(rows[r][c], QPoint(24 + c * (cell.width() + 16),
-                                                     20 + r * (cell.height() + 24)));
+            ListView1->SetIconPos(
+                rows[r][c], QPoint(24 + c * (cell.width() + 16), 20 + r * (cell.height() + 24)));
         }
     }
     ListView1->viewport()->update();

@@ -42,6 +42,10 @@ bool HasOpener(const QString& name) {
     return Openers().contains(name);
 }
 
+TOpener FindOpener(const QString& name) {
+    return Openers().value(name);
+}
+
 bool RunOpenerIfAny(const QString& name, QWidget* owner) {
     const auto it = Openers().constFind(name);
     if (it == Openers().constEnd()) {

@@ -16,8 +16,10 @@ class QWidget;
 //   "AutoBackup"   the backup reminder when the program closes
 using TOpener = std::function<void(QWidget* owner)>;
 
+// An empty opener removes the name.
 void RegisterOpener(const QString& name, TOpener opener);
 bool HasOpener(const QString& name);
+TOpener FindOpener(const QString& name);
 // Runs the opener; without one says "该功能尚未提供.".
 void RunOpener(const QString& name, QWidget* owner);
 // Runs the opener when there is one and says whether it did.

@@ -67,7 +67,8 @@ private slots:
 
         auto s = db.OpenSession();
         s->Execute("insert into ware(Id,Code) values(1,'A'),(2,'B')");
-        r = RunCli(db.CliOptions() << "info" << "--csv");
+        r = RunCli(db.CliOptions() << "info"
+                                   << "--csv");
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QString header;
         const QMap<QString, int> counts = ParseInfoCsv(r.Out, &header);
@@ -76,8 +77,8 @@ private slots:
         expected.sort();
         QCOMPARE(counts.keys(), expected);
         for (const QString& t : expected) {
-            QCOMPARE(counts[t], s->ScalarValue("select count(*) from " + TSchema::SqlName(t))
-                                    .toInt());
+            QCOMPARE(counts[t],
+                     s->ScalarValue("select count(*) from " + TSchema::SqlName(t)).toInt());
         }
         QCOMPARE(counts["ware"], 2);
         QCOMPARE(counts["saletype"], 2);
@@ -129,8 +130,8 @@ private slots:
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         {
             TDatabase file;
-            QVERIFY(file.TryConnect(QStringLiteral("Provider=SQLite;Data Source=%1;")
-                                        .arg(home.filePath("qzsale.db"))));
+            QVERIFY(file.TryConnect(
+                QStringLiteral("Provider=SQLite;Data Source=%1;").arg(home.filePath("qzsale.db"))));
             QVERIFY(file.HasTable("saletype"));
         }
 

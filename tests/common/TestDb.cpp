@@ -59,7 +59,7 @@ QString RunOnMaintenance(const TPgServer& s, const QString& sql) {
 
 TEngine TestEngine() {
     return qEnvironmentVariable("QZ_TEST_ENGINE") == QLatin1String("pg") ? TEngine::Postgres
-                                                                          : TEngine::Sqlite;
+                                                                         : TEngine::Sqlite;
 }
 
 QString TestEngineName() {
@@ -73,9 +73,8 @@ TTestDatabase::TTestDatabase() {
             m_error = QStringLiteral("cannot make a temporary folder: ") + m_dir->errorString();
             return;
         }
-        m_connectionString =
-            QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
-                .arg(m_dir->filePath("test.db"));
+        m_connectionString = QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
+                                 .arg(m_dir->filePath("test.db"));
         return;
     }
     const TPgServer s = PgServer();
@@ -89,10 +88,10 @@ TTestDatabase::TTestDatabase() {
                              .arg(QCoreApplication::applicationPid())
                              .arg(counter.fetchAndAddRelaxed(1));
     // template0 and the C collation: text sorts by code point, as on the file engine
-    const QString error = RunOnMaintenance(
-        s, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
-                          "LC_COLLATE 'C' LC_CTYPE 'C'")
-               .arg(name));
+    const QString error =
+        RunOnMaintenance(s, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' "
+                                           "LC_COLLATE 'C' LC_CTYPE 'C'")
+                                .arg(name));
     if (!error.isEmpty()) {
         m_error = QStringLiteral("cannot create database %1: %2").arg(name, error);
         return;
@@ -127,14 +126,18 @@ std::unique_ptr<TDatabase> TTestDatabase::OpenSession() const {
 
 QStringList TTestDatabase::CliOptions() const {
     if (TestEngine() == TEngine::Sqlite) {
-        return {QStringLiteral("--db"), TDatabase::ConnectionValue(m_connectionString,
-                                                                   QStringLiteral("Data Source"))};
+        return {QStringLiteral("--db"),
+                TDatabase::ConnectionValue(m_connectionString, QStringLiteral("Data Source"))};
     }
     const TPgServer s = PgServer();
-    return {QStringLiteral("--server"),   s.Host,
-            QStringLiteral("--port"),     QString::number(s.Port),
-            QStringLiteral("--database"), m_pgName,
-            QStringLiteral("--user"),     s.User,
+    return {QStringLiteral("--server"),
+            s.Host,
+            QStringLiteral("--port"),
+            QString::number(s.Port),
+            QStringLiteral("--database"),
+            m_pgName,
+            QStringLiteral("--user"),
+            s.User,
             QStringLiteral("--password=") + s.Password};
 }
 
@@ -143,4 +146,6 @@ TGlobalTestDatabase::TGlobalTestDatabase() : m_previous(Database) {
     Database = m_session.get();
 }
 
-TGlobalTestDatabase::~TGlobalTestDatabase() { Database = m_previous; }
+TGlobalTestDatabase::~TGlobalTestDatabase() {
+    Database = m_previous;
+}

@@ -1,6 +1,6 @@
+#include "data/Schema.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
-#include "data/Schema.h"
 #include "shell/Errors.h"
 
 #include <QSqlError>
@@ -81,9 +81,9 @@ private slots:
         expected.sort();
         QCOMPARE(tables, expected);
 
-        QCOMPARE(Rows(*s, "select Id,Name,Sign from saletype order by Id"),
-                 (QList<QVariantList>{{1, QStringLiteral("销售"), 1},
-                                      {2, QStringLiteral("退货"), -1}}));
+        QCOMPARE(
+            Rows(*s, "select Id,Name,Sign from saletype order by Id"),
+            (QList<QVariantList>{{1, QStringLiteral("销售"), 1}, {2, QStringLiteral("退货"), -1}}));
         const QList<QVariantList> orderTypes = Rows(*s, "select Id,Name from orderfrmtype");
         QCOMPARE(orderTypes.size(), 1);
         QCOMPARE(orderTypes[0][0].toInt(), 1);
@@ -215,7 +215,8 @@ private slots:
     void neverTouchesADatabaseWithTables_data() {
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("table");
-        QTest::newRow("a table of another program") << "create table foo (x integer)" << "foo";
+        QTest::newRow("a table of another program") << "create table foo (x integer)"
+                                                    << "foo";
         QTest::newRow("one of our tables") << "create table ware (Id integer, Code varchar(30))"
                                            << "ware";
     }
@@ -226,8 +227,8 @@ private slots:
         QZ_REQUIRE_DB(db);
         auto s = db.OpenSession();
         s->Execute(ddl);
-        s->Execute(QStringLiteral("insert into %1 values(7%2)")
-                         .arg(table, table == "ware" ? ",'x'" : ""));
+        s->Execute(
+            QStringLiteral("insert into %1 values(7%2)").arg(table, table == "ware" ? ",'x'" : ""));
         QVERIFY(TSchema::HasTables(*s));
         QVERIFY(!TSchema::Create(*s));
         QCOMPARE(s->Tables(), QStringList{table});
@@ -242,26 +243,33 @@ private slots:
         QTest::addColumn<QVariant>("before");
         QTest::addColumn<QVariant>("after");
         const QVariant a = QStringLiteral("旧 note"), b = QStringLiteral("新 note");
-        QTest::newRow("ware.Note") << "ware" << "[Note]"
+        QTest::newRow("ware.Note") << "ware"
+                                   << "[Note]"
                                    << "insert into ware(Id,[Note]) values(1,:v)" << a << b;
-        QTest::newRow("ware.Unit") << "ware" << "[Unit]"
+        QTest::newRow("ware.Unit") << "ware"
+                                   << "[Unit]"
                                    << "insert into ware(Id,[Unit]) values(1,:v)" << a << b;
-        QTest::newRow("client.Note memo") << "client" << "[Note]"
-                                          << "insert into client(Id,[Note]) values(1,:v)" << a
-                                          << b;
+        QTest::newRow("client.Note memo") << "client"
+                                          << "[Note]"
+                                          << "insert into client(Id,[Note]) values(1,:v)" << a << b;
         QTest::newRow("operator.Password")
-            << "operator" << "[Password]"
+            << "operator"
+            << "[Password]"
             << "insert into operator(LoginId,[Password]) values('u1',:v)" << a << b;
-        QTest::newRow("options.Key") << "options" << "[Key]"
-                                     << "insert into options([Key],List) values(:v,'x')"
-                                     << QVariant(11) << QVariant(12);
-        QTest::newRow("unit.NoteX") << "unit" << "[NoteX]"
-                                    << "insert into unit(Id,Name,[NoteX]) values(1,'箱',:v)" << a
-                                    << b;
+        QTest::newRow("options.Key")
+            << "options"
+            << "[Key]"
+            << "insert into options([Key],List) values(:v,'x')" << QVariant(11) << QVariant(12);
+        QTest::newRow("unit.NoteX")
+            << "unit"
+            << "[NoteX]"
+            << "insert into unit(Id,Name,[NoteX]) values(1,'箱',:v)" << a << b;
         QTest::newRow("saledl.WareSize")
-            << "saledl" << "[WareSize]"
+            << "saledl"
+            << "[WareSize]"
             << "insert into saledl(dlId,MastId,[WareSize]) values(1,1,:v)" << a << b;
-        QTest::newRow("backup.BackDir") << "[backup]" << "BackDir"
+        QTest::newRow("backup.BackDir") << "[backup]"
+                                        << "BackDir"
                                         << "insert into [backup](TypeId,BackDir) values(2,:v)"
                                         << QVariant("/srv/a/") << QVariant("/srv/b/");
     }
@@ -272,15 +280,16 @@ private slots:
         QFETCH(QVariant, before);
         QFETCH(QVariant, after);
         QCOMPARE(m_s->ExecSQL(insert, {DBParam("v", before)}), 1);
-        QCOMPARE(m_s->ExecSQL(QStringLiteral("update %1 set %2=:After where %2=:Before")
-                                  .arg(table, column),
-                              {DBParam("After", after), DBParam("Before", before)}),
+        QCOMPARE(m_s->ExecSQL(
+                     QStringLiteral("update %1 set %2=:After where %2=:Before").arg(table, column),
+                     {DBParam("After", after), DBParam("Before", before)}),
                  1);
-        QCOMPARE(m_s->ScalarValue(QStringLiteral("select %2 from %1 where %2=:v order by %2")
-                                      .arg(table, column),
-                                  {DBParam("v", after)})
-                     .toString(),
-                 after.toString());
+        QCOMPARE(
+            m_s->ScalarValue(
+                   QStringLiteral("select %2 from %1 where %2=:v order by %2").arg(table, column),
+                   {DBParam("v", after)})
+                .toString(),
+            after.toString());
         QCOMPARE(m_s->ExecSQL(QStringLiteral("delete from %1 where %2=:v").arg(table, column),
                               {DBParam("v", after)}),
                  1);
@@ -341,26 +350,23 @@ private slots:
             def->Column(key)->Kind == TColumnKind::Text ? QVariant("k900") : QVariant(900);
         m_s->Execute(QStringLiteral("insert into %1(%2) values(:v)").arg(t, k),
                      {DBParam("v", value)});
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 m_s->Execute(QStringLiteral("insert into %1(%2) values(:v)")
-                                                  .arg(t, k),
-                                              {DBParam("v", value)}));
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError, m_s->Execute(QStringLiteral("insert into %1(%2) values(:v)").arg(t, k),
+                                         {DBParam("v", value)}));
         if (required) {
             QVERIFY(other);
-            QVERIFY_THROWS_EXCEPTION(
-                EDatabaseError,
-                m_s->Execute(QStringLiteral("insert into %1(%2) values(:v)")
-                                 .arg(t, TSchema::SqlName(other->Name)),
-                             {DBParam("v", SampleValue(*other))}));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                     m_s->Execute(QStringLiteral("insert into %1(%2) values(:v)")
+                                                      .arg(t, TSchema::SqlName(other->Name)),
+                                                  {DBParam("v", SampleValue(*other))}));
         }
-        m_s->Execute(QStringLiteral("delete from %1 where %2=:v").arg(t, k),
-                     {DBParam("v", value)});
+        m_s->Execute(QStringLiteral("delete from %1 where %2=:v").arg(t, k), {DBParam("v", value)});
     }
 
     // The analysis lists join and filter on these columns; each leads an index.
     void joinColumnsAreIndexed() {
-        const QStringList wanted{"MastId", "OrdlId", "SaleId", "SaledlId", "WareId",
-                                 "ClientId", "BizDate", "Code"};
+        const QStringList wanted{"MastId", "OrdlId",   "SaleId",  "SaledlId",
+                                 "WareId", "ClientId", "BizDate", "Code"};
         for (const TTableDef& t : TSchema::Tables()) {
             for (const TColumnDef& c : t.Columns) {
                 if (!wanted.contains(c.Name) && !(t.Name == "operator" && c.Name == "LoginId")) {

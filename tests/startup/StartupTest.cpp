@@ -1,22 +1,56 @@
 #include "shell/Startup.h"
+#include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "admin/Company.h"
+#include "admin/KeyValue2.h"
+#include "admin/Operator.h"
+#include "admin/PickListSet.h"
+#include "admin/Settings.h"
 #include "data/DBConfig.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "grid/qzCtrls.h"
 #include "shell/DBConfigFrm.h"
+#include "shell/DesktopView.h"
 #include "shell/MainFrm.h"
+#include "shell/ShellHooks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+// The login dialog as a new user fills it: "sa" and the empty password.
+TShowLoginDialog SaLogin() {
+    return [](TLoginFrm& dlg) {
+        dlg.cboUserName1->setEditText("sa");
+        dlg.edtPassword1->clear();
+        dlg.btnOk1->click();
+        return dlg.result() == QDialog::Accepted;
+    };
+}
+} // namespace
 
 // The start as a new user meets it: an empty folder, then the main window.
 class StartupTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_home;
+
+    // A database file in the home folder with an operator "wang" (password "w") and a
+    // company that is set, so that no company window comes up.
+    void PrepareDatabase() {
+        TStartup first;
+        TModalScript modal;
+        first.ShowLoginDialog = SaLogin();
+        QVERIFY(first.Start({"qzsale"}));
+        Database->Execute("insert into operator(LoginId,[Password],Name,Rights) "
+                          "values('wang','w','王','')");
+        Company->CompanyName = "澜拓商贸有限公司";
+        Company->SaveCompany();
+    }
 
 private slots:
     void init() {
@@ -35,14 +69,20 @@ private slots:
         const QString file = TDBConfiger::DefaultDatabaseFile();
         QVERIFY(file.startsWith(m_home->path()));
         QVERIFY(!QFile::exists(file));
+        TModalScript modal;
         {
             TStartup startup;
             bool dialogShown = false;
             startup.ShowConfigDialog = [&](TDBConfigFrm&) { return dialogShown = true, false; };
-            TmainFrm* main = startup.Start({});
+            startup.ShowLoginDialog = SaLogin();
+            TmainFrm* main = startup.Start({"qzsale"});
             QVERIFY(main);
             QVERIFY(main->isVisible());
             QVERIFY(!dialogShown);
+            QCOMPARE(Operator->LoginId, "sa");
+            QCOMPARE(main->ListView1->Names(), TmainFrm::DesktopActionNames());
+            // the company is not set yet: its window is offered to the super user
+            QCOMPARE(modal.Shown, QStringList{"CompanyInfoFrm"});
             QVERIFY(Database && Database->Connected());
             QVERIFY(QFile::exists(file));
             QStringList tables = Database->Tables();
@@ -56,10 +96,76 @@ private slots:
             QCOMPARE(prompt->Entries().size(), 0);
         }
         QVERIFY(Database == nullptr); // freed at the end
+        QVERIFY(Operator == nullptr && KeyValue2 == nullptr && PickLists == nullptr &&
+                Company == nullptr);
         // a second start finds the tables and changes nothing
         TStartup again;
-        QVERIFY(again.Start({}));
+        again.ShowLoginDialog = SaLogin();
+        QVERIFY(again.Start({"qzsale"}));
         QCOMPARE(Database->ScalarValue("select count(*) from saletype").toInt(), 2);
+    }
+
+    void commandLineLogin_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("three arguments") << QStringList{"qzsale", "wang", "w", "x"} << false;
+        QTest::newRow("two arguments") << QStringList{"qzsale", "wang", "w"} << true;
+        QTest::newRow("four arguments") << QStringList{"qzsale", "wang", "w", "x", "y"} << true;
+        QTest::newRow("wrong password") << QStringList{"qzsale", "wang", "v", "x"} << true;
+    }
+    // Exactly three arguments after the program's name log in without the dialog.
+    void commandLineLogin() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, dialog);
+        PrepareDatabase();
+        TPromptGuard prompt;
+        TStartup startup;
+        bool shown = false;
+        startup.ShowLoginDialog = [&](TLoginFrm& dlg) {
+            shown = true;
+            dlg.cboUserName1->setEditText("wang");
+            dlg.edtPassword1->setText("w");
+            dlg.btnOk1->click();
+            return dlg.result() == QDialog::Accepted;
+        };
+        TmainFrm* main = startup.Start(arguments);
+        QVERIFY(main);
+        QCOMPARE(shown, dialog);
+        QCOMPARE(Operator->LoginId, "wang");
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
+    // A cancelled login ends the start without a window or a message; the settings were read.
+    void cancelledLoginEndsQuietly() {
+        PrepareDatabase();
+        TPromptGuard prompt;
+        TStartup startup;
+        startup.ShowLoginDialog = [](TLoginFrm&) { return false; };
+        QVERIFY(startup.Start({"qzsale"}) == nullptr);
+        QVERIFY(prompt->Entries().isEmpty());
+        QVERIFY(Operator->LoginId.isEmpty());
+        QCOMPARE(Company->CompanyName, "澜拓商贸有限公司");
+        QCOMPARE(QtyFormat, "0.00");
+        QCOMPARE(WareNameCaption, "品名");
+    }
+
+    void errorHandlerOffersTheReport_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes: the report") << true;
+        QTest::newRow("no: nothing more") << false;
+    }
+    void errorHandlerOffersTheReport() {
+        QFETCH(bool, answer);
+        TPromptGuard prompt;
+        prompt->Answer(answer);
+        QStringList reported;
+        SetErrorReporter([&](const QString& message, const QString&) { reported << message; });
+        TStartup::HandleError("磁盘已满");
+        SetErrorReporter({});
+        QCOMPARE(prompt->Texts(),
+                 QStringList{"\r\r\n非常抱歉,系统遇到如下异常:\r\n\r\n磁盘已满\r\n\r\n"
+                             "请参考相关异常说明,如果有必要点击\"是\"将此问题发送到我们的网站上!"});
+        QCOMPARE(reported, answer ? QStringList{"磁盘已满"} : QStringList());
     }
 
     void cancelledConnectionEndsQuietly() {
@@ -74,7 +180,10 @@ private slots:
         TStartup startup;
         int shown = 0;
         startup.ShowConfigDialog = [&](TDBConfigFrm&) { return ++shown, false; };
-        QVERIFY(startup.Start({}) == nullptr);
+        bool loginShown = false;
+        startup.ShowLoginDialog = [&](TLoginFrm&) { return loginShown = true, false; };
+        QVERIFY(startup.Start({"qzsale"}) == nullptr);
+        QVERIFY(!loginShown);
         QCOMPARE(shown, 1);
         // the failure message, then nothing more
         QCOMPARE(prompt->Entries().size(), 1);
@@ -106,9 +215,11 @@ private slots:
             QVERIFY(cfg.Save());
         }
         TPromptGuard prompt;
+        TModalScript modal;
         prompt->Answer(answer);
         TStartup startup;
-        TmainFrm* main = startup.Start({});
+        startup.ShowLoginDialog = SaLogin();
+        TmainFrm* main = startup.Start({"qzsale"});
         QCOMPARE(prompt->Texts(), QStringList{"\r数据库中没有数据表,是否现在创建?"});
         QCOMPARE(main != nullptr, answer);
         auto check = db.OpenSession();

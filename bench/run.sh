@@ -1,0 +1,102 @@
+#!/bin/bash
+# Runs the benchmarks on a demo database and prints their BENCH lines (progress on stderr).
+#   bash bench/run.sh [--engine sqlite|pg|both] [--bills N]
+# The file-engine demo database is kept in $QZ_BUILD/bench-data and made with
+# `qzsale-cli demo` when missing; the server engine gets a throwaway PostgreSQL cluster, made,
+# filled and removed on every run.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+engine=both
+bills=100000
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --engine) engine="${2:-}"; shift 2 ;;
+        --engine=*) engine="${1#*=}"; shift ;;
+        --bills) bills="${2:-}"; shift 2 ;;
+        --bills=*) bills="${1#*=}"; shift ;;
+        -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+case "$engine" in sqlite|pg|both) ;; *) echo "run.sh: --engine sqlite|pg|both" >&2; exit 2 ;; esac
+[[ "$bills" =~ ^[0-9]+$ ]] && [ "$bills" -gt 0 ] || { echo "run.sh: --bills needs a number" >&2; exit 2; }
+
+# master data grows with the bills, as in a real company
+clients=$(( bills / 50 > 200 ? bills / 50 : 200 ))
+goods=$(( bills * 3 / 100 > 500 ? bills * 3 / 100 : 500 ))
+demo_args=(demo --bills "$bills" --clients "$clients" --goods "$goods" --seed 1)
+
+if [ ! -f "$QZ_BUILD/CMakeCache.txt" ]; then
+    qz_log "configuring $QZ_BUILD"
+    cmake -S "$QZ_ROOT" -B "$QZ_BUILD" -G Ninja >&2
+fi
+qz_log "building the benchmarks"
+cmake --build "$QZ_BUILD" -j"$(nproc)" --target qzsale-cli bench_data bench_sales >&2
+
+cli="$QZ_BUILD/qzsale-cli"
+benches=("$QZ_BUILD/bench/bench_data" "$QZ_BUILD/bench/bench_sales")
+
+run_benches() { # engine, then environment assignments
+    local e="$1"
+    shift
+    for b in "${benches[@]}"; do
+        qz_log "$(basename "$b") on $e"
+        env "$@" QZ_BENCH_ENGINE="$e" "$b" | grep '^BENCH' || { echo "$(basename "$b") failed" >&2; exit 1; }
+    done
+}
+
+if [ "$engine" = sqlite ] || [ "$engine" = both ]; then
+    data="$QZ_BUILD/bench-data"
+    mkdir -p "$data"
+    db="$data/demo-$bills.db"
+    if [ ! -f "$db" ]; then
+        qz_log "making $db"
+        "$cli" --db "$db.part" "${demo_args[@]}" >&2
+        mv "$db.part" "$db"
+        rm -f "$db.part-wal" "$db.part-shm"
+    fi
+    run_benches sqlite QZ_BENCH_DB="$db"
+fi
+
+if [ "$engine" = pg ] || [ "$engine" = both ]; then
+    pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)"
+    [ -x "$pg_bin/initdb" ] || { echo "PostgreSQL server programs not found" >&2; exit 1; }
+    pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/qzbench.XXXXXX")"
+    as_pg=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres: "$pg_dir"
+        as_pg=(runuser -u postgres --)
+    fi
+    pg_user="$(if [ ${#as_pg[@]} -gt 0 ]; then echo postgres; else id -un; fi)"
+    pg_started=0
+    stop_pg() {
+        if [ "$pg_started" = 1 ]; then
+            "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
+        fi
+        rm -rf "$pg_dir"
+    }
+    trap stop_pg EXIT
+    qz_log "starting a PostgreSQL cluster in $pg_dir"
+    "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$pg_user" -E UTF8 --locale=C \
+        >"$pg_dir/initdb.log" 2>&1 || { cat "$pg_dir/initdb.log" >&2; exit 1; }
+    port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+    pg_port=""
+    for port in $(seq 55490 55540); do
+        port_free "$port" || continue
+        if "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w -t 60 \
+            -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1" start >/dev/null; then
+            pg_port="$port"
+            pg_started=1
+            break
+        fi
+    done
+    [ -n "$pg_port" ] || { cat "$pg_dir/server.log" >&2 || true; exit 1; }
+    "${as_pg[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U "$pg_user" -T template0 \
+        -E UTF8 --lc-collate=C --lc-ctype=C qzbench
+    qz_log "making the demo database on 127.0.0.1:$pg_port"
+    "$cli" --server 127.0.0.1 --port "$pg_port" --user "$pg_user" --database qzbench \
+        "${demo_args[@]}" >&2
+    run_benches pg QZ_PG_HOST=127.0.0.1 QZ_PG_PORT="$pg_port" QZ_PG_USER="$pg_user" \
+        QZ_PG_PASSWORD= QZ_PG_DATABASE=qzbench
+fi

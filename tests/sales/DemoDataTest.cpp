@@ -1,0 +1,240 @@
+#include "SalesFixture.h"
+#include "TestRegistry.h"
+#include "sales/DemoData.h"
+#include "sales/OrderProgress.h"
+#include "sales/SaleSet.h"
+#include "sales/SalesOptions.h"
+#include "shell/Errors.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+TDemoOptions Small(quint64 seed) {
+    TDemoOptions o;
+    o.Clients = 25;
+    o.Goods = 40;
+    o.Bills = 400;
+    o.Seed = seed;
+    o.Today = QDate(2012, 6, 30);
+    return o;
+}
+
+// A fingerprint of the generated rows.
+QByteArray Digest(TDatabase& db) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const char* sql :
+         {"select * from ware order by Id", "select * from client order by Id",
+          "select * from wareclass order by Id", "select * from quotationfrm order by Id",
+          "select * from quotationfrmdl order by dlId", "select * from orderfrm order by Id",
+          "select * from orderfrmdl order by dlId", "select * from sale order by Id",
+          "select * from saledl order by dlId", "select * from ordercom order by OrdlId"}) {
+        QSqlQuery q = db.Query(QString::fromLatin1(sql));
+        while (q.next()) {
+            for (int i = 0; i < q.record().count(); ++i) {
+                h.addData(q.value(i).toString().toUtf8());
+                h.addData("|");
+            }
+        }
+    }
+    return h.result();
+}
+
+} // namespace
+
+// The demonstration data: the same for the same options, numbered as on its business dates,
+// and consistent for the analyses that read it.
+class DemoDataTest : public QObject {
+    Q_OBJECT
+
+    TSalesFixture f;
+
+private slots:
+    void init() {
+        f.Db = std::make_unique<TTestDatabase>();
+        QZ_REQUIRE_DB(*f.Db);
+        f.S = f.Db->OpenSession();
+    }
+    void cleanup() { f.Reset(); }
+
+    void sameOptionsSameData() {
+        const TDemoSummary s = GenerateDemoData(*f.S, Small(7));
+        TTestDatabase other;
+        QZ_REQUIRE_DB(other);
+        {
+            auto db = other.OpenSession();
+            GenerateDemoData(*db, Small(7));
+            QCOMPARE(Digest(*db), Digest(*f.S));
+        }
+        TTestDatabase third;
+        QZ_REQUIRE_DB(third);
+        {
+            auto db = third.OpenSession();
+            GenerateDemoData(*db, Small(8));
+            QVERIFY(Digest(*db) != Digest(*f.S));
+        }
+        QCOMPARE(s.Bills, 400);
+        QCOMPARE(s.Orders, 100);
+        QCOMPARE(s.Quotations, 80);
+        QCOMPARE(s.Goods, 40);
+        QCOMPARE(s.Clients, 25);
+        QVERIFY2(s.BillLines >= 4 * s.Bills && s.BillLines <= 6 * s.Bills,
+                 qPrintable(QString::number(s.BillLines)));
+        QCOMPARE(f.S->ScalarValue("select count(*) from saledl").toInt(), s.BillLines);
+        QVERIFY(s.Returns > 0);
+        QVERIFY(s.Terminated > 0);
+        QCOMPARE(f.S->ScalarValue("select count(*) from sale where TypeId=2").toInt(), s.Returns);
+        QVERIFY(f.S->ScalarValue("select count(*) from saledl d inner join sale m on "
+                                 "m.Id=d.MastId where d.OrdlId is not null and m.TypeId=2")
+                    .toInt() > 0);
+        QVERIFY(f.S->ScalarValue("select count(distinct MastId) from saledl where OrdlId is not "
+                                 "null")
+                    .toInt() > s.Bills / 5);
+        // three years up to the given day
+        const QDate last = DateTimeOf(f.S->ScalarValue("select max(BizDate) from sale")).date();
+        QVERIFY(last <= QDate(2012, 6, 30) && last >= QDate(2012, 6, 25));
+        QVERIFY(DateTimeOf(f.S->ScalarValue("select min(BizDate) from sale")).date() >
+                QDate(2009, 6, 30));
+        // every delivery's total is its lines less the allowance plus the freight
+        QCOMPARE(f.S->ScalarValue("select count(*) from sale m where abs(m.TotalFund - "
+                                  "(select sum(Fund) from saledl d where d.MastId=m.Id) + "
+                                  "m.DiscountFund - m.Transcosts) > 0.005")
+                     .toInt(),
+                 0);
+    }
+
+    // Each bill carries the number it would have had if saved on its business date.
+    void numbersFollowTheBusinessDates() {
+        GenerateDemoData(*f.S, Small(3));
+        for (const auto& [table, prefix] : QList<QPair<QString, QString>>{
+                 {"sale", "CG"}, {"orderfrm", "CD"}, {"quotationfrm", "CD"}}) {
+            QSqlQuery q = f.S->Query("select Id, Code, BizDate from " + table + " order by Id");
+            QHash<QString, int> serial;
+            QDateTime previous;
+            int rows = 0;
+            while (q.next()) {
+                ++rows;
+                const QDateTime date = DateTimeOf(q.value(2));
+                QVERIFY(!previous.isValid() || previous <= date);
+                previous = date;
+                const QString yymm = date.toString("yyMM");
+                const QString expected = prefix + yymm +
+                                         QString::number(++serial[yymm]).rightJustified(4, '0');
+                QCOMPARE(q.value(1).toString(), expected);
+            }
+            QVERIFY(rows > 0);
+        }
+    }
+
+    void aMonthNeverPasses9999_data() {
+        QTest::addColumn<int>("bills");
+        QTest::addColumn<int>("minDays");
+        QTest::newRow("100,000 over three years") << 100000 << 1090;
+        QTest::newRow("500,000 need more than three years") << 500000 << 1700;
+    }
+    void aMonthNeverPasses9999() {
+        QFETCH(int, bills);
+        QFETCH(int, minDays);
+        const QDate today(2012, 6, 30);
+        const QDate first = DemoFirstDay(bills, today);
+        QVERIFY(first.daysTo(today) >= minDays);
+        const QVector<QDate> dates = SpreadDemoDates(bills, first, today, 9);
+        QHash<int, int> perMonth;
+        for (int i = 0; i < dates.size(); ++i) {
+            QVERIFY(i == 0 || dates[i - 1] <= dates[i]);
+            ++perMonth[dates[i].year() * 100 + dates[i].month()];
+        }
+        QVERIFY(dates.first() >= first);
+        QVERIFY(dates.last() <= today);
+        int most = 0;
+        for (int n : perMonth) {
+            most = qMax(most, n);
+        }
+        QVERIFY2(most <= 9999, qPrintable(QString::number(most)));
+    }
+
+    void refusesADatabaseWithData() {
+        TSchema::Create(*f.S);
+        f.S->Execute("insert into client(Id,Name) values (1,'真实客户')");
+        try {
+            GenerateDemoData(*f.S, Small(1));
+            QFAIL("no error");
+        } catch (const EQzError& e) {
+            QVERIFY(e.Message().contains("client"));
+        }
+        QCOMPARE(f.S->ScalarValue("select count(*) from ware").toInt(), 0);
+    }
+
+    // The set-based progress agrees with a plain per-line formulation on realistic data, and
+    // a goods search lists each bill with such a line exactly once.
+    void analysesAgreeWithPlainQueriesOnDemoData() {
+        GenerateDemoData(*f.S, Small(11));
+        TOrderWhere where;
+        TOrderProgress p(f.S.get());
+        p.Calculate(where);
+        QCOMPARE(p.RecordCount(), f.S->ScalarValue("select count(*) from orderfrmdl").toInt());
+        QSqlQuery q = f.S->Query(
+            "select d.dlId, (select sum(sd.Qty*sd.UnitRate*st.Sign) from saledl sd inner join "
+            "sale sm on sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where "
+            "sd.OrdlId=d.dlId), (select max(sm.BizDate) from saledl sd inner join sale sm on "
+            "sm.Id=sd.MastId where sd.OrdlId=d.dlId), (select count(*) from ordercom r where "
+            "r.OrdlId=d.dlId), d.Qty*d.UnitRate from orderfrmdl d");
+        int checked = 0;
+        int done = 0;
+        int terminated = 0;
+        while (q.next()) {
+            QVERIFY(p.Locate("OrderdlId", q.value(0)));
+            QCOMPARE(p.CompleteQtyFld->IsNull(), q.value(1).isNull());
+            QCOMPARE(p.CompleteQtyFld->AsFloat(), q.value(1).toDouble());
+            QCOMPARE(p.LastSendDateFld->AsDateTime(), DateTimeOf(q.value(2)));
+            QCOMPARE(!p.ComIdFld->IsNull(), q.value(3).toInt() > 0);
+            QCOMPARE(p.ResidualQtyFld->AsFloat(),
+                     RoundQty(q.value(4).toDouble() - q.value(1).toDouble()));
+            done += p.ComFlagFld->AsString() == QStringLiteral("√");
+            terminated += p.ComFlagFld->AsString() == QStringLiteral("中止");
+            ++checked;
+        }
+        QCOMPARE(checked, p.RecordCount());
+        QVERIFY(done > 0 && terminated > 0);
+
+        TSaleWhere byName;
+        byName.WareNameXFld->SetValue("电阻");
+        TSaleSet set(f.S.get());
+        const int found = set.Search(byName);
+        QVERIFY(found > 0);
+        QCOMPARE(found, f.S->ScalarValue("select count(distinct d.MastId) from saledl d inner "
+                                         "join ware w on w.Id=d.WareId where w.Name like "
+                                         "'%电阻%'")
+                            .toInt());
+    }
+
+    void commandLine() {
+        const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
+        QProcess p;
+        p.start(QDir(dir.isEmpty() ? "." : dir).filePath("qzsale-cli"),
+                f.Db->CliOptions() << "demo" << "--bills" << "60" << "--clients" << "6"
+                                   << "--goods" << "9" << "--seed" << "4" << "--today"
+                                   << "2012-06-30" << "--csv");
+        QVERIFY2(p.waitForFinished(120000), qPrintable(p.program() + ": " + p.errorString()));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(out.contains("delivery bills,60"), qPrintable(out));
+        QCOMPARE(f.S->ScalarValue("select count(*) from sale").toInt(), 60);
+        QCOMPARE(f.S->ScalarValue("select count(*) from client").toInt(), 6);
+        // a second run refuses the filled database
+        p.start(p.program(), f.Db->CliOptions() << "demo" << "--bills" << "5");
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(f.S->ScalarValue("select count(*) from sale").toInt(), 60);
+        p.start(p.program(), f.Db->CliOptions() << "demo" << "--bills" << "many");
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 2);
+    }
+};
+
+QZ_REGISTER_TEST(DemoDataTest)
+#include "DemoDataTest.moc"
