@@ -11,9 +11,12 @@
 #include "sales/SaleSet.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -32,22 +35,48 @@ int ReadAll(TDatabase& db, const QString& sql, const TDBParams& params = {}) {
 }
 
 // The fastest of several statements that return the same rows; each must return `rows`.
-double BestRef(TDatabase& db, const QStringList& statements, int rows, const char* name) {
+QString BestStatement(TDatabase& db, const QStringList& statements, int rows, const char* name) {
     double best = std::numeric_limits<double>::max();
+    QString chosen;
     for (const QString& sql : statements) {
         int got = 0;
-        const double ms = MedianMs([&] { got = ReadAll(db, sql); });
+        const double ms = MedianMs([&] { got = ReadAll(db, sql); }, 3);
         if (got != rows) {
             std::fprintf(stderr, "bench %s: reference returned %d rows, the object %d\n%s\n", name,
                          got, rows, qPrintable(sql));
             std::exit(1);
         }
         if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
-            std::fprintf(stderr, "bench %s: reference %.1f ms\n", name, ms);
+            std::fprintf(stderr, "bench %s: candidate reference %.1f ms\n", name, ms);
         }
-        best = qMin(best, ms);
+        if (ms < best) {
+            best = ms;
+            chosen = sql;
+        }
     }
-    return best;
+    return chosen;
+}
+
+// Medians of the object and of its reference, their runs taking turns after a warm-up of
+// each, so that a busy machine weighs on both alike.
+std::pair<double, double> Paired(const std::function<void()>& object,
+                                 const std::function<void()>& reference, int runs = 7) {
+    object();
+    reference();
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        object();
+        a.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        reference();
+        b.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
 }
 
 RSale TwentyLines(TDatabase& db) {
@@ -57,7 +86,8 @@ RSale TwentyLines(TDatabase& db) {
     s.HouseId = 1;
     s.SalemanId = 1;
     s.TypeId = 1;
-    QSqlQuery q = db.Query(QStringLiteral("select Id, SalePrice1, CostPrice from ware order by Id"));
+    QSqlQuery q =
+        db.Query(QStringLiteral("select Id, SalePrice1, CostPrice from ware order by Id"));
     while (s.Lines.size() < 20 && q.next()) {
         RSaledl l;
         l.WareId = q.value(0).toInt();
@@ -94,7 +124,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (db.ScalarValue("select count(*) from sale").toInt() == 0) {
-        std::fprintf(stderr, "bench: the database has no deliveries; make it with qzsale-cli demo\n");
+        std::fprintf(stderr,
+                     "bench: the database has no deliveries; make it with qzsale-cli demo\n");
         return 1;
     }
     TOperator op;
@@ -105,7 +136,7 @@ int main(int argc, char** argv) {
     {
         const RSale proto = TwentyLines(db);
         QList<RSale> made;
-        const double saveNew = MedianMs([&] {
+        auto saveNew = [&] {
             RSale s = proto;
             QString message;
             if (!bill.SaveBill(s, message)) {
@@ -113,18 +144,25 @@ int main(int argc, char** argv) {
                 std::exit(1);
             }
             made << s;
-        });
-        // by hand: one transaction, the head and one multi-row insert of the lines
-        int nextId = 0;
-        const double saveRef = MedianMs([&] {
+        };
+        // by hand: one transaction with the key, the month's largest number through the index,
+        // the head and one multi-row insert of the lines
+        const QString month = QStringLiteral("CG") + db.ServerNow().toString("yyMM");
+        const QString nextMonth =
+            QStringLiteral("CG") + db.ServerNow().addMonths(1).toString("yyMM");
+        auto saveRef = [&] {
             TTransaction tr(db);
             db.LockTable("sale");
             const int id = db.ScalarValue("select max(Id) from sale").toInt() + 1;
             const int dl = db.ScalarValue("select max(dlId) from saledl").toInt() + 1;
+            const QString last =
+                db.ScalarValue("select max(Code) from sale where Code>=:a and Code<:b",
+                               {DBParam("a", month), DBParam("b", nextMonth)})
+                    .toString();
             db.Execute("insert into sale(Id, Code, BizDate, ClientId, SalemanId, HouseId, TypeId, "
-                       "TotalFund, Billman) values(:Id, 'BENCH', :BizDate, 1, 1, 1, 1, :T, 'sa')",
-                       {DBParam("Id", id), DBParam("BizDate", proto.BizDate),
-                        DBParam("T", proto.TotalFund)});
+                       "TotalFund, Billman) values(:Id, :Code, :BizDate, 1, 1, 1, 1, :T, 'sa')",
+                       {DBParam("Id", id), DBParam("Code", "BENCH" + last.right(4)),
+                        DBParam("BizDate", proto.BizDate), DBParam("T", proto.TotalFund)});
             QStringList rows;
             for (int i = 0; i < proto.Lines.size(); ++i) {
                 const RSaledl& l = proto.Lines[i];
@@ -141,14 +179,14 @@ int main(int argc, char** argv) {
                        "Fund, CostPrice) values " +
                        rows.join(','));
             tr.Commit();
-            nextId = id;
-        });
-        PrintBench("sale_save_new_20_lines", engine, saveNew, saveRef);
+        };
+        const auto [save, saveByHand] = Paired(saveNew, saveRef);
+        PrintBench("sale_save_new_20_lines", engine, save, saveByHand);
 
         const int id = made.last().Id;
         RSale loaded;
-        const double load = MedianMs([&] { bill.LoadBill(id, loaded); });
-        const double loadRef = BestRef(
+        bill.LoadBill(id, loaded);
+        const QString loadSql = BestStatement(
             db,
             {QStringLiteral(
                  "select m.*, h.Name as HouseName, u.Name as ClientName, e.Name as SalemanName, "
@@ -162,15 +200,19 @@ int main(int argc, char** argv) {
                  "left join orderfrm om on om.Id=od.MastId where m.Id=%1 order by d.dlId")
                  .arg(id)},
             int(loaded.Lines.size()), "load");
+        const auto [load, loadRef] =
+            Paired([&] { bill.LoadBill(id, loaded); }, [&] { ReadAll(db, loadSql); });
         PrintBench("sale_load_20_lines", engine, load, loadRef);
 
-        const double saveAgain = MedianMs([&] {
-            QString message;
-            if (!bill.SaveBill(loaded, message)) {
-                std::fprintf(stderr, "bench: save failed: %s\n", qPrintable(message));
-                std::exit(1);
-            }
-        });
+        const double saveAgain = MedianMs(
+            [&] {
+                QString message;
+                if (!bill.SaveBill(loaded, message)) {
+                    std::fprintf(stderr, "bench: save failed: %s\n", qPrintable(message));
+                    std::exit(1);
+                }
+            },
+            7);
         PrintBench("sale_save_changed_20_lines", engine, saveAgain, -1);
 
         // leave the demo database as it was
@@ -178,9 +220,9 @@ int main(int argc, char** argv) {
         for (const RSale& s : made) {
             bill.DropBill(s, message);
         }
-        db.Execute("delete from saledl where MastId in (select Id from sale where Code='BENCH')");
-        db.Execute("delete from sale where Code='BENCH'");
-        Q_UNUSED(nextId);
+        db.Execute("delete from saledl where MastId in (select Id from sale where Code like "
+                   "'BENCH%')");
+        db.Execute("delete from sale where Code like 'BENCH%'");
     }
 
     // ------------------------------------------------ bill list by a goods substring
@@ -188,8 +230,7 @@ int main(int argc, char** argv) {
         TSaleSet set(&db);
         TSaleWhere where;
         where.WareNameXFld->SetValue(QStringLiteral("电阻"));
-        int rows = 0;
-        const double ms = MedianMs([&] { rows = set.Search(where); });
+        const int rows = set.Search(where);
         const QString head = QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, "
             "m.TypeId, m.TotalFund, m.Billman, m.BillTime, m.Checkman, m.CheckTime, m.[Note], "
@@ -198,7 +239,7 @@ int main(int argc, char** argv) {
             "from sale m left join client c on c.Id=m.ClientId "
             "left join warehouse h on h.Id=m.HouseId left join employee e on e.Id=m.SalemanId "
             "left join saletype t on t.Id=m.TypeId ");
-        const double ref = BestRef(
+        const QString sql = BestStatement(
             db,
             {head + "where m.Id in (select d.MastId from saledl d inner join ware w on "
                     "d.WareId=w.Id where w.Name like '%电阻%') order by m.Id",
@@ -207,6 +248,7 @@ int main(int argc, char** argv) {
              head + "where m.Id in (select d.MastId from saledl d where d.WareId in (select Id "
                     "from ware where Name like '%电阻%')) order by m.Id"},
             rows, "search");
+        const auto [ms, ref] = Paired([&] { set.Search(where); }, [&] { ReadAll(db, sql); });
         std::fprintf(stderr, "bench: search by goods name lists %d bills\n", rows);
         PrintBench("sale_search_goods_name", engine, ms, ref);
     }
@@ -216,34 +258,39 @@ int main(int argc, char** argv) {
         DateTimeOf(db.ScalarValue("select max(BizDate) from sale")).date().addDays(-1);
     const QDate monthEnd = QDate(lastDay.year(), lastDay.month(), 1).addDays(-1);
     const QDate monthStart = QDate(monthEnd.year(), monthEnd.month(), 1);
-    for (const auto& [name, begin] : QList<QPair<QString, QDate>>{
-             {"sale_details_month", monthStart}, {"sale_details_year", monthEnd.addYears(-1).addDays(1)}}) {
+    for (const auto& [name, begin] :
+         QList<QPair<QString, QDate>>{{"sale_details_month", monthStart},
+                                      {"sale_details_year", monthEnd.addYears(-1).addDays(1)}}) {
         TSaleDetails d(&db);
         TSaleWhere where;
         where.BeginDateFld->SetValue(begin);
         where.EndDateFld->SetValue(monthEnd);
-        int rows = 0;
-        const double ms = MedianMs([&] { rows = d.Search(where); });
+        const int rows = d.Search(where);
         const QString range = QStringLiteral(" where m.BizDate>=%1 and m.BizDate<=%2")
                                   .arg(db.DateLiteral(begin), db.DateLiteral(monthEnd));
-        const QString sql = QStringLiteral(
-            "select m.Id, m.Code, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, m.TypeId, "
-            "m.Conveyancer, m.Transcosts, m.Transcode, m.[Note], d.dlId, d.WareId, d.WareColor, "
-            "d.[WareSize], d.WareProp, d.UnitRate, d.UnitName, d.Price, d.Discount, "
-            "t.Sign*d.Qty as Qty, t.Sign*d.Fund as Fund, d.dlNote, d.InnerPrice, "
-            "t.Sign*d.Qty*d.InnerPrice as InnerFund, w.LookId as WareLookId, w.Code as WareCode, "
-            "w.Name as WareName, w.PartNo as WarePartNo, w.Brand as WareBrand, "
-            "w.Package as WarePackage, w.[Unit] as WareUnit, d.OrdlId, om.Code as OrdCode, "
-            "vm.Id as InvId, vm.InvNo, vm.InvDate, t.Name as TypeName, h.Name as HouseName, "
-            "c.Name as ClientName, e.Name as SalemanName "
-            "from sale m inner join saledl d on m.Id=d.MastId "
-            "left join saletype t on m.TypeId=t.Id left join warehouse h on h.Id=m.HouseId "
-            "left join client c on c.Id=m.ClientId left join employee e on e.Id=m.SalemanId "
-            "left join ware w on w.Id=d.WareId "
-            "left join orderfrmdl od on od.dlId=d.OrdlId left join orderfrm om on om.Id=od.MastId "
-            "left join slinvfrmdl vd on vd.SaledlId=d.dlId "
-            "left join slinvfrm vm on vm.Id=vd.MastId");
-        const double ref = BestRef(db, {sql + range}, rows, "details");
+        const QString sql = BestStatement(
+            db,
+            {QStringLiteral(
+                 "select m.Id, m.Code, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, m.TypeId, "
+                 "m.Conveyancer, m.Transcosts, m.Transcode, m.[Note], d.dlId, d.WareId, "
+                 "d.WareColor, d.[WareSize], d.WareProp, d.UnitRate, d.UnitName, d.Price, "
+                 "d.Discount, t.Sign*d.Qty as Qty, t.Sign*d.Fund as Fund, d.dlNote, d.InnerPrice, "
+                 "t.Sign*d.Qty*d.InnerPrice as InnerFund, w.LookId as WareLookId, "
+                 "w.Code as WareCode, w.Name as WareName, w.PartNo as WarePartNo, "
+                 "w.Brand as WareBrand, w.Package as WarePackage, w.[Unit] as WareUnit, d.OrdlId, "
+                 "om.Code as OrdCode, vm.Id as InvId, vm.InvNo, vm.InvDate, t.Name as TypeName, "
+                 "h.Name as HouseName, c.Name as ClientName, e.Name as SalemanName "
+                 "from sale m inner join saledl d on m.Id=d.MastId "
+                 "left join saletype t on m.TypeId=t.Id left join warehouse h on h.Id=m.HouseId "
+                 "left join client c on c.Id=m.ClientId left join employee e on e.Id=m.SalemanId "
+                 "left join ware w on w.Id=d.WareId "
+                 "left join orderfrmdl od on od.dlId=d.OrdlId "
+                 "left join orderfrm om on om.Id=od.MastId "
+                 "left join slinvfrmdl vd on vd.SaledlId=d.dlId "
+                 "left join slinvfrm vm on vm.Id=vd.MastId") +
+             range},
+            rows, "details");
+        const auto [ms, ref] = Paired([&] { d.Search(where); }, [&] { ReadAll(db, sql); });
         std::fprintf(stderr, "bench: %s lists %d lines\n", qPrintable(name), rows);
         PrintBench(name, engine, ms, ref);
     }
@@ -252,7 +299,7 @@ int main(int argc, char** argv) {
     {
         TOrderProgress p(&db);
         TOrderWhere where;
-        const double ms = MedianMs([&] { p.Calculate(where); });
+        p.Calculate(where);
         const QString cols = QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.TypeId, t.Name as TypeName, m.HouseId, "
             "h.Name as HouseName, m.ClientId, c.Name as ClientName, m.SalemanId, "
@@ -265,7 +312,7 @@ int main(int argc, char** argv) {
             "left join warehouse h on h.Id=m.HouseId left join client c on c.Id=m.ClientId "
             "left join employee e on e.Id=m.SalemanId left join orderfrmtype t on t.Id=m.TypeId "
             "left join ware w on w.Id=d.WareId left join wareclass a on a.Id=w.ClassId ");
-        const double ref = BestRef(
+        const QString sql = BestStatement(
             db,
             {cols + "s.SendQty, s.LastSendDate, d.Price, d.Discount, d.dlNote, r.OrdlId as ComId " +
                  from +
@@ -274,13 +321,15 @@ int main(int argc, char** argv) {
                  "max(sm.BizDate) as LastSendDate from saledl sd inner join sale sm on "
                  "sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where sd.OrdlId is "
                  "not null group by sd.OrdlId) s on s.OrdlId=d.dlId order by m.Id, d.dlId",
-             cols + "(select sum(sd.Qty*sd.UnitRate*st.Sign) from saledl sd inner join sale sm "
-                    "on sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where "
-                    "sd.OrdlId=d.dlId) as SendQty, (select max(sm.BizDate) from saledl sd inner "
-                    "join sale sm on sm.Id=sd.MastId where sd.OrdlId=d.dlId) as LastSendDate, "
-                    "d.Price, d.Discount, d.dlNote, r.OrdlId as ComId " +
+             cols +
+                 "(select sum(sd.Qty*sd.UnitRate*st.Sign) from saledl sd inner join sale sm "
+                 "on sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where "
+                 "sd.OrdlId=d.dlId) as SendQty, (select max(sm.BizDate) from saledl sd inner "
+                 "join sale sm on sm.Id=sd.MastId where sd.OrdlId=d.dlId) as LastSendDate, "
+                 "d.Price, d.Discount, d.dlNote, r.OrdlId as ComId " +
                  from + "left join ordercom r on r.OrdlId=d.dlId order by m.Id, d.dlId"},
             p.RecordCount(), "progress");
+        const auto [ms, ref] = Paired([&] { p.Calculate(where); }, [&] { ReadAll(db, sql); });
         std::fprintf(stderr, "bench: order progress has %d lines\n", p.RecordCount());
         PrintBench("order_progress_all", engine, ms, ref);
     }

@@ -667,87 +667,131 @@ void TDataSet::SortView() {
     if (keys.isEmpty()) {
         return;
     }
-    // Text columns sort by the Chinese collation (pinyin) through precomputed sort keys,
-    // so that 100,000 rows sort in a fraction of a second.
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    collator.setNumericMode(true);
-    QHash<int, std::vector<QCollatorSortKey>> textKeys;
+    // Each key becomes a rank per row (equal values share a rank), computed by sorting the
+    // rows once on values taken out of the variants; the rows are then sorted on the ranks,
+    // which are plain integers. 100,000 rows sort in a fraction of a second.
+    const std::vector<int> rows(m_view.begin(), m_view.end());
+    std::vector<std::vector<int>> ranks;
+    ranks.reserve(size_t(keys.size()));
     for (const Key& k : keys) {
-        if (k.kind == TFieldKind::String || k.kind == TFieldKind::WideString ||
-            k.kind == TFieldKind::Memo) {
-            // plain text order is the same as the collation's for ASCII, and much cheaper
-            bool ascii = true;
-            for (const auto& row : m_rows) {
-                const QString t = row[k.column].toString();
-                for (QChar ch : t) {
+        ranks.push_back(RankRows(rows, k.column, k.kind));
+    }
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const int ra = ranks[size_t(i)][size_t(a)];
+            const int rb = ranks[size_t(i)][size_t(b)];
+            if (ra != rb) {
+                return keys[i].desc ? ra > rb : ra < rb;
+            }
+        }
+        return false;
+    });
+}
+
+std::vector<int> TDataSet::RankRows(const std::vector<int>& rows, int column,
+                                    TFieldKind kind) const {
+    const size_t physical = size_t(m_rows.size());
+    std::vector<char> nulls(physical, 0);
+    for (int r : rows) {
+        nulls[size_t(r)] = IsNullValue(m_rows[r][column]) ? 1 : 0;
+    }
+    std::vector<int> order(rows);
+    // ascending, nulls first
+    auto sortBy = [&](auto less) {
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            if (nulls[size_t(a)] || nulls[size_t(b)]) {
+                return nulls[size_t(a)] > nulls[size_t(b)];
+            }
+            return less(a, b);
+        });
+        std::vector<int> rank(physical, 0);
+        int current = 0;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (i > 0) {
+                const int p = order[i - 1];
+                const int q = order[i];
+                const bool differ = nulls[size_t(p)] != nulls[size_t(q)] ||
+                                    (!nulls[size_t(p)] && less(p, q));
+                current += differ ? 1 : 0;
+            }
+            rank[size_t(order[i])] = current;
+        }
+        return rank;
+    };
+    switch (kind) {
+    case TFieldKind::Integer:
+    case TFieldKind::Float:
+    case TFieldKind::Currency: {
+        std::vector<double> v(physical, 0.0);
+        for (int r : rows) {
+            v[size_t(r)] = nulls[size_t(r)] ? 0.0 : m_rows[r][column].toDouble();
+        }
+        return sortBy([&](int a, int b) { return v[size_t(a)] < v[size_t(b)]; });
+    }
+    case TFieldKind::DateTime: {
+        std::vector<QDateTime> v(physical);
+        for (int r : rows) {
+            if (!nulls[size_t(r)]) {
+                v[size_t(r)] = m_rows[r][column].toDateTime();
+            }
+        }
+        return sortBy([&](int a, int b) { return v[size_t(a)] < v[size_t(b)]; });
+    }
+    case TFieldKind::Boolean: {
+        std::vector<int> v(physical, 0);
+        for (int r : rows) {
+            v[size_t(r)] = nulls[size_t(r)] ? 0 : int(m_rows[r][column].toBool());
+        }
+        return sortBy([&](int a, int b) { return v[size_t(a)] < v[size_t(b)]; });
+    }
+    case TFieldKind::String:
+    case TFieldKind::WideString:
+    case TFieldKind::Memo: {
+        std::vector<QString> v(physical);
+        bool ascii = true;
+        for (int r : rows) {
+            if (nulls[size_t(r)]) {
+                continue;
+            }
+            QString& t = v[size_t(r)];
+            t = m_rows[r][column].toString();
+            if (ascii) {
+                for (QChar ch : std::as_const(t)) {
                     if (ch.unicode() >= 0x80) {
                         ascii = false;
                         break;
                     }
                 }
-                if (!ascii) {
-                    break;
-                }
             }
-            if (ascii) {
-                continue;
-            }
-            std::vector<QCollatorSortKey> v;
-            v.reserve(size_t(m_rows.size()));
-            for (const auto& row : m_rows) {
-                v.push_back(collator.sortKey(row[k.column].toString()));
-            }
-            textKeys.insert(k.column, std::move(v));
         }
+        if (ascii) {
+            // plain text order is the same as the collation's for ASCII, and much cheaper
+            return sortBy([&](int a, int b) {
+                return QString::compare(v[size_t(a)], v[size_t(b)], Qt::CaseInsensitive) < 0;
+            });
+        }
+        // Chinese collation (pinyin) through sort keys made once per row
+        QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+        collator.setNumericMode(true);
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(physical);
+        const QCollatorSortKey empty = collator.sortKey(QString());
+        for (size_t r = 0; r < physical; ++r) {
+            sortKeys.push_back(v[r].isEmpty() ? empty : collator.sortKey(v[r]));
+        }
+        return sortBy(
+            [&](int a, int b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
     }
-    auto compare = [&](int a, int b) -> int {
-        for (const Key& k : keys) {
-            const QVariant& va = m_rows[a][k.column];
-            const QVariant& vb = m_rows[b][k.column];
-            const bool na = IsNullValue(va);
-            const bool nb = IsNullValue(vb);
-            int c = 0;
-            if (na || nb) {
-                c = na == nb ? 0 : (na ? -1 : 1); // nulls first
-            } else {
-                switch (k.kind) {
-                case TFieldKind::Integer:
-                case TFieldKind::Float:
-                case TFieldKind::Currency: {
-                    const double x = va.toDouble();
-                    const double y = vb.toDouble();
-                    c = x < y ? -1 : (x > y ? 1 : 0);
-                    break;
-                }
-                case TFieldKind::DateTime: {
-                    const QDateTime x = va.toDateTime();
-                    const QDateTime y = vb.toDateTime();
-                    c = x < y ? -1 : (y < x ? 1 : 0);
-                    break;
-                }
-                case TFieldKind::Boolean:
-                    c = int(va.toBool()) - int(vb.toBool());
-                    break;
-                case TFieldKind::String:
-                case TFieldKind::WideString:
-                case TFieldKind::Memo: {
-                    const auto tk = textKeys.constFind(k.column);
-                    c = tk == textKeys.constEnd()
-                            ? QString::compare(va.toString(), vb.toString(), Qt::CaseInsensitive)
-                            : (*tk)[size_t(a)].compare((*tk)[size_t(b)]);
-                    break;
-                }
-                default:
-                    c = va.toString().compare(vb.toString());
-                }
-            }
-            if (c != 0) {
-                return k.desc ? -c : c;
+    default: {
+        std::vector<QString> v(physical);
+        for (int r : rows) {
+            if (!nulls[size_t(r)]) {
+                v[size_t(r)] = m_rows[r][column].toString();
             }
         }
-        return 0;
-    };
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return compare(a, b) < 0; });
+        return sortBy([&](int a, int b) { return v[size_t(a)].compare(v[size_t(b)]) < 0; });
+    }
+    }
 }
 
 void TDataSet::RebuildView(TBookmark keep) {

@@ -207,6 +207,8 @@ private:
     friend class TField;
     void RebuildView(TBookmark keep);
     void SortView();
+    // Per physical row: its rank among the given rows by one column, ascending, nulls first.
+    std::vector<int> RankRows(const std::vector<int>& rows, int column, TFieldKind kind) const;
     bool Matches(int physical) const;
     void MoveTo(int row);
     void EmitReset();

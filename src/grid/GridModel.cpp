@@ -199,14 +199,15 @@ void TqzGridModel::ApplyLayout(const QString& text) {
             c.Width = LayoutWidth(line->Value);
         }
         // Order: the lines that name a present column, each moved to its place among them,
-        // from the last to the first; columns without a line follow in their default order.
+        // from the first to the last; columns without a line follow in their default order.
+        // (From the last to the first would scatter the order when not every column has a line.)
         QStringList names;
         for (const TLayoutLine& l : lines) {
             if (FindColumn(l.Name) >= 0 && !names.contains(l.Name, Qt::CaseInsensitive)) {
                 names << l.Name;
             }
         }
-        for (int i = int(names.size()) - 1; i >= 0; --i) {
+        for (int i = 0; i < names.size(); ++i) {
             const auto it = std::find_if(m_columns.begin(), m_columns.end(), [&](const auto& c) {
                 return c.FieldName.compare(names[i], Qt::CaseInsensitive) == 0;
             });

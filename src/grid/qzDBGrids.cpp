@@ -207,7 +207,7 @@ int TqzDBGrid::DefaultColumnWidth(const TField* field) const {
     switch (field->Kind()) {
     case TFieldKind::String:
     case TFieldKind::WideString:
-        chars = std::clamp(field->Size(), 4, 30);
+        chars = std::clamp(field->Size(), 4, 24);
         break;
     case TFieldKind::Memo:
         chars = 24;
@@ -232,7 +232,9 @@ int TqzDBGrid::DefaultColumnWidth(const TField* field) const {
     const QFontMetrics fm(font());
     const QString leaf = field->DisplayLabel().split(QLatin1Char('|')).last();
     const int title = fm.horizontalAdvance(leaf) + 22; // room for the sort marker
-    return std::clamp(std::max(chars * fm.averageCharWidth() + 8, title), 30, 400);
+    // a character is a digit's width: the average of a CJK font is a full ideograph
+    const int charWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    return std::clamp(std::max(chars * charWidth + 8, title), 30, 400);
 }
 
 // ---------------------------------------------------------------- header and footer

@@ -42,7 +42,9 @@ NFloat NFloatOf(const QVariant& value) {
     return ok ? NFloat(d) : std::nullopt;
 }
 
-QDateTime DateTimeOf(const QVariant& value) { return TDatabase::ParseDateTime(value); }
+QDateTime DateTimeOf(const QVariant& value) {
+    return TDatabase::ParseDateTime(value);
+}
 
 QString LongDateText(const QDateTime& value) {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
@@ -109,12 +111,11 @@ void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime) const {
     code = NewBillCode(Db(), m_kind.Prefix, m_kind.Master);
     const QDateTime now = QDateTime::currentDateTime();
     // stored to the second on both engines; keep the record equal to what was stored
-    billTime = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
-                                           now.time().second()));
+    billTime =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
-bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params,
-                              QString& message) const {
+bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params, QString& message) const {
     if (Db().ExecSQL(sql, params) != 1) {
         message = QStringLiteral("主表insert未返回正确标识,原因未知.");
         return false;
@@ -138,16 +139,18 @@ bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id,
     if (Db().ExecSQL(sql, params) == 1) {
         return true;
     }
-    QSqlQuery q = Db().Query(
-        QStringLiteral("select CheckTime, Checkman, Billman from %1 where Id=:Id").arg(m_kind.Master),
-        {DBParam(QStringLiteral("Id"), id)});
+    QSqlQuery q =
+        Db().Query(QStringLiteral("select CheckTime, Checkman, Billman from %1 where Id=:Id")
+                       .arg(m_kind.Master),
+                   {DBParam(QStringLiteral("Id"), id)});
     if (!q.next()) {
         message = QStringLiteral("单据已经被删除.");
     } else if (!q.value(0).isNull()) {
         message = QStringLiteral("单据已经被用户%1在%2时审核.")
                       .arg(q.value(1).toString(), LongDateText(DateTimeOf(q.value(0))));
     } else if (q.value(2).toString() != me) {
-        message = QStringLiteral("操作员%1不是单据的编制人%2,不允许修改.").arg(me, q.value(2).toString());
+        message =
+            QStringLiteral("操作员%1不是单据的编制人%2,不允许修改.").arg(me, q.value(2).toString());
     } else {
         message = QStringLiteral("主表update未返回正确标识,未知原因.");
     }
@@ -168,7 +171,9 @@ void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep) const {
                      .arg(ids.join(QStringLiteral(", "))));
 }
 
-int TBillStore::NextLineKey() const { return NextKey(Db(), m_kind.Detail, QStringLiteral("dlId")); }
+int TBillStore::NextLineKey() const {
+    return NextKey(Db(), m_kind.Detail, QStringLiteral("dlId"));
+}
 
 bool TBillStore::WriteLine(TLineStatement& statement, const TDBParams& params,
                            QString& message) const {
@@ -184,14 +189,16 @@ bool TBillStore::Drop(int id, QString& message) const {
     const QString me = Op().LoginId;
     try {
         TTransaction tr(Db());
-        Db().Execute(QStringLiteral("delete from %1 where MastId=:Id").arg(m_kind.Detail),
-                     {DBParam(QStringLiteral("Id"), id)});
-        // the guard names the operator: only the maker deletes, and only while unchecked
+        // The guarded head first, then the lines: a save of the same bill locks the head
+        // before its lines too, so the two never wait for each other crosswise. The guard names
+        // the operator: only the maker deletes, and only while unchecked.
         const int n = Db().ExecSQL(
             QStringLiteral("delete from %1 where Id=:Id and Billman=:Billman and CheckTime is null")
                 .arg(m_kind.Master),
             {DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Billman"), me)});
         if (n == 1) {
+            Db().Execute(QStringLiteral("delete from %1 where MastId=:Id").arg(m_kind.Detail),
+                         {DBParam(QStringLiteral("Id"), id)});
             tr.Commit();
             return true;
         }
@@ -199,15 +206,17 @@ bool TBillStore::Drop(int id, QString& message) const {
         message = e.Message();
         return false;
     }
-    QSqlQuery q = Db().Query(
-        QStringLiteral("select CheckTime, Billman, Checkman from %1 where Id=:Id").arg(m_kind.Master),
-        {DBParam(QStringLiteral("Id"), id)});
+    QSqlQuery q =
+        Db().Query(QStringLiteral("select CheckTime, Billman, Checkman from %1 where Id=:Id")
+                       .arg(m_kind.Master),
+                   {DBParam(QStringLiteral("Id"), id)});
     if (!q.next()) {
         message = QStringLiteral("记录已经被其他用户删除.");
     } else if (!q.value(0).isNull()) {
         message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
     } else if (q.value(1).toString() != me) {
-        message = QStringLiteral("操作员%1不是单据的编制人%2,不允许删除.").arg(me, q.value(1).toString());
+        message =
+            QStringLiteral("操作员%1不是单据的编制人%2,不允许删除.").arg(me, q.value(1).toString());
     } else {
         message = QStringLiteral("未知原因.");
     }
@@ -227,11 +236,11 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
         }
         // only while the stored checker is still this operator (another window may have
         // unchecked and someone else checked it meanwhile)
-        const int n = Db().ExecSQL(sql + QStringLiteral(" and Checkman=:Checker"),
-                                   {DBParam(QStringLiteral("Checkman"), QVariant(QMetaType::fromType<QString>())),
-                                    DBParam(QStringLiteral("CheckTime"), ParamOf(QDateTime())),
-                                    DBParam(QStringLiteral("Id"), id),
-                                    DBParam(QStringLiteral("Checker"), op.LoginId)});
+        const int n = Db().ExecSQL(
+            sql + QStringLiteral(" and Checkman=:Checker"),
+            {DBParam(QStringLiteral("Checkman"), QVariant(QMetaType::fromType<QString>())),
+             DBParam(QStringLiteral("CheckTime"), ParamOf(QDateTime())),
+             DBParam(QStringLiteral("Id"), id), DBParam(QStringLiteral("Checker"), op.LoginId)});
         if (n != 1) {
             return false;
         }

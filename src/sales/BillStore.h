@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-
 // Nullable values of the document records: a database Null stays distinguishable from 0.
 using NInt = std::optional<int>;
 using NFloat = std::optional<double>;
@@ -56,10 +55,10 @@ private:
 // What distinguishes one kind of goods document from the others in the shared saving,
 // dropping, checking and browsing logic.
 struct TBillKind {
-    QString Master;  // "sale"
-    QString Detail;  // "saledl"
-    QString Prefix;  // "CG"
-    int CheckRight;  // the right that checking and unchecking need
+    QString Master; // "sale"
+    QString Detail; // "saledl"
+    QString Prefix; // "CG"
+    int CheckRight; // the right that checking and unchecking need
 };
 
 // The statements every goods document runs the same way, on the session and for the operator
@@ -110,8 +109,7 @@ private:
 template <class R, class L>
 bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
                    const std::function<bool(R&)>& afterSave, const QString& insertSql,
-                   const QString& updateSql,
-                   const std::function<TDBParams(const R&)>& masterParams,
+                   const QString& updateSql, const std::function<TDBParams(const R&)>& masterParams,
                    const QString& insertLineSql, const QString& updateLineSql,
                    const std::function<TDBParams(const L&)>& lineParams) {
     message.clear();

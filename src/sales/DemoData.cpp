@@ -19,7 +19,8 @@ namespace {
 // same seed must give the same database everywhere.
 class TRandom {
 public:
-    explicit TRandom(quint64 seed) : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL) {}
+    explicit TRandom(quint64 seed)
+        : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL) {}
     quint64 Next() {
         // splitmix64
         quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
@@ -37,18 +38,28 @@ private:
     quint64 m_state;
 };
 
-double Round2(double v) { return std::round(v * 100) / 100; }
+double Round2(double v) {
+    return std::round(v * 100) / 100;
+}
 
 // SQL literals of the values the generator writes.
-QString Lit(const QString& s) { return s.isNull() ? QStringLiteral("NULL") : TSqlDialect::Quote(s); }
-QString Lit(int v) { return QString::number(v); }
-QString Lit(double v) { return QString::number(v, 'g', 15); }
+QString Lit(const QString& s) {
+    return s.isNull() ? QStringLiteral("NULL") : TSqlDialect::Quote(s);
+}
+QString Lit(int v) {
+    return QString::number(v);
+}
+QString Lit(double v) {
+    return QString::number(v, 'g', 15);
+}
 QString Lit(const QDateTime& v) {
     return v.isValid() ? QLatin1Char('\'') + v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                              QLatin1Char('\'')
                        : QStringLiteral("NULL");
 }
-QString LitOpt(int v) { return v > 0 ? QString::number(v) : QStringLiteral("NULL"); }
+QString LitOpt(int v) {
+    return v > 0 ? QString::number(v) : QStringLiteral("NULL");
+}
 
 // Multi-row INSERTs of literal rows, a few hundred rows per statement. The statements skip
 // the session's per-statement rewrite cache (each is used once): only the column list needs
@@ -56,8 +67,8 @@ QString LitOpt(int v) { return v > 0 ? QString::number(v) : QStringLiteral("NULL
 class TBulkInsert {
 public:
     TBulkInsert(TDatabase& db, const QString& table, const QString& columns, int batch = 400)
-        : m_db(db), m_head(db.Rewrite(QStringLiteral("insert into %1(%2) values ")
-                                          .arg(table, columns))),
+        : m_db(db),
+          m_head(db.Rewrite(QStringLiteral("insert into %1(%2) values ").arg(table, columns))),
           m_batch(batch) {}
     void Add(const QStringList& values) {
         if (m_pending > 0) {
@@ -76,7 +87,8 @@ public:
         QSqlQuery q(m_db.Handle());
         const QString sql = m_head + m_sql;
         if (!q.exec(sql)) {
-            throw EDatabaseError(q.lastError().databaseText().trimmed(), m_head + QStringLiteral("..."));
+            throw EDatabaseError(q.lastError().databaseText().trimmed(),
+                                 m_head + QStringLiteral("..."));
         }
         m_sql.clear();
         m_pending = 0;
@@ -158,11 +170,13 @@ QDateTime WorkTime(TRandom& rnd, const QDate& date) {
 
 const QList<QString> kSurnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
                                "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
-const QList<QString> kGiven{"伟", "芳", "娜", "敏", "静", "强", "磊", "洋", "艳", "勇",
-                            "军", "杰", "娟", "涛", "明", "超", "秀英", "华", "平", "刚",
+const QList<QString> kGiven{"伟",   "芳",   "娜",   "敏",   "静", "强", "磊",   "洋", "艳", "勇",
+                            "军",   "杰",   "娟",   "涛",   "明", "超", "秀英", "华", "平", "刚",
                             "建国", "晓东", "志强", "海燕", "丽", "鹏", "春梅", "文"};
 
-QString PersonName(TRandom& rnd) { return rnd.Pick(kSurnames) + rnd.Pick(kGiven); }
+QString PersonName(TRandom& rnd) {
+    return rnd.Pick(kSurnames) + rnd.Pick(kGiven);
+}
 
 QString Digits(TRandom& rnd, int n) {
     QString s;
@@ -253,14 +267,17 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
     db.Execute(QStringLiteral("insert into orderfrmtype(Id, Name) values (2, '加急订单')"));
     db.Execute(QStringLiteral("insert into orderfrmtype(Id, Name) values (3, '框架订单')"));
     {
-        const QString rights = TOperator::BuildRights({16, 17, 36, 53, 54, 55, 58, 59, 66, 67,
-                                                       68, 71, 10002});
-        TBulkInsert ins(db, QStringLiteral("operator"),
-                        QStringLiteral("LoginId, [Password], Name, Contact, [Note], Rights, Menus"));
+        const QString rights =
+            TOperator::BuildRights({16, 17, 36, 53, 54, 55, 58, 59, 66, 67, 68, 71, 10002});
+        TBulkInsert ins(
+            db, QStringLiteral("operator"),
+            QStringLiteral("LoginId, [Password], Name, Contact, [Note], Rights, Menus"));
         ins.Add({Lit(QStringLiteral("wangli")), Lit(QString("")), Lit(QStringLiteral("王丽")),
-                 Lit(QString("")), Lit(QStringLiteral("演示操作员")), Lit(rights), Lit(QString(""))});
+                 Lit(QString("")), Lit(QStringLiteral("演示操作员")), Lit(rights),
+                 Lit(QString(""))});
         ins.Add({Lit(QStringLiteral("zhaomin")), Lit(QString("")), Lit(QStringLiteral("赵敏")),
-                 Lit(QString("")), Lit(QStringLiteral("演示操作员")), Lit(rights), Lit(QString(""))});
+                 Lit(QString("")), Lit(QStringLiteral("演示操作员")), Lit(rights),
+                 Lit(QString(""))});
         ins.Flush();
     }
     const QStringList billmen{"sa", "wangli", "zhaomin"};
@@ -319,8 +336,8 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         for (int g = 0; g < groups.size(); ++g) {
             const int groupId = ++id;
             const QString code = QStringLiteral("%1.").arg(g + 1);
-            ins.Add({Lit(groupId), Lit(code), Lit(groups[g].first), Lit(QString("")),
-                     Lit(groupId), Lit(0)});
+            ins.Add({Lit(groupId), Lit(code), Lit(groups[g].first), Lit(QString("")), Lit(groupId),
+                     Lit(0)});
             for (int k = 0; k < groups[g].second.size(); ++k) {
                 const int kindId = ++id;
                 const QString kindCode = code + QStringLiteral("%1.").arg(k + 1);
@@ -344,7 +361,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         ins.Flush();
     }
 
-    const QList<TUnit> units{{"盒", 10}, {"包", 20}, {"箱", 12}, {"打", 12},
+    const QList<TUnit> units{{"盒", 10}, {"包", 20},  {"箱", 12}, {"打", 12},
                              {"箱", 50}, {"捆", 100}, {"袋", 2.5}};
     {
         TBulkInsert ins(db, QStringLiteral("unit"), QStringLiteral("Id, Name, Rate, [NoteX]"));
@@ -356,8 +373,8 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
     }
 
     say(QStringLiteral("%1 goods").arg(opt.Goods));
-    const QStringList brands{"华星", "德力西", "正泰", "得力", "晨光", "世达", "长城", "飞利浦",
-                             "三和", "国巨", "风华", "宏发"};
+    const QStringList brands{"华星", "德力西", "正泰", "得力", "晨光", "世达",
+                             "长城", "飞利浦", "三和", "国巨", "风华", "宏发"};
     const QStringList packages{"散装", "盒装", "卷装", "袋装", "编带", "管装"};
     QVector<TWare> wares;
     wares.reserve(opt.Goods);
@@ -379,12 +396,13 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                 }
             }
             wares << w;
-            const QString spec = QStringLiteral("%1-%2%3")
-                                     .arg(QChar(u'A' + rnd.Below(26)))
-                                     .arg(rnd.Between(10, 999))
-                                     .arg(rnd.Chance(0.5) ? QStringLiteral("型")
-                                                          : QStringLiteral("规格"));
-            ins.Add({Lit(i), Lit(kind.Id), Lit(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
+            const QString spec =
+                QStringLiteral("%1-%2%3")
+                    .arg(QChar(u'A' + rnd.Below(26)))
+                    .arg(rnd.Between(10, 999))
+                    .arg(rnd.Chance(0.5) ? QStringLiteral("型") : QStringLiteral("规格"));
+            ins.Add({Lit(i), Lit(kind.Id),
+                     Lit(QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'))),
                      Lit(rnd.Pick(brands) + kind.Name + QString::number(rnd.Between(1, 99))),
                      Lit(QStringLiteral("HX%1").arg(i, 5, 10, QLatin1Char('0'))), Lit(spec),
                      Lit(rnd.Pick(brands)), Lit(rnd.Pick(packages)),
@@ -397,8 +415,8 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
     }
 
     say(QStringLiteral("%1 clients").arg(opt.Clients));
-    const QStringList trades{"电子", "机电", "五金", "科技", "贸易", "实业", "电器", "自动化",
-                             "包装", "办公设备"};
+    const QStringList trades{"电子", "机电", "五金",   "科技", "贸易",
+                             "实业", "电器", "自动化", "包装", "办公设备"};
     const QStringList forms{"有限公司", "股份有限公司", "商行", "经营部"};
     QVector<TClient> clients;
     clients.reserve(opt.Clients);
@@ -413,15 +431,15 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
             const QString name = city.Name + rnd.Pick(kSurnames) + rnd.Pick(kGiven) +
                                  rnd.Pick(trades) + rnd.Pick(forms) +
                                  (i > 400 ? QString::number(i) : QString());
-            ins.Add({Lit(i), Lit(name), Lit(QStringLiteral("KH%1").arg(i, 4, 10, QLatin1Char('0'))),
-                     Lit(PersonName(rnd)), Lit(QStringLiteral("0") + Digits(rnd, 10)),
-                     Lit(QStringLiteral("0") + Digits(rnd, 10)),
-                     Lit(city.Name + QStringLiteral("市%1路%2号")
-                                         .arg(rnd.Pick(kGiven))
-                                         .arg(rnd.Between(1, 999))),
-                     Lit(Digits(rnd, 6)), Lit(QString("")), Lit(QString("")),
-                     Lit(PersonName(rnd)), Lit(Digits(rnd, 15)), Lit(QStringLiteral("工商银行")),
-                     Lit(Digits(rnd, 19)), Lit(QString("")), Lit(city.Id)});
+            ins.Add(
+                {Lit(i), Lit(name), Lit(QStringLiteral("KH%1").arg(i, 4, 10, QLatin1Char('0'))),
+                 Lit(PersonName(rnd)), Lit(QStringLiteral("0") + Digits(rnd, 10)),
+                 Lit(QStringLiteral("0") + Digits(rnd, 10)),
+                 Lit(city.Name +
+                     QStringLiteral("市%1路%2号").arg(rnd.Pick(kGiven)).arg(rnd.Between(1, 999))),
+                 Lit(Digits(rnd, 6)), Lit(QString("")), Lit(QString("")), Lit(PersonName(rnd)),
+                 Lit(Digits(rnd, 15)), Lit(QStringLiteral("工商银行")), Lit(Digits(rnd, 19)),
+                 Lit(QString("")), Lit(city.Id)});
         }
         ins.Flush();
         sum.Clients = ins.Rows();
@@ -485,9 +503,9 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                 const TLine l = makeLine(false);
                 const double fund = Round2(l.Qty * l.Price);
                 total += fund;
-                lines.Add({Lit(++dlId), Lit(i + 1), Lit(l.Ware), Lit(QString("")),
-                           Lit(QString("")), Lit(QString("")), Lit(l.UnitName), Lit(l.Rate),
-                           Lit(l.Qty), Lit(l.Price), Lit(fund), Lit(QString(""))});
+                lines.Add({Lit(++dlId), Lit(i + 1), Lit(l.Ware), Lit(QString("")), Lit(QString("")),
+                           Lit(QString("")), Lit(l.UnitName), Lit(l.Rate), Lit(l.Qty), Lit(l.Price),
+                           Lit(fund), Lit(QString(""))});
             }
             QStringList v{Lit(i + 1),
                           Lit(numbers.Next(dates[i])),
@@ -536,26 +554,27 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                 const double fund = Round2(l.Qty * l.Price * l.Discount);
                 total += fund;
                 const int dlId = int(orderLines.size()) + 1;
-                orderLines << TOrderLine{dlId,    l.Ware,     l.UnitName, l.Rate, l.Qty,
+                orderLines << TOrderLine{dlId,    l.Ware,     l.UnitName, l.Rate,   l.Qty,
                                          l.Price, l.Discount, 0,          dates[i], c.Id};
                 lines.Add({Lit(dlId), Lit(o.Id), Lit(l.Ware), Lit(QString("")), Lit(QString("")),
-                           Lit(QString("")), Lit(l.UnitName), Lit(l.Rate), Lit(l.Qty),
-                           Lit(l.Price), Lit(l.Discount), Lit(fund), Lit(QString(""))});
+                           Lit(QString("")), Lit(l.UnitName), Lit(l.Rate), Lit(l.Qty), Lit(l.Price),
+                           Lit(l.Discount), Lit(fund), Lit(QString(""))});
             }
             const bool noLimit = rnd.Chance(0.2);
-            QStringList v{Lit(o.Id),
-                          Lit(o.Code),
-                          Lit(rnd.Chance(0.4) ? QStringLiteral("PO") + Digits(rnd, 6) : QString("")),
-                          Lit(o.Date.startOfDay()),
-                          Lit(c.Id),
-                          Lit(c.Saleman),
-                          Lit(c.House),
-                          Lit(rnd.Chance(0.85) ? 1 : rnd.Between(2, 3)),
-                          Lit(Round2(total)),
-                          noLimit ? QStringLiteral("NULL")
-                                  : Lit(o.Date.addDays(rnd.Between(7, 45)).startOfDay()),
-                          Lit(billmen[rnd.Below(3)]),
-                          Lit(WorkTime(rnd, o.Date))};
+            QStringList v{
+                Lit(o.Id),
+                Lit(o.Code),
+                Lit(rnd.Chance(0.4) ? QStringLiteral("PO") + Digits(rnd, 6) : QString("")),
+                Lit(o.Date.startOfDay()),
+                Lit(c.Id),
+                Lit(c.Saleman),
+                Lit(c.House),
+                Lit(rnd.Chance(0.85) ? 1 : rnd.Between(2, 3)),
+                Lit(Round2(total)),
+                noLimit ? QStringLiteral("NULL")
+                        : Lit(o.Date.addDays(rnd.Between(7, 45)).startOfDay()),
+                Lit(billmen[rnd.Below(3)]),
+                Lit(WorkTime(rnd, o.Date))};
             checked(o.Date, v);
             v << Lit(QString(""));
             head.Add(v);
@@ -570,10 +589,11 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
     // ---------------------------------------------------------------- deliveries
     say(QStringLiteral("%1 delivery bills").arg(opt.Bills));
     {
-        TBulkInsert head(db, QStringLiteral("sale"),
-                         QStringLiteral("Id, Code, OldCode, BizDate, ClientId, SalemanId, HouseId, "
-                                        "TypeId, TotalFund, DiscountFund, Conveyancer, Transcosts, "
-                                        "Transcode, Billman, BillTime, Checkman, CheckTime, [Note]"));
+        TBulkInsert head(
+            db, QStringLiteral("sale"),
+            QStringLiteral("Id, Code, OldCode, BizDate, ClientId, SalemanId, HouseId, "
+                           "TypeId, TotalFund, DiscountFund, Conveyancer, Transcosts, "
+                           "Transcode, Billman, BillTime, Checkman, CheckTime, [Note]"));
         TBulkInsert lines(db, QStringLiteral("saledl"),
                           QStringLiteral("dlId, MastId, WareId, WareColor, [WareSize], WareProp, "
                                          "UnitName, UnitRate, Qty, Price, Discount, Fund, dlNote, "
@@ -611,15 +631,15 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                     const double back = qMin(ol.Delivered, double(rnd.Between(1, 5)));
                     if (back > 0) {
                         ol.Delivered -= back;
-                        out << TOut{ol.Ware, ol.UnitName, ol.Rate, back, ol.Price, ol.Discount,
-                                    ol.dlId};
+                        out << TOut{ol.Ware,  ol.UnitName, ol.Rate, back,
+                                    ol.Price, ol.Discount, ol.dlId};
                         client = ol.Client;
                     }
                 }
                 if (out.isEmpty()) {
                     const TLine l = makeLine(true);
-                    out << TOut{l.Ware, l.UnitName, l.Rate, double(rnd.Between(1, 10)), l.Price,
-                                l.Discount, 0};
+                    out << TOut{l.Ware,  l.UnitName, l.Rate, double(rnd.Between(1, 10)),
+                                l.Price, l.Discount, 0};
                 }
             } else if (hi > lo && rnd.Chance(0.4)) {
                 // against an order: its open lines, in full mostly, part or more sometimes
@@ -638,8 +658,8 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                             qty = open + rnd.Between(1, 5);
                         }
                         ol.Delivered += qty;
-                        out << TOut{ol.Ware, ol.UnitName, ol.Rate, qty, ol.Price, ol.Discount,
-                                    ol.dlId};
+                        out << TOut{ol.Ware,  ol.UnitName, ol.Rate, qty,
+                                    ol.Price, ol.Discount, ol.dlId};
                         recent << ol.dlId;
                         if (recent.size() > 500) {
                             recent.remove(0, 250);
@@ -664,29 +684,30 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                 const TWare& w = wares[l.Ware - 1];
                 const double fund = Round2(l.Qty * l.Price * l.Discount);
                 total += fund;
-                lines.Add({Lit(++dlId), Lit(i + 1), Lit(l.Ware), Lit(QString("")),
-                           Lit(QString("")), Lit(QString("")), Lit(l.UnitName), Lit(l.Rate),
-                           Lit(l.Qty), Lit(l.Price), Lit(l.Discount), Lit(fund), Lit(QString("")),
-                           LitOpt(l.OrdlId), Lit(w.Cost), Lit(w.Inner), Lit(w.Profit)});
+                lines.Add({Lit(++dlId), Lit(i + 1), Lit(l.Ware), Lit(QString("")), Lit(QString("")),
+                           Lit(QString("")), Lit(l.UnitName), Lit(l.Rate), Lit(l.Qty), Lit(l.Price),
+                           Lit(l.Discount), Lit(fund), Lit(QString("")), LitOpt(l.OrdlId),
+                           Lit(w.Cost), Lit(w.Inner), Lit(w.Profit)});
             }
             const double discount = typeId == 1 && rnd.Chance(0.05) ? Round2(total * 0.01) : 0.0;
             const bool shipped = typeId == 1 && rnd.Chance(0.3);
             const double freight = shipped ? double(rnd.Between(2, 40) * 5) : 0.0;
-            QStringList v{Lit(i + 1),
-                          Lit(numbers.Next(date)),
-                          Lit(rnd.Chance(0.2) ? QStringLiteral("SH") + Digits(rnd, 6) : QString("")),
-                          Lit(date.startOfDay()),
-                          Lit(c.Id),
-                          Lit(c.Saleman),
-                          Lit(c.House),
-                          Lit(typeId),
-                          Lit(Round2(total - discount + freight)),
-                          Lit(discount),
-                          Lit(shipped ? rnd.Pick(carriers) : QString("")),
-                          Lit(freight),
-                          Lit(shipped ? Digits(rnd, 12) : QString("")),
-                          Lit(billmen[rnd.Below(3)]),
-                          Lit(WorkTime(rnd, date))};
+            QStringList v{
+                Lit(i + 1),
+                Lit(numbers.Next(date)),
+                Lit(rnd.Chance(0.2) ? QStringLiteral("SH") + Digits(rnd, 6) : QString("")),
+                Lit(date.startOfDay()),
+                Lit(c.Id),
+                Lit(c.Saleman),
+                Lit(c.House),
+                Lit(typeId),
+                Lit(Round2(total - discount + freight)),
+                Lit(discount),
+                Lit(shipped ? rnd.Pick(carriers) : QString("")),
+                Lit(freight),
+                Lit(shipped ? Digits(rnd, 12) : QString("")),
+                Lit(billmen[rnd.Below(3)]),
+                Lit(WorkTime(rnd, date))};
             checked(date, v);
             v << Lit(typeId == 2 ? QStringLiteral("退货") : QString(""));
             head.Add(v);

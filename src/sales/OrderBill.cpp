@@ -84,13 +84,12 @@ bool TOrderBill::LoadBill(int id, ROrder& bill) const {
     }
 
     QSqlQuery d = db.Query(
-        QStringLiteral(
-            "select d.dlId, d.MastId, d.WareId, d.WareColor, d.[WareSize], d.WareProp, "
-            "d.UnitName, d.UnitRate, d.Qty, d.Price, d.Discount, d.Fund, d.dlNote, "
-            "w.Code as WareCode, w.Name as WareName, w.PartNo as WarePartNo, "
-            "w.Brand as WareBrand, w.Package as WarePackage, w.[Unit] as WareUnit "
-            "from orderfrmdl d left join ware w on d.WareId=w.Id "
-            "where d.MastId=:MastId order by d.dlId"),
+        QStringLiteral("select d.dlId, d.MastId, d.WareId, d.WareColor, d.[WareSize], d.WareProp, "
+                       "d.UnitName, d.UnitRate, d.Qty, d.Price, d.Discount, d.Fund, d.dlNote, "
+                       "w.Code as WareCode, w.Name as WareName, w.PartNo as WarePartNo, "
+                       "w.Brand as WareBrand, w.Package as WarePackage, w.[Unit] as WareUnit "
+                       "from orderfrmdl d left join ware w on d.WareId=w.Id "
+                       "where d.MastId=:MastId order by d.dlId"),
         {DBParam(QStringLiteral("MastId"), id)});
     const TColumns k(d);
     while (d.next()) {
@@ -127,10 +126,11 @@ bool TOrderBill::SaveBill(ROrder& bill, QString& message, const TAfterSave& afte
                        "TypeId, TotalFund, Billman, BillTime, [Note], TimeLimit, Id) "
                        "values(:Code, :OldCode, :BizDate, :ClientId, :SalemanId, :HouseId, "
                        ":TypeId, :TotalFund, :Billman, :BillTime, :Note, :TimeLimit, :Id)"),
-        QStringLiteral("update orderfrm set Code=:Code, OldCode=:OldCode, BizDate=:BizDate, "
-                       "ClientId=:ClientId, SalemanId=:SalemanId, HouseId=:HouseId, "
-                       "TypeId=:TypeId, TotalFund=:TotalFund, BillTime=:BillTime, [Note]=:Note, "
-                       "TimeLimit=:TimeLimit where Id=:Id and Billman=:Billman and CheckTime is null"),
+        QStringLiteral(
+            "update orderfrm set Code=:Code, OldCode=:OldCode, BizDate=:BizDate, "
+            "ClientId=:ClientId, SalemanId=:SalemanId, HouseId=:HouseId, "
+            "TypeId=:TypeId, TotalFund=:TotalFund, BillTime=:BillTime, [Note]=:Note, "
+            "TimeLimit=:TimeLimit where Id=:Id and Billman=:Billman and CheckTime is null"),
         MasterParams,
         QStringLiteral("insert into orderfrmdl(MastId, WareId, WareColor, [WareSize], WareProp, "
                        "UnitName, UnitRate, Qty, Price, Discount, Fund, dlNote, dlId) "
@@ -151,17 +151,23 @@ bool TOrderBill::CheckBill(ROrder& bill) const {
     return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
 }
 
-int TOrderBill::GetPriorId(const ROrder& bill) const { return m_store.PriorId(bill.Id); }
+int TOrderBill::GetPriorId(const ROrder& bill) const {
+    return m_store.PriorId(bill.Id);
+}
 
-int TOrderBill::GetNextId(const ROrder& bill) const { return m_store.NextId(bill.Id); }
+int TOrderBill::GetNextId(const ROrder& bill) const {
+    return m_store.NextId(bill.Id);
+}
 
-bool TOrderBill::GetLastId(int& id) const { return m_store.LastId(id); }
+bool TOrderBill::GetLastId(int& id) const {
+    return m_store.LastId(id);
+}
 
 ROrder TOrderBill::NewFromQuotation(const RQuot& quot) const {
     ROrder o;
     const QDateTime now = QDateTime::currentDateTime();
-    o.BizDate = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(),
-                                            now.time().second()));
+    o.BizDate =
+        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
     o.BillTime = o.BizDate;
     o.HouseId = quot.HouseId;
     o.SalemanId = quot.SalemanId;

@@ -9,7 +9,9 @@
 namespace {
 using K = TFieldKind;
 
-double Num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+double Num(const QVariant& v) {
+    return v.isNull() ? 0.0 : v.toDouble();
+}
 } // namespace
 
 TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
@@ -31,8 +33,8 @@ TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
     SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
     SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
                                  QStringLiteral("销售员"), true, 30);
-    TimeLimitFld = AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"),
-                               QStringLiteral("交货期限"), true, 0);
+    TimeLimitFld =
+        AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"), QStringLiteral("交货期限"), true, 0);
     NoteFld =
         AddFieldDef(K::WideString, QStringLiteral("Note"), QStringLiteral("主表备注"), true, 50);
     OrderdlIdFld = AddFieldDef(K::Integer, QStringLiteral("OrderdlId"), QString(), false, 0);
@@ -66,11 +68,11 @@ TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
     WarePropFld =
         AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 10);
     UnitRateFld = AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
-    UnitNameFld = AddFieldDef(K::WideString, QStringLiteral("UnitName"),
-                              QStringLiteral("包装单位"), true, 20);
+    UnitNameFld = AddFieldDef(K::WideString, QStringLiteral("UnitName"), QStringLiteral("包装单位"),
+                              true, 20);
     QtyFld = AddFieldDef(K::Float, QStringLiteral("Qty"), QString(), false, 0);
-    OrderQtyFld = AddFieldDef(K::Float, QStringLiteral("OrderQty"),
-                              QStringLiteral("单位数量|订单"), true, 0);
+    OrderQtyFld =
+        AddFieldDef(K::Float, QStringLiteral("OrderQty"), QStringLiteral("单位数量|订单"), true, 0);
     CompleteQtyFld = AddFieldDef(K::Float, QStringLiteral("CompleteQty"),
                                  QStringLiteral("单位数量|已发"), true, 0);
     ResidualQtyFld = AddFieldDef(K::Float, QStringLiteral("ResidualQty"),
@@ -187,9 +189,9 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
         const bool terminated = !row[ComIdFld->Index()].isNull();
         if (!unfinished || (residual > 0 && !terminated)) {
             row[ResidualQtyFld->Index()] = residual;
-            row[FundFld->Index()] = RoundMoney(Num(row[QtyFld->Index()]) *
-                                               Num(row[PriceFld->Index()]) *
-                                               Num(row[DiscountFld->Index()]));
+            row[FundFld->Index()] =
+                RoundMoney(Num(row[QtyFld->Index()]) * Num(row[PriceFld->Index()]) *
+                           Num(row[DiscountFld->Index()]));
             row[ComFlagFld->Index()] = ComFlagOf(residual, terminated);
             rows.append(std::move(row));
         }

@@ -24,8 +24,8 @@ TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
                                  QStringLiteral("业务员"), true, 30);
     UnFinishedFld =
         AddFieldDef(K::Boolean, QStringLiteral("UnFinished"), QStringLiteral("未完成"), true, 0);
-    TimeLimitFld = AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"),
-                               QStringLiteral("交货期限"), true, 0);
+    TimeLimitFld =
+        AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"), QStringLiteral("交货期限"), true, 0);
     TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
     WareClassIdFld =
         AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
@@ -55,8 +55,8 @@ TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
     UserCodeFld =
         AddFieldDef(K::WideString, QStringLiteral("UserCode"), QStringLiteral("单号"), true, 20);
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
-    BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"),
-                              QStringLiteral("订单编号"), true, 30);
+    BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"), QStringLiteral("订单编号"),
+                              true, 30);
     CreateCriteria();
     UnFinishedFld->SetValue(false);
 }
@@ -81,8 +81,8 @@ TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     HouseNameFld =
         AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
     ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                             QStringLiteral("客户名称"));
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
     ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 50, true,
                                 QStringLiteral("客户联系人"));
     ClientTelFld =

@@ -18,7 +18,9 @@ struct TSums {
     double Over = 0;
 };
 
-QVariant NonZero(double v) { return v != 0 ? QVariant(v) : QVariant(); }
+QVariant NonZero(double v) {
+    return v != 0 ? QVariant(v) : QVariant();
+}
 } // namespace
 
 TOrderWareSums::TOrderWareSums(TDatabase* db, QObject* parent)
@@ -39,20 +41,20 @@ TOrderWareSums::TOrderWareSums(TDatabase* db, QObject* parent)
         AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
     WareUnitFld =
         AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
-    OrderQtyFld = AddFieldDef(K::Float, QStringLiteral("OrderQty"),
-                              QStringLiteral("单位数量|订单"), true, 0);
-    SaleQtyFld = AddFieldDef(K::Float, QStringLiteral("SaleQty"), QStringLiteral("单位数量|已发"),
-                             true, 0);
+    OrderQtyFld =
+        AddFieldDef(K::Float, QStringLiteral("OrderQty"), QStringLiteral("单位数量|订单"), true, 0);
+    SaleQtyFld =
+        AddFieldDef(K::Float, QStringLiteral("SaleQty"), QStringLiteral("单位数量|已发"), true, 0);
     TerminateQtyFld = AddFieldDef(K::Float, QStringLiteral("TerminateQty"),
                                   QStringLiteral("单位数量|中止"), true, 0);
     ResidualQtyFld = AddFieldDef(K::Float, QStringLiteral("ResidualQty"),
                                  QStringLiteral("单位数量|待发"), true, 0);
-    OverQtyFld = AddFieldDef(K::Float, QStringLiteral("OverQty"), QStringLiteral("单位数量|超发"),
-                             true, 0);
-    OrderFundFld = AddFieldDef(K::Currency, QStringLiteral("OrderFund"),
-                               QStringLiteral("订单金额"), true, 0);
-    SaleFundFld = AddFieldDef(K::Currency, QStringLiteral("SaleFund"), QStringLiteral("已发金额"),
-                              true, 0);
+    OverQtyFld =
+        AddFieldDef(K::Float, QStringLiteral("OverQty"), QStringLiteral("单位数量|超发"), true, 0);
+    OrderFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("OrderFund"), QStringLiteral("订单金额"), true, 0);
+    SaleFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("SaleFund"), QStringLiteral("已发金额"), true, 0);
     CreateDataSet();
 }
 
@@ -112,8 +114,7 @@ void TOrderWareSums::Calculate(TOrderWhere& where) {
         if (!unfinished || std::llround(RoundQty(s.Residual)) > 0) {
             rows.append({g[0], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[1], RoundQty(s.Sale),
                          NonZero(RoundQty(s.Terminate)), RoundQty(s.Residual),
-                         NonZero(RoundQty(s.Over)),
-                         RoundMoney(g[2].toDouble()), QVariant()});
+                         NonZero(RoundQty(s.Over)), RoundMoney(g[2].toDouble()), QVariant()});
         }
         DoProgress(count, i + 1, QStringLiteral("正在提取数据..."));
     }

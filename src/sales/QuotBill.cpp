@@ -121,15 +121,17 @@ bool TQuotBill::SaveBill(RQuot& bill, QString& message, const TAfterSave& afterS
                        "HouseId, TotalFund, Billman, BillTime, [Note], TimeLimit, Id) "
                        "values(:Code, :OldCode, :BizDate, :ClientId, :SalemanId, :HouseId, "
                        ":TotalFund, :Billman, :BillTime, :Note, :TimeLimit, :Id)"),
-        QStringLiteral("update quotationfrm set Code=:Code, OldCode=:OldCode, BizDate=:BizDate, "
-                       "ClientId=:ClientId, SalemanId=:SalemanId, HouseId=:HouseId, "
-                       "TotalFund=:TotalFund, BillTime=:BillTime, [Note]=:Note, "
-                       "TimeLimit=:TimeLimit where Id=:Id and Billman=:Billman and CheckTime is null"),
+        QStringLiteral(
+            "update quotationfrm set Code=:Code, OldCode=:OldCode, BizDate=:BizDate, "
+            "ClientId=:ClientId, SalemanId=:SalemanId, HouseId=:HouseId, "
+            "TotalFund=:TotalFund, BillTime=:BillTime, [Note]=:Note, "
+            "TimeLimit=:TimeLimit where Id=:Id and Billman=:Billman and CheckTime is null"),
         MasterParams,
-        QStringLiteral("insert into quotationfrmdl(MastId, WareId, WareColor, [WareSize], WareProp, "
-                       "UnitRate, UnitName, Qty, Price, Fund, dlNote, dlId) "
-                       "values(:MastId, :WareId, :WareColor, :WareSize, :WareProp, :UnitRate, "
-                       ":UnitName, :Qty, :Price, :Fund, :dlNote, :dlId)"),
+        QStringLiteral(
+            "insert into quotationfrmdl(MastId, WareId, WareColor, [WareSize], WareProp, "
+            "UnitRate, UnitName, Qty, Price, Fund, dlNote, dlId) "
+            "values(:MastId, :WareId, :WareColor, :WareSize, :WareProp, :UnitRate, "
+            ":UnitName, :Qty, :Price, :Fund, :dlNote, :dlId)"),
         QStringLiteral("update quotationfrmdl set WareId=:WareId, WareColor=:WareColor, "
                        "[WareSize]=:WareSize, WareProp=:WareProp, UnitRate=:UnitRate, "
                        "UnitName=:UnitName, Qty=:Qty, Price=:Price, Fund=:Fund, dlNote=:dlNote "
@@ -145,8 +147,14 @@ bool TQuotBill::CheckBill(RQuot& bill) const {
     return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
 }
 
-int TQuotBill::GetPriorId(const RQuot& bill) const { return m_store.PriorId(bill.Id); }
+int TQuotBill::GetPriorId(const RQuot& bill) const {
+    return m_store.PriorId(bill.Id);
+}
 
-int TQuotBill::GetNextId(const RQuot& bill) const { return m_store.NextId(bill.Id); }
+int TQuotBill::GetNextId(const RQuot& bill) const {
+    return m_store.NextId(bill.Id);
+}
 
-bool TQuotBill::GetLastId(int& id) const { return m_store.LastId(id); }
+bool TQuotBill::GetLastId(int& id) const {
+    return m_store.LastId(id);
+}

@@ -18,8 +18,8 @@ TQuotDetails::TQuotDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     HouseNameFld =
         AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
     ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                             QStringLiteral("客户名称"));
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
     TimeLimitFld =
         AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("有效期限"));
     WareIdFld = AddField(K::Integer, QStringLiteral("WareId"), -1, false, QString());

@@ -43,8 +43,7 @@ TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
     WareUnitFld =
         AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
     WareCodeXFld = AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QString(), true, 30);
-    WareLookIdXFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"), QString(), true, 30);
+    WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"), QString(), true, 30);
     WareNameXFld = AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QString(), true, 30);
     NoteFld = AddFieldDef(K::WideString, QStringLiteral("Note"), QString(), true, 50);
     CreateCriteria();
@@ -68,16 +67,16 @@ TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     HouseNameFld =
         AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
     ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                             QStringLiteral("客户名称"));
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
     ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 30, true,
                                 QStringLiteral("联系人"));
     ClientTelFld =
         AddField(K::WideString, QStringLiteral("ClientTel"), 50, true, QStringLiteral("联系电话"));
     ClientFaxFld =
         AddField(K::WideString, QStringLiteral("ClientFax"), 50, true, QStringLiteral("传真号码"));
-    ClientAddrFld = AddField(K::WideString, QStringLiteral("ClientAddr"), 50, true,
-                             QStringLiteral("联系地址"));
+    ClientAddrFld =
+        AddField(K::WideString, QStringLiteral("ClientAddr"), 50, true, QStringLiteral("联系地址"));
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     SalemanNameFld =
         AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("报价人"));

@@ -19,8 +19,8 @@ public:
     TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
-    TField* CodeFld;     // substring of the quotation number
-    TField* BillCodeFld; // substring of the free reference (OldCode)
+    TField* CodeFld;        // substring of the quotation number
+    TField* BillCodeFld;    // substring of the free reference (OldCode)
     TField* WareClassIdFld; // WarecataCode
     TField* WarecataNameFld;
     TField* WareIdFld;

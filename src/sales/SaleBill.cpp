@@ -185,11 +185,17 @@ bool TSaleBill::CheckBill(RSale& bill) const {
     return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
 }
 
-int TSaleBill::GetPriorId(const RSale& bill) const { return m_store.PriorId(bill.Id); }
+int TSaleBill::GetPriorId(const RSale& bill) const {
+    return m_store.PriorId(bill.Id);
+}
 
-int TSaleBill::GetNextId(const RSale& bill) const { return m_store.NextId(bill.Id); }
+int TSaleBill::GetNextId(const RSale& bill) const {
+    return m_store.NextId(bill.Id);
+}
 
-bool TSaleBill::GetLastId(int& id) const { return m_store.LastId(id); }
+bool TSaleBill::GetLastId(int& id) const {
+    return m_store.LastId(id);
+}
 
 void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {
     RSale s;
@@ -223,7 +229,8 @@ void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {
     }
     if (!ids.isEmpty()) {
         QSqlQuery q = m_store.Db().Query(
-            QStringLiteral("select Id, CostPrice, InnerPrice, ProfitRate from ware where Id in (%1)")
+            QStringLiteral(
+                "select Id, CostPrice, InnerPrice, ProfitRate from ware where Id in (%1)")
                 .arg(ids.join(QLatin1Char(','))));
         while (q.next()) {
             prices.insert(q.value(0).toInt(),

@@ -15,8 +15,8 @@ TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     HouseNameFld =
         AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
     ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                             QStringLiteral("客户名称"));
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     SalemanNameFld =
         AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("销售员"));

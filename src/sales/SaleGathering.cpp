@@ -11,8 +11,12 @@ using K = TFieldKind;
 
 // Amounts are held as currency: whole ten-thousandths, so that a bill paid in full balances
 // to exactly 0.
-qint64 Currency(const QVariant& v) { return v.isNull() ? 0 : std::llround(v.toDouble() * 10000); }
-QVariant FromCurrency(qint64 v) { return QVariant(double(v) / 10000); }
+qint64 Currency(const QVariant& v) {
+    return v.isNull() ? 0 : std::llround(v.toDouble() * 10000);
+}
+QVariant FromCurrency(qint64 v) {
+    return QVariant(double(v) / 10000);
+}
 } // namespace
 
 TSaleGathering::TSaleGathering(TDatabase* db, QObject* parent)

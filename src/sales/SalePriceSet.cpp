@@ -21,8 +21,9 @@ TSalePriceSet::TSalePriceSet(TDatabase* db, QObject* parent) : TQuerySet(db, par
 
 int TSalePriceSet::OpenForWare(int wareId) {
     // the day of a date-time, so that bills of one day sort by kind whatever their time
-    const QString day = Db().Engine() == TEngine::Postgres ? QStringLiteral("cast(m.BizDate as date)")
-                                                           : QStringLiteral("substr(m.BizDate,1,10)");
+    const QString day = Db().Engine() == TEngine::Postgres
+                            ? QStringLiteral("cast(m.BizDate as date)")
+                            : QStringLiteral("substr(m.BizDate,1,10)");
     const QString branch = QStringLiteral(
         "select m.BizDate, %1 as BizDay, '%2' as BizType, d.Price, d.Qty, d.UnitName, "
         "c.Name as ClientName, d.dlNote, m.Id as BillId, %3 as BillKind "

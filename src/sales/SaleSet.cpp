@@ -72,8 +72,9 @@ QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const 
 }
 
 QString CategoryJoin(const TField* cataCode) {
-    return TCustomWhere::IsSet(cataCode) ? QStringLiteral(" left join wareclass a on a.Id=w.ClassId")
-                                         : QString();
+    return TCustomWhere::IsSet(cataCode)
+               ? QStringLiteral(" left join wareclass a on a.Id=w.ClassId")
+               : QString();
 }
 
 TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
@@ -86,8 +87,8 @@ TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     HouseNameFld =
         AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
     ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                             QStringLiteral("客户名称"));
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     SalemanNameFld =
         AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));

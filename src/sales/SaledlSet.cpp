@@ -12,24 +12,24 @@ template <class S> void AddGoodsFields(S& s) {
     s.dlIdFld = s.AddFieldDef(K::Integer, QStringLiteral("dlId"), QString(), false, 0);
     s.MastIdFld = s.AddFieldDef(K::Integer, QStringLiteral("MastId"), QString(), false, 0);
     s.WareIdFld = s.AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    s.WareCodeFld = s.AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption,
-                                  true, 30);
-    s.WareNameFld = s.AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption,
-                                  true, 50);
-    s.WarePartNoFld = s.AddFieldDef(K::WideString, QStringLiteral("WarePartNo"),
-                                    o.WarePartNoCaption, true, 200);
-    s.WareBrandFld = s.AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption,
-                                   true, 30);
-    s.WarePackageFld = s.AddFieldDef(K::WideString, QStringLiteral("WarePackage"),
-                                     o.WarePackageCaption, true, 20);
-    s.WareUnitFld = s.AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption,
-                                  true, 20);
-    s.WareColorFld = s.AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption,
-                                   true, 10);
-    s.WareSizeFld = s.AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption,
-                                  true, 10);
-    s.WarePropFld = s.AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption,
-                                  true, 10);
+    s.WareCodeFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    s.WareNameFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
+    s.WarePartNoFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 200);
+    s.WareBrandFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    s.WarePackageFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 20);
+    s.WareUnitFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 20);
+    s.WareColorFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, 10);
+    s.WareSizeFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, 10);
+    s.WarePropFld =
+        s.AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 10);
     s.UnitRateFld = s.AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
     s.UnitNameFld =
         s.AddFieldDef(K::WideString, QStringLiteral("UnitName"), QStringLiteral("单位"), true, 20);
@@ -42,14 +42,18 @@ void PostPending(TDataSet& s) {
     }
 }
 
-QVariant V(const NFloat& v) { return v ? QVariant(*v) : QVariant(); }
-QVariant V(const NInt& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant V(const NFloat& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+QVariant V(const NInt& v) {
+    return v ? QVariant(*v) : QVariant();
+}
 
 // The goods columns of one row, in AddGoodsFields order.
 template <class L> QVector<QVariant> GoodsRow(const L& l) {
-    return {l.dlId,      l.MastId,    l.WareId,    l.WareCode,   l.WareName,
+    return {l.dlId,       l.MastId,    l.WareId,      l.WareCode, l.WareName,
             l.WarePartNo, l.WareBrand, l.WarePackage, l.WareUnit, l.WareColor,
-            l.WareSize,  l.WareProp,  l.UnitRate,  l.UnitName};
+            l.WareSize,   l.WareProp,  l.UnitRate,    l.UnitName};
 }
 
 template <class S, class L> void ReadGoods(const S& s, int row, L& l) {

@@ -19,4 +19,6 @@ double RoundQty(double value) {
     return RoundTo(value, qMax(0, SalesOptions().QtyDecimals));
 }
 
-double RoundMoney(double value) { return RoundTo(value, 2); }
+double RoundMoney(double value) {
+    return RoundTo(value, 2);
+}

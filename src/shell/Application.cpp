@@ -23,7 +23,6 @@ TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv
     }
     setApplicationName(QStringLiteral("qzsale"));
     setOrganizationName(QStringLiteral("qzsale"));
-    setApplicationDisplayName(ProductTitle());
     setFont(ProgramFont(12));
 }
 

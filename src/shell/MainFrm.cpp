@@ -664,14 +664,9 @@ void TmainFrm::BuildDesktop() {
         ListView1->AddIcon(name, a->text(), a->icon(), a->statusTip());
     }
     ListView1->doItemsLayout();
-    if (stored.trimmed().isEmpty()) {
-        // an operator who has never arranged a desktop starts from a tidy one, not from
-        // fifteen icons piled on one spot
-        ArrangeDesktop();
-    } else {
-        for (const QString& name : DesktopActionNames()) {
-            ListView1->SetIconPos(name, m_layout.Position(name));
-        }
+    // an operator who has never arranged the desktop finds every icon at 10,10 until moved
+    for (const QString& name : DesktopActionNames()) {
+        ListView1->SetIconPos(name, m_layout.Position(name));
     }
     ListView1->viewport()->update();
     m_desktopBuilt = true;

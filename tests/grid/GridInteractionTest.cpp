@@ -31,6 +31,23 @@ QPoint CellCentre(TqzDBGrid& grid, int row, int column) {
     return grid.visualRect(grid.GridModel()->index(row, column)).center();
 }
 
+// The cell editor open on the index (opened when the grid has not done so itself).
+QLineEdit* OpenEditor(TqzDBGrid& grid, const QModelIndex& index) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto visible = [&]() -> QLineEdit* {
+        for (auto* e : grid.viewport()->findChildren<QLineEdit*>("CellEditor")) {
+            if (e->isVisible() && e->geometry().contains(grid.visualRect(index).center())) {
+                return e;
+            }
+        }
+        return nullptr;
+    };
+    if (!visible()) {
+        grid.edit(index);
+    }
+    return visible();
+}
+
 } // namespace
 
 class GridInteractionTest : public QObject {
@@ -172,8 +189,7 @@ private slots:
         lines.First();
         const int qty = grid.FindColumn(lines.QtyFld);
         grid.SetSelectedColumn(qty);
-        grid.edit(grid.currentIndex());
-        auto* editor = grid.viewport()->findChild<QLineEdit*>("CellEditor");
+        QLineEdit* editor = OpenEditor(grid, grid.currentIndex());
         QVERIFY(editor);
         QCOMPARE(editor->text(), QString("1"));
         editor->setText("7.5");
@@ -185,10 +201,8 @@ private slots:
 
         // a value the field cannot take is refused with the field's message
         grid.CommitEditor();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TPromptGuard prompt;
-        grid.edit(grid.GridModel()->index(1, qty));
-        editor = grid.viewport()->findChild<QLineEdit*>("CellEditor");
+        editor = OpenEditor(grid, grid.GridModel()->index(1, qty));
         QVERIFY(editor);
         editor->setText("abc");
         grid.CommitEditor();

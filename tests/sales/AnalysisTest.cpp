@@ -20,9 +20,9 @@ class AnalysisTest : public QObject {
     }
     // A receipt for the client settling bills by number: (bill number, paid, discount).
     void Receipt(int id, int sign, const QList<std::tuple<QString, double, double>>& lines) {
-        f.S->Execute("insert into receipt(Id,Code,ClientId,Sign) values(:Id,:Code,1,:Sign)",
-                     {DBParam("Id", id), DBParam("Code", QString("FK%1").arg(id)),
-                      DBParam("Sign", sign)});
+        f.S->Execute(
+            "insert into receipt(Id,Code,ClientId,Sign) values(:Id,:Code,1,:Sign)",
+            {DBParam("Id", id), DBParam("Code", QString("FK%1").arg(id)), DBParam("Sign", sign)});
         for (const auto& [code, paid, discount] : lines) {
             const int dl = f.S->ScalarValue("select max(dlId) from receiptdl").toInt() + 1;
             f.S->Execute("insert into receiptdl(dlId,MastId,SaleCode,dlPayFund,dlDisFund) "
@@ -174,11 +174,13 @@ private slots:
         QCOMPARE(p.OpenForWare(1), 5);
         QStringList seen;
         for (p.First(); !p.Eof(); p.Next()) {
-            seen << QString("%1 %2 %3").arg(p.BizTypeFld->AsString()).arg(p.PriceFld->AsFloat())
+            seen << QString("%1 %2 %3")
+                        .arg(p.BizTypeFld->AsString())
+                        .arg(p.PriceFld->AsFloat())
                         .arg(p.BillKindFld->AsInteger());
         }
-        QCOMPARE(seen, (QStringList{"发货 3.4 1", "订单 3.2 0", "发货 3.1 1", "报价 3.3 5",
-                                    "发货 3 1"}));
+        QCOMPARE(seen,
+                 (QStringList{"发货 3.4 1", "订单 3.2 0", "发货 3.1 1", "报价 3.3 5", "发货 3 1"}));
         p.First();
         const RSalePrice r = p.AsRecord();
         QCOMPARE(r.Price, 3.4);

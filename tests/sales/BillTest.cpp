@@ -16,9 +16,15 @@ struct TKindInfo {
     int CheckRight;
 };
 
-TKindInfo Info(const RSale*) { return {"sale", "saledl", "CG", 17}; }
-TKindInfo Info(const ROrder*) { return {"orderfrm", "orderfrmdl", "CD", 55}; }
-TKindInfo Info(const RQuot*) { return {"quotationfrm", "quotationfrmdl", "CD", 58}; }
+TKindInfo Info(const RSale*) {
+    return {"sale", "saledl", "CG", 17};
+}
+TKindInfo Info(const ROrder*) {
+    return {"orderfrm", "orderfrmdl", "CD", 55};
+}
+TKindInfo Info(const RQuot*) {
+    return {"quotationfrm", "quotationfrmdl", "CD", 58};
+}
 
 RSale NewBill(const RSale*, int lines) {
     RSaledls l;
@@ -52,8 +58,9 @@ template <class R> QList<int> LineIds(const R& bill) {
 
 QList<int> StoredLineIds(TDatabase& db, const QString& detail, int mastId) {
     QList<int> ids;
-    QSqlQuery q = db.Query(
-        QStringLiteral("select dlId from %1 where MastId=%2 order by dlId").arg(detail).arg(mastId));
+    QSqlQuery q = db.Query(QStringLiteral("select dlId from %1 where MastId=%2 order by dlId")
+                               .arg(detail)
+                               .arg(mastId));
     while (q.next()) {
         ids << q.value(0).toInt();
     }
@@ -70,8 +77,9 @@ class BillTest : public QObject {
     template <class B, class R> void SaveTwice();
     template <class B, class R> void RemoveLines();
     template <class B, class R> void FailedSave();
-    template <class B, class R> void Guard(const QString& action, const QString& meanwhile,
-                                           const QString& actor, QString expected);
+    template <class B, class R>
+    void Guard(const QString& action, const QString& meanwhile, const QString& actor,
+               QString expected);
     template <class B, class R> void CheckAndUncheck();
     template <class B, class R> void Navigation();
 
@@ -82,29 +90,45 @@ class BillTest : public QObject {
         QTest::newRow("quotation") << "quot";
     }
 
-#define QZ_BY_KIND(call)                                                                       \
-    do {                                                                                       \
-        QFETCH(QString, kind);                                                                 \
-        if (kind == "sale")                                                                    \
-            call<TSaleBill, RSale>();                                                          \
-        else if (kind == "order")                                                              \
-            call<TOrderBill, ROrder>();                                                        \
-        else                                                                                   \
-            call<TQuotBill, RQuot>();                                                          \
+#define QZ_BY_KIND(call)                                                                           \
+    do {                                                                                           \
+        QFETCH(QString, kind);                                                                     \
+        if (kind == "sale")                                                                        \
+            call<TSaleBill, RSale>();                                                              \
+        else if (kind == "order")                                                                  \
+            call<TOrderBill, ROrder>();                                                            \
+        else                                                                                       \
+            call<TQuotBill, RQuot>();                                                              \
     } while (0)
 
 private slots:
-    void init() { QVERIFY2(f.Setup(), qPrintable(f.Db->Error())); }
-    void cleanup() { f.Reset(); }
+    void init() {
+        QVERIFY2(f.Setup(), qPrintable(f.Db->Error()));
+    }
+    void cleanup() {
+        f.Reset();
+    }
 
-    void savingANewBillTwiceInsertsThenUpdates_data() { kindColumn(); }
-    void savingANewBillTwiceInsertsThenUpdates() { QZ_BY_KIND(SaveTwice); }
+    void savingANewBillTwiceInsertsThenUpdates_data() {
+        kindColumn();
+    }
+    void savingANewBillTwiceInsertsThenUpdates() {
+        QZ_BY_KIND(SaveTwice);
+    }
 
-    void removedLinesGoOthersKeepTheirIds_data() { kindColumn(); }
-    void removedLinesGoOthersKeepTheirIds() { QZ_BY_KIND(RemoveLines); }
+    void removedLinesGoOthersKeepTheirIds_data() {
+        kindColumn();
+    }
+    void removedLinesGoOthersKeepTheirIds() {
+        QZ_BY_KIND(RemoveLines);
+    }
 
-    void aFailedSaveChangesNothing_data() { kindColumn(); }
-    void aFailedSaveChangesNothing() { QZ_BY_KIND(FailedSave); }
+    void aFailedSaveChangesNothing_data() {
+        kindColumn();
+    }
+    void aFailedSaveChangesNothing() {
+        QZ_BY_KIND(FailedSave);
+    }
 
     // Another workstation checked, deleted or does not own the bill: the guarded statements
     // change nothing and the message says why.
@@ -118,16 +142,29 @@ private slots:
             auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind, name)));
             };
-            *row("save checked") << kind << "save" << "check" << "maker"
+            *row("save checked") << kind << "save"
+                                 << "check"
+                                 << "maker"
                                  << "单据已经被用户li在%1时审核.";
-            *row("save deleted") << kind << "save" << "delete" << "maker" << "单据已经被删除.";
-            *row("save other maker") << kind << "save" << "" << "other"
+            *row("save deleted") << kind << "save"
+                                 << "delete"
+                                 << "maker"
+                                 << "单据已经被删除.";
+            *row("save other maker") << kind << "save"
+                                     << ""
+                                     << "other"
                                      << "操作员zhao不是单据的编制人wang,不允许修改.";
-            *row("drop checked") << kind << "drop" << "check" << "maker"
+            *row("drop checked") << kind << "drop"
+                                 << "check"
+                                 << "maker"
                                  << "单据已经被其他用户li审核,不允许删除.";
-            *row("drop deleted") << kind << "drop" << "delete" << "maker"
+            *row("drop deleted") << kind << "drop"
+                                 << "delete"
+                                 << "maker"
                                  << "记录已经被其他用户删除.";
-            *row("drop other maker") << kind << "drop" << "" << "other"
+            *row("drop other maker") << kind << "drop"
+                                     << ""
+                                     << "other"
                                      << "操作员zhao不是单据的编制人wang,不允许删除.";
         }
     }
@@ -146,11 +183,19 @@ private slots:
         }
     }
 
-    void checkNeedsTheRightAndOnlyTheCheckerUnchecks_data() { kindColumn(); }
-    void checkNeedsTheRightAndOnlyTheCheckerUnchecks() { QZ_BY_KIND(CheckAndUncheck); }
+    void checkNeedsTheRightAndOnlyTheCheckerUnchecks_data() {
+        kindColumn();
+    }
+    void checkNeedsTheRightAndOnlyTheCheckerUnchecks() {
+        QZ_BY_KIND(CheckAndUncheck);
+    }
 
-    void navigationAnswersZeroAtTheEnds_data() { kindColumn(); }
-    void navigationAnswersZeroAtTheEnds() { QZ_BY_KIND(Navigation); }
+    void navigationAnswersZeroAtTheEnds_data() {
+        kindColumn();
+    }
+    void navigationAnswersZeroAtTheEnds() {
+        QZ_BY_KIND(Navigation);
+    }
 
     void unitRateAndNullsSurviveLoadAndSave() {
         TSaleBill bill(f.S.get(), &f.Wang);
@@ -198,7 +243,8 @@ private slots:
     // linked to the order lines, with the goods' current cost prices.
     void deliveryFromAHalfDeliveredOrder() {
         TOrderBill orders(f.S.get(), &f.Wang);
-        ROrder o = OrderOf(2, f.Day(2012, 2, 1), {OrderLine(1, 10, 24, 12, "箱"), OrderLine(3, 4, 5)});
+        ROrder o =
+            OrderOf(2, f.Day(2012, 2, 1), {OrderLine(1, 10, 24, 12, "箱"), OrderLine(3, 4, 5)});
         o.OldCode = "PO-7";
         QZ_SAVE(orders, o);
         TSaleBill sales(f.S.get(), &f.Wang);

@@ -36,9 +36,9 @@ private slots:
             TSaleBill bill(&db, &op);
             for (int i = 0; i < kBills; ++i) {
                 // the lines say whose bill they belong to: quantity = worker, price = bill
-                RSale s = SaleOf(1 + worker % 2, f.Day(2012, 1, 1),
-                                 {SaleLine(1, worker, i), SaleLine(2, worker, i),
-                                  SaleLine(3, worker, i)});
+                RSale s = SaleOf(
+                    1 + worker % 2, f.Day(2012, 1, 1),
+                    {SaleLine(1, worker, i), SaleLine(2, worker, i), SaleLine(3, worker, i)});
                 s.OldCode = QString::number(i);
                 try {
                     QString message;

@@ -1,6 +1,6 @@
+#include "sales/DemoData.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
-#include "sales/DemoData.h"
 #include "sales/OrderProgress.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
@@ -122,8 +122,8 @@ private slots:
                 QVERIFY(!previous.isValid() || previous <= date);
                 previous = date;
                 const QString yymm = date.toString("yyMM");
-                const QString expected = prefix + yymm +
-                                         QString::number(++serial[yymm]).rightJustified(4, '0');
+                const QString expected =
+                    prefix + yymm + QString::number(++serial[yymm]).rightJustified(4, '0');
                 QCOMPARE(q.value(1).toString(), expected);
             }
             QVERIFY(rows > 0);
@@ -215,10 +215,19 @@ private slots:
     void commandLine() {
         const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
         QProcess p;
-        p.start(QDir(dir.isEmpty() ? "." : dir).filePath("qzsale-cli"),
-                f.Db->CliOptions() << "demo" << "--bills" << "60" << "--clients" << "6"
-                                   << "--goods" << "9" << "--seed" << "4" << "--today"
-                                   << "2012-06-30" << "--csv");
+        p.start(QDir(dir.isEmpty() ? "." : dir).filePath("qzsale-cli"), f.Db->CliOptions()
+                                                                            << "demo"
+                                                                            << "--bills"
+                                                                            << "60"
+                                                                            << "--clients"
+                                                                            << "6"
+                                                                            << "--goods"
+                                                                            << "9"
+                                                                            << "--seed"
+                                                                            << "4"
+                                                                            << "--today"
+                                                                            << "2012-06-30"
+                                                                            << "--csv");
         QVERIFY2(p.waitForFinished(120000), qPrintable(p.program() + ": " + p.errorString()));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -226,11 +235,15 @@ private slots:
         QCOMPARE(f.S->ScalarValue("select count(*) from sale").toInt(), 60);
         QCOMPARE(f.S->ScalarValue("select count(*) from client").toInt(), 6);
         // a second run refuses the filled database
-        p.start(p.program(), f.Db->CliOptions() << "demo" << "--bills" << "5");
+        p.start(p.program(), f.Db->CliOptions() << "demo"
+                                                << "--bills"
+                                                << "5");
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 1);
         QCOMPARE(f.S->ScalarValue("select count(*) from sale").toInt(), 60);
-        p.start(p.program(), f.Db->CliOptions() << "demo" << "--bills" << "many");
+        p.start(p.program(), f.Db->CliOptions() << "demo"
+                                                << "--bills"
+                                                << "many");
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 2);
     }

@@ -50,8 +50,9 @@ public:
             "(2,3,'W002','螺母','LM','M3','华星','袋','个',2,2.1,3,4),"
             "(3,4,'X003','电线','DX','2.5平方','正泰','卷','米',3,3.2,5,5),"
             "(4,5,'Y004','杂项','ZX','','','','个',1,1,1,0)"));
-        S->Execute(QStringLiteral("insert into client(Id,Name,Linkman,Tel) values "
-                                  "(1,'宁波东海电子','陈东','0574-1'),(2,'杭州西湖五金','吴西','0571-2')"));
+        S->Execute(QStringLiteral(
+            "insert into client(Id,Name,Linkman,Tel) values "
+            "(1,'宁波东海电子','陈东','0574-1'),(2,'杭州西湖五金','吴西','0571-2')"));
         S->Execute(QStringLiteral("insert into warehouse(Id,Name) values (1,'销售一部')"));
         S->Execute(QStringLiteral("insert into employee(Id,Name) values (1,'张三')"));
         return true;
@@ -147,8 +148,8 @@ inline RQuot QuotOf(int clientId, const QDateTime& date, const RQuotdls& lines) 
 }
 
 // Saves or fails the test with the returned message.
-#define QZ_SAVE(bill, record)                                                                  \
-    do {                                                                                       \
-        QString qzSaveMessage;                                                                 \
-        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));         \
+#define QZ_SAVE(bill, record)                                                                      \
+    do {                                                                                           \
+        QString qzSaveMessage;                                                                     \
+        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));             \
     } while (0)

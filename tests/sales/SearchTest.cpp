@@ -48,11 +48,10 @@ class SearchTest : public QObject {
             QList<int> Wares;
             int Type;
         };
-        const QList<TBill> bills{
-            {"A", 1, f.Day(2012, 3, 1), {1, 1, 2}, 1},
-            {"B", 2, QDateTime(QDate(2012, 3, 15), QTime(10, 0)), {3}, 1},
-            {"C", 2, f.Day(2012, 3, 31), {2}, 2},
-            {"D", 1, f.Day(2012, 4, 1), {4}, 1}};
+        const QList<TBill> bills{{"A", 1, f.Day(2012, 3, 1), {1, 1, 2}, 1},
+                                 {"B", 2, QDateTime(QDate(2012, 3, 15), QTime(10, 0)), {3}, 1},
+                                 {"C", 2, f.Day(2012, 3, 31), {2}, 2},
+                                 {"D", 1, f.Day(2012, 4, 1), {4}, 1}};
         for (const TBill& b : bills) {
             RSaledls lines;
             for (int w : b.Wares) {
@@ -138,8 +137,8 @@ private slots:
         QTest::newRow("everything") << QVariantMap{} << QStringList{"O1", "O2", "O3"};
         QTest::newRow("due by 3-10: no deadline is never due")
             << QVariantMap{{"TimeLimit", QDate(2012, 3, 10)}} << QStringList{"O1"};
-        QTest::newRow("due by 3-20") << QVariantMap{{"TimeLimit", QDate(2012, 3, 20)}}
-                                     << QStringList{"O1", "O3"};
+        QTest::newRow("due by 3-20")
+            << QVariantMap{{"TimeLimit", QDate(2012, 3, 20)}} << QStringList{"O1", "O3"};
         QTest::newRow("one order") << QVariantMap{{"BillId", 2}} << QStringList{"O2"};
         QTest::newRow("goods") << QVariantMap{{"WareNameX", "电线"}} << QStringList{"O2", "O3"};
         QTest::newRow("category") << QVariantMap{{"WarecataCode", "1."}} << QStringList{"O1"};
@@ -181,7 +180,9 @@ private slots:
         TOrderWhere where;
         QCOMPARE(where.UnFinishedFld->AsBoolean(), false);
         QVERIFY(!where.UnFinishedFld->IsNull());
-        Apply(where, {{"UnFinished", true}, {"ClientId", 3}, {"BillCode", "CD1203"},
+        Apply(where, {{"UnFinished", true},
+                      {"ClientId", 3},
+                      {"BillCode", "CD1203"},
                       {"BeginDate", QDate(2012, 1, 1)}});
         where.Clear();
         QCOMPARE(where.BillCodeFld->AsString(), QString("CD1203"));
