@@ -710,8 +710,8 @@ std::vector<int> TDataSet::RankRows(const std::vector<int>& rows, int column,
             if (i > 0) {
                 const int p = order[i - 1];
                 const int q = order[i];
-                const bool differ = nulls[size_t(p)] != nulls[size_t(q)] ||
-                                    (!nulls[size_t(p)] && less(p, q));
+                const bool differ =
+                    nulls[size_t(p)] != nulls[size_t(q)] || (!nulls[size_t(p)] && less(p, q));
                 current += differ ? 1 : 0;
             }
             rank[size_t(order[i])] = current;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPointer>
 
+#include "data/DataSet.h"
+
 class TDataSet;
 class TField;
 

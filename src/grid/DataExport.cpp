@@ -1,7 +1,7 @@
 #include "grid/DataExport.h"
 
-#include "data/Database.h"
 #include "data/DataSet.h"
+#include "data/Database.h"
 #include "shell/Errors.h"
 
 #include <QFile>
@@ -120,7 +120,9 @@ QByteArray TDataExport::Html(const TDataSet* dataSet, const QList<TExportColumn>
                              const QString& title) {
     QString out;
     auto line = [&](const QString& s) { out += s + kCrLf; };
-    auto td = [&](const QString& s) { line(QStringLiteral("<td>") + s + QStringLiteral("&nbsp;</td>")); };
+    auto td = [&](const QString& s) {
+        line(QStringLiteral("<td>") + s + QStringLiteral("&nbsp;</td>"));
+    };
     line(QStringLiteral("<!DOCTYPE html>"));
     line(QStringLiteral("<html lang=\"zh-CN\">"));
     line(QStringLiteral("<head>"));
@@ -206,8 +208,9 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
             }
         }
         columnNumberFormat << numberFormat;
-        const bool text = f && (f->Kind() == TFieldKind::String ||
-                                f->Kind() == TFieldKind::WideString || f->Kind() == TFieldKind::Memo);
+        const bool text =
+            f && (f->Kind() == TFieldKind::String || f->Kind() == TFieldKind::WideString ||
+                  f->Kind() == TFieldKind::Memo);
         const int pixels = std::clamp(columns[c].Width > 0 ? columns[c].Width + 8 : 80, 30, 600);
         // text columns stay text when the user types into them later
         check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(pixels),
@@ -241,11 +244,10 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
                 if (!dt.isValid()) {
                     break;
                 }
-                lxw_datetime x = {dt.date().year(), dt.date().month(), dt.date().day(),
-                                  dt.time().hour(),  dt.time().minute(), double(dt.time().second())};
-                check(worksheet_write_datetime(sheet, row, col, &x,
-                                               dt.time() == QTime(0, 0) ? dateFormat
-                                                                        : dateTimeFormat));
+                lxw_datetime x = {dt.date().year(), dt.date().month(),  dt.date().day(),
+                                  dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+                check(worksheet_write_datetime(
+                    sheet, row, col, &x, dt.time() == QTime(0, 0) ? dateFormat : dateTimeFormat));
                 break;
             }
             case TFieldKind::Boolean:

@@ -275,8 +275,8 @@ QString TDataExporterFrm::FormatExtension(int index) {
 }
 
 QString TDataExporterFrm::ChangeFileExt(const QString& fileName, const QString& extension) {
-    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')),
-                                     fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > slash ? fileName.left(dot) : fileName;
     return base + QLatin1Char('.') + extension;
@@ -291,12 +291,13 @@ void TDataExporterFrm::FormatChosen(int index) {
 
 void TDataExporterFrm::BrowseClick() {
     const int format = FormatIndex();
-    const QString filter = format >= 0 ? FormatFilter(format)
-                                       : QStringList{FormatFilter(0), FormatFilter(1),
-                                                     FormatFilter(2), FormatFilter(3)}
-                                             .join(QLatin1Char('|'));
-    QString file = Prompt().SaveFileName(QStringLiteral("输出位置"), edtFile1->text().trimmed(),
-                                         filter);
+    const QString filter =
+        format >= 0
+            ? FormatFilter(format)
+            : QStringList{FormatFilter(0), FormatFilter(1), FormatFilter(2), FormatFilter(3)}.join(
+                  QLatin1Char('|'));
+    QString file =
+        Prompt().SaveFileName(QStringLiteral("输出位置"), edtFile1->text().trimmed(), filter);
     if (file.isEmpty()) {
         return;
     }
@@ -365,9 +366,9 @@ bool TDataExporterFrm::Finish() {
     }
     const int count = TDataExport::Write(TExportFormat(format), file, m_dataSet, columns);
     accept();
-    if (Prompt().OkCancel(TPromptKind::Confirmation,
-                          QStringLiteral("\r\n数据导出成功,共 %1条记录,是否现在就打开?    ")
-                              .arg(count))) {
+    if (Prompt().OkCancel(
+            TPromptKind::Confirmation,
+            QStringLiteral("\r\n数据导出成功,共 %1条记录,是否现在就打开?    ").arg(count))) {
         OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     }
     return true;

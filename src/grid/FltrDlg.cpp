@@ -102,8 +102,7 @@ QString TFltrDlgFrm::FilterText(const QString& fieldName, const QString& keyword
 
 QString TFltrDlgFrm::SelectedField() const {
     const QListWidgetItem* item = lstFields1->currentItem();
-    return item && lstFields1->currentRow() >= 0 ? item->data(Qt::UserRole).toString()
-                                                  : QString();
+    return item && lstFields1->currentRow() >= 0 ? item->data(Qt::UserRole).toString() : QString();
 }
 
 void TFltrDlgFrm::NextClick() {

@@ -59,8 +59,8 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     QRect textRect = option.rect.adjusted(3, 0, -3, 0);
     const TqzGridModel* model = m_grid->GridModel();
-    const bool ellipsis = model && column < model->ColumnCount() && model->Column(column).Ellipsis &&
-                          current.row() == row;
+    const bool ellipsis = model && column < model->ColumnCount() &&
+                          model->Column(column).Ellipsis && current.row() == row;
     if (ellipsis) {
         textRect.setRight(m_grid->EllipsisRect(option.rect).left() - 2);
     }
@@ -100,8 +100,8 @@ QWidget* TqzGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         if (c.Field && c.Field->IsNumeric()) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        if (c.Field && (c.Field->Kind() == TFieldKind::String ||
-                        c.Field->Kind() == TFieldKind::WideString) &&
+        if (c.Field &&
+            (c.Field->Kind() == TFieldKind::String || c.Field->Kind() == TFieldKind::WideString) &&
             c.Field->Size() > 0) {
             edit->setMaxLength(c.Field->Size());
         }

@@ -43,8 +43,8 @@ void TqzTitleHeader::SetLevelHeight(int height) {
 }
 
 QStringList TqzTitleHeader::Parts(int logicalIndex) const {
-    const QString title = model() ? model()->headerData(logicalIndex, orientation()).toString()
-                                  : QString();
+    const QString title =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     QStringList parts = title.split(QLatin1Char('|'));
     return parts;
 }
@@ -141,8 +141,8 @@ void TqzTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logi
                 const int keys = gm->SortKeyCount();
                 const int pos = gm->SortPosition(logicalIndex);
                 QFont small = font();
-                small.setPixelSize(std::max(8, font().pixelSize() > 0 ? font().pixelSize() - 3
-                                                                      : 9));
+                small.setPixelSize(
+                    std::max(8, font().pixelSize() > 0 ? font().pixelSize() - 3 : 9));
                 const QString num = keys > 1 ? QString::number(pos) : QString();
                 const int numWidth = num.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(num);
                 const int triW = 7;
@@ -166,9 +166,9 @@ void TqzTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logi
                 if (!num.isEmpty()) {
                     painter->setFont(small);
                     painter->setPen(QColor(90, 90, 90));
-                    painter->drawText(QRect(triLeft + triW + 1, cell.top(), numWidth + 2,
-                                            cell.height()),
-                                      Qt::AlignLeft | Qt::AlignVCenter, num);
+                    painter->drawText(
+                        QRect(triLeft + triW + 1, cell.top(), numWidth + 2, cell.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter, num);
                     painter->setFont(font());
                 }
                 textRect.setRight(triLeft - 2);

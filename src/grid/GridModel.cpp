@@ -401,11 +401,18 @@ void TqzGridModel::RecomputeSum(int fieldIndex, TSum& sum) const {
         top = std::max(top, ds->BookmarkAt(r));
     }
     sum.Shown = QVector<double>(top + 1, 0.0);
+    const int editing = ds->State() == TDataSetState::Edit ? ds->CurrentRow() : -1;
+    double total = 0;
     for (int r = 0; r < n; ++r) {
-        const double v = ShownValue(r, fieldIndex);
-        sum.Shown[ds->BookmarkAt(r)] = v;
-        sum.Total += v;
+        const QVariant& v =
+            r == editing ? ds->CurrentValue(fieldIndex) : ds->ValueAt(r, fieldIndex);
+        if (!IsNullValue(v)) {
+            const double d = v.toDouble();
+            sum.Shown[ds->BookmarkAt(r)] = d;
+            total += d;
+        }
     }
+    sum.Total = total;
 }
 
 void TqzGridModel::RecomputeSums() {

@@ -9,7 +9,6 @@
 #include <QVector>
 #include <functional>
 
-
 enum class TSortMarker { None, Asc, Desc };
 
 // One column of a grid. The field is found again by name after every reset of the set, so a

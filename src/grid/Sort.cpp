@@ -159,9 +159,9 @@ void TSortFrm::CycleOrder(int row) {
         return;
     }
     const QString order = item->data(0, kOrderRole).toString();
-    SetOrder(item, order.isEmpty() ? QStringLiteral("ASC")
-                                   : (order == QLatin1String("ASC") ? QStringLiteral("DESC")
-                                                                    : QString()));
+    SetOrder(item, order.isEmpty()
+                       ? QStringLiteral("ASC")
+                       : (order == QLatin1String("ASC") ? QStringLiteral("DESC") : QString()));
 }
 
 int TSortFrm::CurrentRow() const {

@@ -123,14 +123,15 @@ void TXlsxReader::ReadWorkbook() {
         }
         if (xml.name() == QLatin1String("workbookPr")) {
             const QString v = Attr(xml, "date1904");
-            m_1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"),
-                                                          Qt::CaseInsensitive) == 0;
+            m_1904 = v == QLatin1String("1") ||
+                     v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (xml.name() == QLatin1String("sheet")) {
             const QString path = targets.value(Attr(xml, "id"));
             m_sheetNames << Attr(xml, "name");
-            m_sheetPaths << (path.isEmpty() ? QStringLiteral("xl/worksheets/sheet%1.xml")
-                                                  .arg(m_sheetNames.size())
-                                            : path);
+            m_sheetPaths
+                << (path.isEmpty()
+                        ? QStringLiteral("xl/worksheets/sheet%1.xml").arg(m_sheetNames.size())
+                        : path);
         }
     }
 }

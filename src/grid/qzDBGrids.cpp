@@ -162,7 +162,16 @@ void TqzDBGrid::SetDataSet(TDataSet* dataSet) {
     if (dataSet) {
         m_model = new TqzGridModel(dataSet, this);
         m_model->DefaultWidth = [this](const TField* f) { return DefaultColumnWidth(f); };
-        m_model->SetReadOnly(old ? old->ReadOnly() : false);
+        m_model->SetReadOnly(m_readOnly);
+        // While the set inserts or removes a row, the view's current row follows the set,
+        // never the other way round. Connected before the view's own handlers, which move
+        // the current row.
+        auto changing = [this] { m_rowsChanging = true; };
+        auto changed = [this] { m_rowsChanging = false; };
+        connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+        connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
     }
     setModel(m_model);
     delete oldSelection;
@@ -175,6 +184,11 @@ void TqzDBGrid::SetDataSet(TDataSet* dataSet) {
     connect(m_model, &TqzGridModel::columnsChanged, this, [this] { SyncHeader(); });
     connect(m_model, &TqzGridModel::footerChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->ColumnCount() == 0 && m_dataSet && !m_dataSet->VisibleFields().isEmpty()) {
+            // the set got its fields after it was bound (opened for the first time)
+            m_model->ApplyLayout(m_lastLayout);
+            return; // that reset comes round again
+        }
         SyncHeader();
         RestoreSelection();
         if (m_dataSet && m_dataSet->Active()) {
@@ -342,15 +356,13 @@ int TqzDBGrid::ColumnCount() const {
 }
 
 TField* TqzDBGrid::ColumnField(int column) const {
-    return m_model && column >= 0 && column < m_model->ColumnCount()
-               ? m_model->Column(column).Field
-               : nullptr;
+    return m_model && column >= 0 && column < m_model->ColumnCount() ? m_model->Column(column).Field
+                                                                     : nullptr;
 }
 
 QString TqzDBGrid::ColumnTitle(int column) const {
-    return m_model && column >= 0 && column < m_model->ColumnCount()
-               ? m_model->Column(column).Title
-               : QString();
+    return m_model && column >= 0 && column < m_model->ColumnCount() ? m_model->Column(column).Title
+                                                                     : QString();
 }
 
 bool TqzDBGrid::ColumnVisible(int column) const {
@@ -359,9 +371,8 @@ bool TqzDBGrid::ColumnVisible(int column) const {
 }
 
 int TqzDBGrid::ColumnWidth(int column) const {
-    return m_model && column >= 0 && column < m_model->ColumnCount()
-               ? m_model->Column(column).Width
-               : 0;
+    return m_model && column >= 0 && column < m_model->ColumnCount() ? m_model->Column(column).Width
+                                                                     : 0;
 }
 
 void TqzDBGrid::SetColumnVisible(int column, bool visible) {
@@ -464,10 +475,11 @@ QList<int> TqzDBGrid::VisibleColumns() const {
 // ---------------------------------------------------------------- grid settings
 
 bool TqzDBGrid::ReadOnly() const {
-    return m_model && m_model->ReadOnly();
+    return m_readOnly;
 }
 
 void TqzDBGrid::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
     if (readOnly) {
         CommitEditor();
     }
@@ -541,9 +553,9 @@ void TqzDBGrid::SelectRow(int row, bool select) {
     if (!m_model || row < 0 || row >= m_model->rowCount()) {
         return;
     }
-    selectionModel()->select(m_model->index(row, 0),
-                             (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                 QItemSelectionModel::Rows);
+    selectionModel()->select(m_model->index(row, 0), (select ? QItemSelectionModel::Select
+                                                             : QItemSelectionModel::Deselect) |
+                                                         QItemSelectionModel::Rows);
 }
 
 void TqzDBGrid::ClearRowSelection() {
@@ -598,9 +610,9 @@ void TqzDBGrid::SetSelectedColumn(int column) {
     if (!m_model || column < 0 || column >= m_model->ColumnCount()) {
         return;
     }
-    int row = currentIndex().isValid() ? currentIndex().row()
-                                       : (m_dataSet && m_dataSet->Active() ? m_dataSet->CurrentRow()
-                                                                           : -1);
+    int row = currentIndex().isValid()
+                  ? currentIndex().row()
+                  : (m_dataSet && m_dataSet->Active() ? m_dataSet->CurrentRow() : -1);
     if (row < 0) {
         return;
     }
@@ -653,7 +665,7 @@ void TqzDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     if (!current.isValid() || !m_dataSet || !m_dataSet->Active()) {
         return;
     }
-    if (!m_syncing && current.row() != m_dataSet->CurrentRow()) {
+    if (!m_syncing && !m_rowsChanging && current.row() != m_dataSet->CurrentRow()) {
         m_syncing = true;
         try {
             m_dataSet->Post();
@@ -885,10 +897,10 @@ void TqzDBGrid::ExportClick() {
 
 void TqzDBGrid::SaveToExcel() {
     CommitEditor();
-    const QString file = WithExtension(
-        Prompt().SaveFileName(QStringLiteral("导出到Excel文档"), QString(),
-                              QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx")),
-        QStringLiteral("xlsx"));
+    const QString file =
+        WithExtension(Prompt().SaveFileName(QStringLiteral("导出到Excel文档"), QString(),
+                                            QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx")),
+                      QStringLiteral("xlsx"));
     if (file.isEmpty()) {
         return;
     }
@@ -906,10 +918,10 @@ void TqzDBGrid::SaveToExcel() {
 
 void TqzDBGrid::SaveToHtml() {
     CommitEditor();
-    const QString file = WithExtension(
-        Prompt().SaveFileName(QStringLiteral("导出到Html网页文件"), QString(),
-                              QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html")),
-        QStringLiteral("html"));
+    const QString file =
+        WithExtension(Prompt().SaveFileName(QStringLiteral("导出到Html网页文件"), QString(),
+                                            QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html")),
+                      QStringLiteral("html"));
     if (file.isEmpty()) {
         return;
     }

@@ -58,8 +58,8 @@ public:
     // without it.
     std::function<void()> BatchProc;
     // Sets the colours and font of a data cell before it is drawn.
-    std::function<void(const QRect& rect, int row, int column, TGridDrawState state,
-                       TField* field, TCellStyle& style)>
+    std::function<void(const QRect& rect, int row, int column, TGridDrawState state, TField* field,
+                       TCellStyle& style)>
         OnDrawFieldCell;
     // A data cell was clicked (its row is current by then).
     std::function<void(TField* field)> OnFieldCellClick;
@@ -190,6 +190,8 @@ private:
     int m_layoutId = 0;
     int m_tag = 0;
     bool m_syncing = false;
+    bool m_rowsChanging = false;
+    bool m_readOnly = false;
     bool m_headerBusy = false;
     bool m_showFooter = false;
     QList<TBookmark> m_savedSelection;

@@ -22,8 +22,8 @@ void FillAwkward(TGridLines& lines) {
 
 QList<TExportColumn> Columns(const TGridLines& lines) {
     QList<TExportColumn> out;
-    for (const TField* f : {lines.CodeFld, lines.NameFld, lines.QtyFld, lines.PriceFld,
-                            lines.DateFld}) {
+    for (const TField* f :
+         {lines.CodeFld, lines.NameFld, lines.QtyFld, lines.PriceFld, lines.DateFld}) {
         out << TExportColumn{f, f->DisplayLabel(), 0};
     }
     return out;
@@ -258,13 +258,20 @@ private slots:
     void numberFormats_data() {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("money") << ",0.00" << "#,##0.00";
-        QTest::newRow("fixed") << "0.00" << "0.00";
-        QTest::newRow("optional decimals") << "0.##" << "";
-        QTest::newRow("grouped whole") << ",0" << "#,##0";
-        QTest::newRow("percent") << "0.0%" << "0.0%";
-        QTest::newRow("symbol") << "¥,0.00" << "\"¥\"#,##0.00";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("money") << ",0.00"
+                               << "#,##0.00";
+        QTest::newRow("fixed") << "0.00"
+                               << "0.00";
+        QTest::newRow("optional decimals") << "0.##"
+                                           << "";
+        QTest::newRow("grouped whole") << ",0"
+                                       << "#,##0";
+        QTest::newRow("percent") << "0.0%"
+                                 << "0.0%";
+        QTest::newRow("symbol") << "¥,0.00"
+                                << "\"¥\"#,##0.00";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void numberFormats() {
         QFETCH(QString, display);
@@ -280,10 +287,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no column") << false << 3 << "x.csv"
                                    << "\r\n没有选择任何要导出的列,请返回上一步并选择.\t";
-        QTest::newRow("no format") << true << -1 << "x.csv" << "\r\n必须指定要导出的格式.\t";
-        QTest::newRow("blank file") << true << 3 << "   " << "\r\n必须指定要导出的文件位置.\t";
+        QTest::newRow("no format") << true << -1 << "x.csv"
+                                   << "\r\n必须指定要导出的格式.\t";
+        QTest::newRow("blank file") << true << 3 << "   "
+                                    << "\r\n必须指定要导出的文件位置.\t";
         QTest::newRow("existing file, not overwritten")
-            << true << 3 << "exists.csv" << "\r\n该文件已经存在,是否继续执行并覆盖文件?";
+            << true << 3 << "exists.csv"
+            << "\r\n该文件已经存在,是否继续执行并覆盖文件?";
     }
     void wizardRefusesUntilComplete() {
         QFETCH(bool, chooseColumn);
@@ -357,8 +367,7 @@ private slots:
         prompt->Answer(true);
         frm.btnNext1->click();
         QCOMPARE(frm.result(), int(QDialog::Accepted));
-        QCOMPARE(prompt->Texts(),
-                 QStringList{"\r\n数据导出成功,共 3条记录,是否现在就打开?    "});
+        QCOMPARE(prompt->Texts(), QStringList{"\r\n数据导出成功,共 3条记录,是否现在就打开?    "});
         QCOMPARE(urls.Opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("out.csv"))});
         // two columns of three records: four lines, each ending with a comma
         QCOMPARE(ReadAll(dir.filePath("out.csv")),

@@ -4,17 +4,17 @@
 #include "shell/AppInfo.h"
 #include "shell/ModalRunner.h"
 
-#include <QDateTime>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QList>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QFile>
-#include <QList>
 #include <QUrl>
 #include <functional>
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,6 +31,24 @@ void FillFive(TGridLines& lines) {
 QPoint CellCentre(TqzDBGrid& grid, int row, int column) {
     return grid.visualRect(grid.GridModel()->index(row, column)).center();
 }
+
+// A set whose fields are made when it opens, as a record set without declared fields does.
+class TLateFields : public TQzClientDataSet {
+public:
+    void OpenWith(const QStringList& codes) {
+        ClearFields();
+        AddFieldDef(TFieldKind::WideString, "Code", "货号", true, 20);
+        AddFieldDef(TFieldKind::WideString, "Name", "品名", true, 20);
+        AddFieldDef(TFieldKind::Currency, "Fund", "金额", true, 0);
+        CreateDataSet();
+        for (const QString& code : codes) {
+            Append();
+            FieldByName("Code")->SetValue(code);
+            FieldByName("Fund")->SetValue(code.toDouble());
+            Post();
+        }
+    }
+};
 
 // The cell editor open on the index (opened when the grid has not done so itself).
 QLineEdit* OpenEditor(TqzDBGrid& grid, const QModelIndex& index) {
@@ -272,9 +291,8 @@ private slots:
         TqzDBGrid grid;
         grid.SetDataSet(&lines);
         grid.BatchUpdateClick();
-        QCOMPARE(prompt->Texts(),
-                 (QStringList{"\r\n没有指定数据集DataSet, 操作被取消.\t",
-                              "\r\n没有指定更新过程BatchProc, 操作被取消.\t"}));
+        QCOMPARE(prompt->Texts(), (QStringList{"\r\n没有指定数据集DataSet, 操作被取消.\t",
+                                               "\r\n没有指定更新过程BatchProc, 操作被取消.\t"}));
 
         // a value the field cannot take stops the walk; the set is left usable
         int calls = 0;
@@ -311,9 +329,12 @@ private slots:
         QTest::addColumn<QString>("keyword");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<int>("rows");
-        QTest::newRow("empty keyword: all rows, filtering on") << "" << "" << 5;
-        QTest::newRow("keyword") << "乙" << "Name like '%乙%'" << 1;
-        QTest::newRow("quote stays text") << "O'B" << "Name like '%O''B%'" << 0;
+        QTest::newRow("empty keyword: all rows, filtering on") << ""
+                                                               << "" << 5;
+        QTest::newRow("keyword") << "乙"
+                                 << "Name like '%乙%'" << 1;
+        QTest::newRow("quote stays text") << "O'B"
+                                          << "Name like '%O''B%'" << 0;
     }
     void filterDialog() {
         QFETCH(QString, keyword);
@@ -432,9 +453,151 @@ private slots:
         QVERIFY(grid.CheckDataSet());
         lines.Close();
         QVERIFY(!grid.CheckDataSet());
-        QCOMPARE(prompt->Texts(),
-                 (QStringList{"\r\n系统错误: 没有为DBGrid.DataSource指定DataSet对象,请与作者联系!\t",
-                              "\r\n系统提示: 请先打开数据再操作!\t"}));
+        QCOMPARE(
+            prompt->Texts(),
+            (QStringList{"\r\n系统错误: 没有为DBGrid.DataSource指定DataSet对象,请与作者联系!\t",
+                         "\r\n系统提示: 请先打开数据再操作!\t"}));
+    }
+
+    void fieldsMadeOnOpenKeepTheLayout() {
+        TLateFields set;
+        TqzDBGrid grid;
+        grid.ApplyLayout("Fund=True90\r\nName=False40");
+        grid.SetDataSet(&set); // no fields yet
+        QCOMPARE(grid.ColumnCount(), 0);
+        set.OpenWith({"1", "2"});
+        QCOMPARE(grid.ColumnCount(), 3);
+        QCOMPARE(grid.ColumnField(0), set.FieldByName("Fund"));
+        QVERIFY(!grid.ColumnVisible(1));
+        grid.SetFooterSum(set.FieldByName("Fund"));
+        QCOMPARE(grid.FooterText(0), QString("3.00"));
+        // opened again: new field objects, the same columns, the sum of the new rows
+        set.OpenWith({"5", "6", "7"});
+        QCOMPARE(grid.ColumnField(0), set.FieldByName("Fund"));
+        QVERIFY(!grid.ColumnVisible(1));
+        QCOMPARE(grid.FooterText(0), QString("18.00"));
+        QCOMPARE(grid.GridModel()->index(2, 0).data().toString(), QString("7.00"));
+    }
+
+    void readOnlyGridAndColumns() {
+        TGridLines lines;
+        FillFive(lines);
+        TqzDBGrid grid;
+        grid.SetReadOnly(true); // before the set is bound
+        grid.SetDataSet(&lines);
+        TqzGridModel* model = grid.GridModel();
+        const QModelIndex name = model->index(2, grid.FindColumn(lines.NameFld));
+        QVERIFY(!(model->flags(name) & Qt::ItemIsEditable));
+        QVERIFY(!model->setData(name, "新"));
+        grid.SetReadOnly(false);
+        QVERIFY(model->flags(name) & Qt::ItemIsEditable);
+        grid.SetColumnReadOnly(lines.NameFld, true);
+        QVERIFY(!(model->flags(name) & Qt::ItemIsEditable));
+        grid.SetColumnReadOnly(lines.NameFld, false);
+        lines.CodeFld->SetReadOnly(true);
+        QVERIFY(
+            !(model->flags(model->index(2, grid.FindColumn(lines.CodeFld))) & Qt::ItemIsEditable));
+        // an edit through the grid goes to that row of the set and is posted
+        QVERIFY(model->setData(name, "新"));
+        QCOMPARE(lines.RecNo(), 3);
+        QCOMPARE(lines.State(), TDataSetState::Browse);
+        QCOMPARE(lines.Column(lines.NameFld), (QStringList{"甲", "乙", "新", "丁", "戊"}));
+        QCOMPARE(grid.currentIndex().row(), 2);
+    }
+
+    void insertAndDeleteKeepTheCurrentRow() {
+        TGridLines lines;
+        FillFive(lines);
+        TqzDBGrid grid;
+        grid.resize(600, 300);
+        grid.SetDataSet(&lines);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        lines.SetRecNo(2);
+        lines.Insert();
+        lines.CodeFld->SetValue("00X");
+        lines.Post();
+        QCOMPARE(lines.RecNo(), 2);
+        QCOMPARE(lines.CodeFld->AsString(), QString("00X"));
+        QCOMPARE(grid.currentIndex().row(), 1);
+        QCOMPARE(lines.Column(lines.CodeFld).join(' '), QString("001 00X 002 003 004 005"));
+        lines.SetRecNo(4);
+        lines.Delete();
+        QCOMPARE(lines.CodeFld->AsString(), QString("004"));
+        QCOMPARE(grid.currentIndex().row(), lines.RecNo() - 1);
+        QCOMPARE(grid.IndicatorHeader()->CurrentRow(), lines.RecNo() - 1);
+    }
+
+    void headerDragMovesTheColumn() {
+        TGridLines lines;
+        FillFive(lines);
+        TqzDBGrid grid;
+        grid.SetDataSet(&lines);
+        grid.horizontalHeader()->moveSection(0, 2); // the user drags 货号 behind 数量
+        QCOMPARE(grid.ColumnField(2), lines.CodeFld);
+        QCOMPARE(grid.ColumnField(0), lines.NameFld);
+        for (int c = 0; c < grid.ColumnCount(); ++c) {
+            QCOMPARE(grid.horizontalHeader()->visualIndex(c), c);
+        }
+        QVERIFY(grid.LayoutText().startsWith("Name=True"));
+    }
+
+    void ellipsisButtonAndCellDrawing() {
+        TGridLines lines;
+        FillFive(lines);
+        TqzDBGrid grid;
+        grid.resize(640, 300);
+        grid.SetDataSet(&lines);
+        grid.SetColumnEllipsis(lines.NameFld);
+        QStringList pressed;
+        grid.OnEditButtonClick = [&](TField* f) {
+            pressed << f->FieldName() + '@' + lines.CodeFld->AsString();
+        };
+        grid.OnDrawFieldCell = [&](const QRect&, int row, int, TGridDrawState state, TField* f,
+                                   TCellStyle& style) {
+            if (f == lines.QtyFld && !(state & gdSelected) &&
+                lines.ValueAt(row, f->Index()).toDouble() > 3) {
+                style.Background = QColor(255, 0, 0);
+            }
+        };
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        lines.SetRecNo(2);
+        const int name = grid.FindColumn(lines.NameFld);
+        const QRect cell = grid.visualRect(grid.GridModel()->index(1, name));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.topRight() + QPoint(-4, 4));
+        QCOMPARE(pressed, QStringList{"Name@002"});
+        // the button is on the current row only
+        const QRect other = grid.visualRect(grid.GridModel()->index(3, name));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, other.topRight() + QPoint(-4, 4));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(lines.RecNo(), 4);
+
+        const QImage shot = grid.viewport()->grab().toImage();
+        const int qty = grid.FindColumn(lines.QtyFld);
+        auto pixel = [&](int row) {
+            const QRect r = grid.visualRect(grid.GridModel()->index(row, qty));
+            return shot.pixelColor(r.left() + 2, r.top() + 2);
+        };
+        QCOMPARE(pixel(4), QColor(255, 0, 0));
+        QVERIFY(pixel(1) != QColor(255, 0, 0));
+        QVERIFY(pixel(3) != QColor(255, 0, 0)); // selected: left to the grid
+    }
+
+    void popupButtonClickDropsTheMenuUnderTheControl() {
+        QWidget window;
+        window.resize(400, 300);
+        auto* button = new QPushButton("设置 ▼", &window);
+        button->setGeometry(20, 20, 80, 24);
+        auto* grid = new TqzDBGrid(&window);
+        grid->setGeometry(20, 60, 360, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        grid->PopupButtonClick(button);
+        QMenu* menu = grid->PopupMenuQz();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->geometry().topLeft(), button->mapToGlobal(QPoint(0, button->height())));
+        menu->close();
     }
 
     void setGoneWhileBound() {

@@ -41,9 +41,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty text: default columns")
-            << "" << "Code:T* Name:T* Qty:T* Price:T* Fund:T* BizDate:T*";
+            << ""
+            << "Code:T* Name:T* Qty:T* Price:T* Fund:T* BizDate:T*";
         QTest::newRow("hidden with width 0, moved to its line")
-            << "Name=False0" << "Name:F0 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
+            << "Name=False0"
+            << "Name:F0 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
         QTest::newRow("full layout in its own order")
             << "Fund=True90\r\nCode=False40\r\nName=True120\r\nQty=True50\r\nPrice=True60\r\n"
                "BizDate=False70"
@@ -58,7 +60,8 @@ private slots:
             << "garbage\r\nQty=True55\nName=False33\n"
             << "Qty:T55 Name:F33 Code:T* Price:T* Fund:T* BizDate:T*";
         QTest::newRow("words in any case, width around them")
-            << "Name=false25" << "Name:F25 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
+            << "Name=false25"
+            << "Name:F25 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
     }
     void applyLayout() {
         QFETCH(QString, text);

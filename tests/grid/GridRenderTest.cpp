@@ -25,8 +25,8 @@ public:
         OutQtyFld->SetDisplayFormat("0.##");
         CreateDataSet();
     }
-    void Add(const QString& code, const QString& name, double inQty, double inFund,
-             double outQty, double outFund) {
+    void Add(const QString& code, const QString& name, double inQty, double inFund, double outQty,
+             double outFund) {
         Append();
         CodeFld->SetValue(code);
         NameFld->SetValue(name);
@@ -61,10 +61,10 @@ private slots:
         sums.Add("0306", "陶瓷刀", 35, 1225, 31, 1779.4);
         TqzDBGrid grid;
         grid.setFont(ProgramFont(12));
-        grid.resize(760, 260);
+        grid.resize(880, 260);
         grid.SetDataSet(&sums);
-        for (const TField* f : {sums.InQtyFld, sums.InFundFld, sums.OutQtyFld, sums.OutFundFld,
-                                sums.ProfitFld}) {
+        for (const TField* f :
+             {sums.InQtyFld, sums.InFundFld, sums.OutQtyFld, sums.OutFundFld, sums.ProfitFld}) {
             grid.SetFooterSum(f);
         }
         grid.TitleClick(grid.FindColumn(sums.OutFundFld));
@@ -105,6 +105,32 @@ private slots:
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
             QVERIFY(grid.grab().save(QDir(dir).filePath("grid_two_level_footer.png")));
+        }
+    }
+
+    void billGridHasItsFooterRowFromTheStart() {
+        TGridLines lines;
+        lines.Add("0101", "白瓷茶杯", 12, 15);
+        lines.Add("0102", "青花碗 12cm", 30, 8.5);
+        lines.Add("0203", "不锈钢汤锅", 2, 160);
+        TqzBillGrid grid;
+        grid.setFont(ProgramFont(12));
+        grid.resize(700, 180);
+        grid.SetDataSet(&lines);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QWidget* footer = grid.findChild<QWidget*>("GridFooter");
+        QVERIFY(footer->isVisible()); // one footer row even before any sum
+        grid.SetColumnReadOnly(lines.CodeFld, true);
+        grid.SetColumnReadOnly(lines.FundFld, true);
+        grid.SetFooterSum(lines.QtyFld);
+        grid.SetFooterSum(lines.FundFld);
+        QCOMPARE(grid.FooterText(grid.FindColumn(lines.FundFld)), QString("755.00"));
+        QCOMPARE(footer->geometry().top(), grid.viewport()->geometry().bottom() + 1);
+        const QString dir = qEnvironmentVariable("QZ_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(grid.grab().save(QDir(dir).filePath("bill_grid.png")));
         }
     }
 };

@@ -27,19 +27,23 @@ private slots:
         QTest::addColumn<QStringList>("clicks");
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QString>("codes");
-        QTest::newRow("one click: ascending") << QStringList{"Name"} << "Name" << "A3 A2 A1 A4";
-        QTest::newRow("two clicks: descending")
-            << QStringList{"Name", "Name"} << "Name DESC " << "A1 A4 A3 A2";
-        QTest::newRow("three clicks: unsorted")
-            << QStringList{"Name", "Name", "Name"} << "" << "A3 A1 A2 A4";
-        QTest::newRow("A then B: by A then B")
-            << QStringList{"Name", "Code"} << "Name, Code" << "A2 A3 A1 A4";
+        QTest::newRow("one click: ascending") << QStringList{"Name"} << "Name"
+                                              << "A3 A2 A1 A4";
+        QTest::newRow("two clicks: descending") << QStringList{"Name", "Name"} << "Name DESC "
+                                                << "A1 A4 A3 A2";
+        QTest::newRow("three clicks: unsorted") << QStringList{"Name", "Name", "Name"} << ""
+                                                << "A3 A1 A2 A4";
+        QTest::newRow("A then B: by A then B") << QStringList{"Name", "Code"} << "Name, Code"
+                                               << "A2 A3 A1 A4";
         QTest::newRow("descending A, then B")
-            << QStringList{"Name", "Name", "Code"} << "Name DESC , Code" << "A1 A4 A2 A3";
+            << QStringList{"Name", "Name", "Code"} << "Name DESC , Code"
+            << "A1 A4 A2 A3";
         QTest::newRow("A turned descending keeps its place")
-            << QStringList{"Name", "Code", "Name"} << "Name DESC , Code" << "A1 A4 A2 A3";
+            << QStringList{"Name", "Code", "Name"} << "Name DESC , Code"
+            << "A1 A4 A2 A3";
         QTest::newRow("removing A leaves B")
-            << QStringList{"Name", "Code", "Name", "Name"} << "Code" << "A1 A2 A3 A4";
+            << QStringList{"Name", "Code", "Name", "Name"} << "Code"
+            << "A1 A2 A3 A4";
     }
     void titleClicksSort() {
         QFETCH(QStringList, clicks);
@@ -83,15 +87,21 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("sortString");
         QTest::addColumn<QString>("labels");
-        QTest::newRow("the grid's form") << "Name DESC , Code" << "Name DESC,Code ASC"
+        QTest::newRow("the grid's form") << "Name DESC , Code"
+                                         << "Name DESC,Code ASC"
                                          << "品名 降序,货号 升序";
-        QTest::newRow("the dialog's form") << "Qty ASC,Code DESC" << "Qty ASC,Code DESC"
+        QTest::newRow("the dialog's form") << "Qty ASC,Code DESC"
+                                           << "Qty ASC,Code DESC"
                                            << "数量 升序,货号 降序";
-        QTest::newRow("pairs without commas") << "Name DESC Code ASC" << "Name DESC,Code ASC"
+        QTest::newRow("pairs without commas") << "Name DESC Code ASC"
+                                              << "Name DESC,Code ASC"
                                               << "品名 降序,货号 升序";
         QTest::newRow("hidden field and unknown field") << "Gone DESC, Id desc"
-                                                        << "Id DESC" << "编号 降序";
-        QTest::newRow("empty") << "" << "" << "";
+                                                        << "Id DESC"
+                                                        << "编号 降序";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void sortDialogReadsSortString() {
         QFETCH(QString, input);
@@ -172,9 +182,9 @@ private slots:
     // ---------------------------------------------------------------- footer sums
     void footerFollowsTheData() {
         TGridLines lines;
-        lines.Add("A", "a", 2, 10.25);  // 20.50
-        lines.Add("B", "b", 1, 1000);   // 1000.00
-        lines.Add("C", "c", 3, 0.1);    // 0.30
+        lines.Add("A", "a", 2, 10.25); // 20.50
+        lines.Add("B", "b", 1, 1000);  // 1000.00
+        lines.Add("C", "c", 3, 0.1);   // 0.30
         TqzDBGrid grid;
         grid.SetDataSet(&lines);
         grid.SetFooterSum(lines.FundFld);
