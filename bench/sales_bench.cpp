@@ -320,14 +320,14 @@ int main(int argc, char** argv) {
                  "left join (select sd.OrdlId, sum(sd.Qty*sd.UnitRate*st.Sign) as SendQty, "
                  "max(sm.BizDate) as LastSendDate from saledl sd inner join sale sm on "
                  "sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where sd.OrdlId is "
-                 "not null group by sd.OrdlId) s on s.OrdlId=d.dlId order by m.Id, d.dlId",
+                 "not null group by sd.OrdlId) s on s.OrdlId=d.dlId",
              cols +
                  "(select sum(sd.Qty*sd.UnitRate*st.Sign) from saledl sd inner join sale sm "
                  "on sm.Id=sd.MastId left join saletype st on st.Id=sm.TypeId where "
                  "sd.OrdlId=d.dlId) as SendQty, (select max(sm.BizDate) from saledl sd inner "
                  "join sale sm on sm.Id=sd.MastId where sd.OrdlId=d.dlId) as LastSendDate, "
                  "d.Price, d.Discount, d.dlNote, r.OrdlId as ComId " +
-                 from + "left join ordercom r on r.OrdlId=d.dlId order by m.Id, d.dlId"},
+                 from + "left join ordercom r on r.OrdlId=d.dlId"},
             p.RecordCount(), "progress");
         const auto [ms, ref] = Paired([&] { p.Calculate(where); }, [&] { ReadAll(db, sql); });
         std::fprintf(stderr, "bench: order progress has %d lines\n", p.RecordCount());

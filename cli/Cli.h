@@ -64,3 +64,9 @@ int CmdInit(TCliContext& ctx);
 int CmdInfo(TCliContext& ctx);
 // Demonstration data (DemoCommand.cpp).
 int CmdDemo(TCliContext& ctx);
+// Goods, clients and employees from a workbook (ImportCommand.cpp).
+int CmdImport(TCliContext& ctx);
+// Report templates and printing to files (ReportCommands.cpp).
+int CmdTemplates(TCliContext& ctx);
+int CmdPrint(TCliContext& ctx);
+int CmdStatement(TCliContext& ctx);

@@ -2,9 +2,14 @@
 #include "Cli.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +77,32 @@ void CheckCommandOptions(const QCommandLineParser& parser, const TCliCommand& co
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // printing lays out text, which needs the fonts of a GUI application (no window is shown);
+    // the other commands stay a plain console program
+    bool printing = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        printing = printing || a == "print" || a == "statement";
+    }
+    std::unique_ptr<QCoreApplication> application;
+    if (printing) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            // what Qt would pick itself, without its warning on standard error
+            const QString runtime =
+                QDir::temp().filePath(QStringLiteral("runtime-%1").arg(QString::number(getuid())));
+            QDir().mkpath(runtime);
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("qzsale-cli"));
     QTextStream err(stderr);
 
@@ -82,9 +112,14 @@ int main(int argc, char** argv) {
                        "<command> [options]"));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(GlobalOptions());
+    // commands may share an option (print and statement both write --pdf); it is added once
+    QSet<QString> added;
     for (const TCliCommand& c : CliCommands()) {
         for (const QCommandLineOption& o : c.Options) {
-            parser.addOption(o);
+            if (!added.contains(o.names().constFirst())) {
+                added << o.names().constFirst();
+                parser.addOption(o);
+            }
         }
     }
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("See below."));

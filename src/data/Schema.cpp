@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "data/Database.h"
+#include "reports/ReadyTemplates.h"
 
 #include <QSet>
 
@@ -366,6 +367,8 @@ bool TSchema::Create(TDatabase& db) {
         db.Execute(sql);
     }
     InsertStartingRows(db);
+    // a ready template for every report group, so that every print button prints
+    AddReadyTemplates(db);
     tr.Commit();
     return true;
 }

@@ -217,9 +217,9 @@ QString TPreparedReport::Dump(bool withBands) const {
         for (int i = 0; i < page.Prims.size(); ++i) {
             while (withBands && bandIx < page.Bands.size() && page.Bands[bandIx].First <= i) {
                 const TRptPreparedBand& b = page.Bands[bandIx++];
-                s << "  band " << TRptTemplate::KindName(b.Kind) << ' ' << b.Name << " y="
-                  << Num(b.Top) << " h=" << Num(b.Height) << (b.Repeated ? " repeated" : "")
-                  << '\n';
+                s << "  band " << TRptTemplate::KindName(b.Kind) << ' ' << b.Name
+                  << " y=" << Num(b.Top) << " h=" << Num(b.Height)
+                  << (b.Repeated ? " repeated" : "") << '\n';
             }
             const TRptPrim& p = page.Prims[i];
             const QRectF& r = p.Rect;
@@ -234,30 +234,28 @@ QString TPreparedReport::Dump(bool withBands) const {
                 s << ' ' << Quote(p.Text);
                 break;
             case TRptPrimKind::Line:
-                s << "line " << Num(r.left()) << ',' << Num(r.top()) << ' ' << Num(r.right())
-                  << ',' << Num(r.bottom()) << " w=" << Num(p.LineWidth);
+                s << "line " << Num(r.left()) << ',' << Num(r.top()) << ' ' << Num(r.right()) << ','
+                  << Num(r.bottom()) << " w=" << Num(p.LineWidth);
                 break;
             case TRptPrimKind::Rect:
                 s << "rect " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width()) << 'x'
                   << Num(r.height()) << " w=" << Num(p.LineWidth);
                 break;
             case TRptPrimKind::Picture:
-                s << "picture " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width())
-                  << 'x' << Num(r.height()) << ' ' << p.Image.width() << 'x'
-                  << p.Image.height();
+                s << "picture " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width()) << 'x'
+                  << Num(r.height()) << ' ' << p.Image.width() << 'x' << p.Image.height();
                 break;
             case TRptPrimKind::Barcode:
-                s << "barcode " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width())
-                  << 'x' << Num(r.height()) << ' ' << Quote(p.Text) << " modules="
-                  << p.Bars.size();
+                s << "barcode " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width()) << 'x'
+                  << Num(r.height()) << ' ' << Quote(p.Text) << " modules=" << p.Bars.size();
                 break;
             }
             s << '\n';
         }
         while (withBands && bandIx < page.Bands.size()) {
             const TRptPreparedBand& b = page.Bands[bandIx++];
-            s << "  band " << TRptTemplate::KindName(b.Kind) << ' ' << b.Name << " y="
-              << Num(b.Top) << " h=" << Num(b.Height) << (b.Repeated ? " repeated" : "") << '\n';
+            s << "  band " << TRptTemplate::KindName(b.Kind) << ' ' << b.Name << " y=" << Num(b.Top)
+              << " h=" << Num(b.Height) << (b.Repeated ? " repeated" : "") << '\n';
         }
     }
     return out;
@@ -299,7 +297,9 @@ QFont TRptPaint::MakeFont(const TRptFont& f) {
     // glyph positions must not snap to device pixels, or texts measure differently on
     // screen and paper
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // no shaping: a digit after a Latin letter would otherwise come out as an alternate glyph
+    // that the PDF writer cannot map back to its character, and "W001" would read "W"
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     cache.insert(key, font);
     return font;
 }

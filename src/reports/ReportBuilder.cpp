@@ -126,8 +126,8 @@ int AddTable(TRptTemplate& t, const QString& dataSet, const QList<TColumn>& colu
         cell.Borders = bdAll;
         cell.Format = c.Format;
         cell.Wrap = c.Wrap;
-        const QString text =
-            c.Expr.isEmpty() ? QStringLiteral("[Line]") : QLatin1Char('[') + c.Expr + QLatin1Char(']');
+        const QString text = c.Expr.isEmpty() ? QStringLiteral("[Line]")
+                                              : QLatin1Char('[') + c.Expr + QLatin1Char(']');
         TRptObject& d = AddText(data, x, 0, c.Width, opts.RowHeight, text, cell);
         d.StretchToBand = true;
         if (c.Wrap) {
@@ -142,8 +142,8 @@ int AddTable(TRptTemplate& t, const QString& dataSet, const QList<TColumn>& colu
         tot.Bold = true;
         if (!c.Total.isEmpty()) {
             anyTotal = true;
-            AddText(footer, x, 0, c.Width, footer.Height, QLatin1Char('[') + c.Total + QLatin1Char(']'),
-                    tot);
+            AddText(footer, x, 0, c.Width, footer.Height,
+                    QLatin1Char('[') + c.Total + QLatin1Char(']'), tot);
         } else {
             AddText(footer, x, 0, c.Width, footer.Height, QString(), tot);
         }

@@ -21,12 +21,11 @@ struct TTextOpts {
     TRptVAlign VAlign = TRptVAlign::Center;
 };
 TTextOpts Opts(TRptHAlign align, double size = 9, bool bold = false, int borders = bdNone,
-                const QString& format = QString());
+               const QString& format = QString());
 
 TRptObject& AddText(TRptBand& band, double left, double top, double width, double height,
                     const QString& text, const TTextOpts& opts = TTextOpts());
-TRptObject& AddLine(TRptBand& band, double x1, double y1, double x2, double y2,
-                    double width = 0.3);
+TRptObject& AddLine(TRptBand& band, double x1, double y1, double x2, double y2, double width = 0.3);
 TRptObject& AddRect(TRptBand& band, double left, double top, double width, double height,
                     double lineWidth = 0.3);
 

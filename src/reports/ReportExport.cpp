@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextStream>
 #include <algorithm>
@@ -29,8 +30,7 @@ void PaintAll(QPainter& painter, QPagedPaintDevice& device, const TPreparedRepor
     for (int i = from; i <= to; ++i) {
         if (i > from) {
             const TRptPreparedPage& page = report.Pages[i];
-            device.setPageSize(
-                QPageSize(QSizeF(page.Width, page.Height), QPageSize::Millimeter));
+            device.setPageSize(QPageSize(QSizeF(page.Width, page.Height), QPageSize::Millimeter));
             device.newPage();
         }
         TRptPaint::PaintPage(painter, report.Pages[i], dotsPerMm);
@@ -43,6 +43,7 @@ struct TCellPrim {
     const TRptPrim* Prim;
     double Top;
     double Bottom;
+    bool Table; // printed by a data band or its headers and footers
 };
 
 // Positions closer than the tolerance become one boundary.
@@ -82,6 +83,94 @@ bool Exported(const TRptPreparedBand& b, int page) {
     return true;
 }
 
+// Qt's PDF writer maps each glyph back to the first character of the font that shows it.
+// Noto CJK draws the Kangxi radicals (U+2F00...) with the glyphs of the ideographs, so 户 and
+// 金 would be extracted as ⼾ and ⾦ and a search for "客户" would fail. The radicals come
+// before the ideographs, so they win; here they are replaced by the ideograph of the same
+// glyph in the program's font. Code points keep their four hex digits, so no offset moves.
+const QHash<QByteArray, QByteArray>& RadicalFixes() {
+    static const QHash<QByteArray, QByteArray> fixes = [] {
+        QHash<QByteArray, QByteArray> out;
+        const QRawFont raw = QRawFont::fromFont(TRptPaint::MakeFont(TRptFont()));
+        if (!raw.isValid()) {
+            return out;
+        }
+        QVector<QChar> ideographs;
+        for (char16_t c = 0x4E00; c <= 0x9FFF; ++c) {
+            ideographs << QChar(c);
+        }
+        QVector<quint32> glyphs(ideographs.size());
+        int n = int(glyphs.size());
+        if (!raw.glyphIndexesForChars(ideographs.constData(), n, glyphs.data(), &n)) {
+            return out;
+        }
+        QHash<quint32, char16_t> byGlyph;
+        for (int i = 0; i < n; ++i) {
+            if (glyphs[i] != 0 && !byGlyph.contains(glyphs[i])) {
+                byGlyph.insert(glyphs[i], ideographs[i].unicode());
+            }
+        }
+        for (char16_t c = 0x2E80; c <= 0x2FDF; ++c) {
+            const QChar ch(c);
+            quint32 g = 0;
+            int one = 1;
+            if (raw.glyphIndexesForChars(&ch, 1, &g, &one) && g != 0 && byGlyph.contains(g)) {
+                out.insert(QByteArray::number(uint(c), 16).toUpper().rightJustified(4, '0'),
+                           QByteArray::number(uint(byGlyph.value(g)), 16)
+                               .toUpper()
+                               .rightJustified(4, '0'));
+            }
+        }
+        return out;
+    }();
+    return fixes;
+}
+
+// Rewrites the character side of the ToUnicode maps (bfrange arrays and bfchar targets).
+void FixToUnicode(QByteArray& pdf) {
+    const QHash<QByteArray, QByteArray>& fixes = RadicalFixes();
+    if (fixes.isEmpty()) {
+        return;
+    }
+    auto fixToken = [&](qsizetype at) {
+        // at: the first hex digit of a four-digit token "<XXXX>"
+        if (at + 5 <= pdf.size() && pdf[at + 4] == '>') {
+            const QByteArray code = pdf.mid(at, 4).toUpper();
+            auto it = fixes.constFind(code);
+            if (it != fixes.constEnd()) {
+                pdf.replace(at, 4, *it);
+            }
+        }
+    };
+    qsizetype pos = 0;
+    while ((pos = pdf.indexOf("begincmap", pos)) >= 0) {
+        const qsizetype end = pdf.indexOf("endcmap", pos);
+        if (end < 0) {
+            break;
+        }
+        qsizetype i = pos;
+        while (i < end) {
+            const qsizetype lineEnd =
+                qMin(end, pdf.indexOf('\n', i) < 0 ? end : pdf.indexOf('\n', i));
+            const QByteArray line = pdf.mid(i, lineEnd - i);
+            const qsizetype bracket = line.indexOf('[');
+            if (bracket >= 0) {
+                // "<src> <src> [<dst> <dst> ...]": every token inside the brackets
+                for (qsizetype k = bracket; k < line.size(); ++k) {
+                    if (line[k] == '<') {
+                        fixToken(i + k + 1);
+                    }
+                }
+            } else if (line.count('<') == 2 && line.startsWith('<')) {
+                // "<src> <dst>" of a bfchar section
+                fixToken(i + line.lastIndexOf('<') + 1);
+            }
+            i = lineEnd + 1;
+        }
+        pos = end;
+    }
+}
+
 QString Css(double mm) {
     return QString::number(std::round(mm * 100.0) / 100.0) + QLatin1String("mm");
 }
@@ -97,16 +186,26 @@ void TRptExport::ToPdf(const TPreparedReport& report, const QString& path, const
     writer.setCreator(ProductTitle());
     writer.setTitle(title.isEmpty() ? QFileInfo(path).completeBaseName() : title);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    writer.setPageSize(QPageSize(QSizeF(report.Pages[0].Width, report.Pages[0].Height),
-                                 QPageSize::Millimeter));
+    writer.setPageSize(
+        QPageSize(QSizeF(report.Pages[0].Width, report.Pages[0].Height), QPageSize::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer)) {
         throw EQzError(QStringLiteral("无法写入文件 %1.").arg(path));
     }
-    PaintAll(painter, writer, report, writer.resolution() / kMmPerInch, 0,
-             report.PageCount() - 1);
+    PaintAll(painter, writer, report, writer.resolution() / kMmPerInch, 0, report.PageCount() - 1);
     if (!painter.end()) {
         throw EQzError(QStringLiteral("无法写入文件 %1.").arg(path));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) {
+        throw EQzError(QStringLiteral("无法写入文件 %1.").arg(path));
+    }
+    QByteArray pdf = file.readAll();
+    const QByteArray before = pdf;
+    FixToUnicode(pdf);
+    if (pdf != before) {
+        file.seek(0);
+        file.write(pdf);
     }
 }
 
@@ -127,11 +226,12 @@ QImage TRptExport::PageImage(const TPreparedReport& report, int page, double dpi
 QStringList TRptExport::ToImages(const TPreparedReport& report, const QString& dir,
                                  const QString& baseName, const QString& format, int dpi) {
     QDir().mkpath(dir);
-    const QString ext = format.toLower() == QLatin1String("jpeg") ? QStringLiteral("jpg")
-                                                                  : format.toLower();
+    const QString ext =
+        format.toLower() == QLatin1String("jpeg") ? QStringLiteral("jpg") : format.toLower();
     QStringList files;
     for (int i = 0; i < report.PageCount(); ++i) {
-        const QString file = QDir(dir).filePath(QStringLiteral("%1_%2.%3").arg(baseName).arg(i + 1).arg(ext));
+        const QString file =
+            QDir(dir).filePath(QStringLiteral("%1_%2.%3").arg(baseName).arg(i + 1).arg(ext));
         const QImage image = PageImage(report, i, dpi);
         if (!image.save(file, ext == QLatin1String("jpg") ? "JPG" : "PNG", 92)) {
             throw EQzError(QStringLiteral("无法写入文件 %1.").arg(file));
@@ -148,8 +248,7 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
     const QString family = ProgramFont().families().join(QLatin1String("','"));
     s << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>"
       << pageTitle.toHtmlEscaped() << "</title>\n<style>\n"
-      << "body{background:#888;margin:0;padding:8mm 0;font-family:'" << family
-      << "',sans-serif}\n"
+      << "body{background:#888;margin:0;padding:8mm 0;font-family:'" << family << "',sans-serif}\n"
       << ".page{position:relative;background:#fff;margin:0 auto 8mm auto;overflow:hidden;"
          "box-shadow:0 0 2mm #444}\n"
       << ".t{position:absolute;box-sizing:border-box;display:flex;overflow:hidden;"
@@ -160,8 +259,8 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
          "page-break-after:always}}\n"
       << "</style></head><body>\n";
     for (const TRptPreparedPage& page : report.Pages) {
-        s << "<div class=\"page\" style=\"width:" << Css(page.Width) << ";height:"
-          << Css(page.Height) << "\">\n";
+        s << "<div class=\"page\" style=\"width:" << Css(page.Width)
+          << ";height:" << Css(page.Height) << "\">\n";
         QString svg;
         for (const TRptPrim& p : page.Prims) {
             const QRectF& r = p.Rect;
@@ -169,8 +268,8 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
             case TRptPrimKind::Text: {
                 QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;"
                                                "padding:0 %5;font-size:%6pt;")
-                                    .arg(Css(r.x()), Css(r.y()), Css(r.width()),
-                                         Css(r.height()), Css(p.Padding))
+                                    .arg(Css(r.x()), Css(r.y()), Css(r.width()), Css(r.height()),
+                                         Css(p.Padding))
                                     .arg(p.Font.Size);
                 if (p.Font.Bold) {
                     style += QLatin1String("font-weight:bold;");
@@ -211,8 +310,8 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
                 } else if (p.HAlign == TRptHAlign::Right) {
                     style += QLatin1String("text-align:right;");
                 }
-                s << "<div class=\"t" << (p.WordWrap ? " w" : "") << "\" style=\"" << style
-                  << "\">" << p.Text.toHtmlEscaped() << "</div>\n";
+                s << "<div class=\"t" << (p.WordWrap ? " w" : "") << "\" style=\"" << style << "\">"
+                  << p.Text.toHtmlEscaped() << "</div>\n";
                 break;
             }
             case TRptPrimKind::Line:
@@ -241,8 +340,8 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 p.Image.save(&buffer, "PNG");
-                s << "<img style=\"position:absolute;left:" << Css(r.x()) << ";top:"
-                  << Css(r.y()) << ";width:" << Css(r.width()) << ";height:" << Css(r.height())
+                s << "<img style=\"position:absolute;left:" << Css(r.x()) << ";top:" << Css(r.y())
+                  << ";width:" << Css(r.width()) << ";height:" << Css(r.height())
                   << ";object-fit:" << (p.KeepAspect ? "contain" : "fill")
                   << "\" src=\"data:image/png;base64," << png.toBase64() << "\">\n";
                 break;
@@ -262,11 +361,11 @@ void TRptExport::ToHtml(const TPreparedReport& report, const QString& path, cons
                     }
                 }
                 if (!p.Text.isEmpty()) {
-                    s << "<div class=\"t\" style=\"left:" << Css(r.x()) << ";top:"
-                      << Css(r.y() + barH) << ";width:" << Css(r.width()) << ";height:"
-                      << Css(r.height() - barH) << ";font-size:" << p.Font.Size
-                      << "pt;justify-content:center;align-items:center\">"
-                      << p.Text.toHtmlEscaped() << "</div>\n";
+                    s << "<div class=\"t\" style=\"left:" << Css(r.x())
+                      << ";top:" << Css(r.y() + barH) << ";width:" << Css(r.width())
+                      << ";height:" << Css(r.height() - barH) << ";font-size:" << p.Font.Size
+                      << "pt;justify-content:center;align-items:center\">" << p.Text.toHtmlEscaped()
+                      << "</div>\n";
                 }
                 break;
             }
@@ -304,17 +403,28 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
                     continue;
                 }
                 const double top = cursor + (p.Rect.top() - b.Top);
-                cells << TCellPrim{&p, top, top + p.Rect.height()};
+                const bool table = b.Kind != TRptBandKind::ReportTitle &&
+                                   b.Kind != TRptBandKind::PageHeader &&
+                                   b.Kind != TRptBandKind::ReportSummary;
+                cells << TCellPrim{&p, top, top + p.Rect.height(), table};
             }
             cursor += b.Height;
         }
     }
-    QVector<double> xs, ys;
+    // columns come from the tables; a heading whose edge is near a table column shares it
+    // instead of making a sliver of a column
+    QVector<double> xs, ys, loose;
     for (const TCellPrim& c : cells) {
-        xs << c.Prim->Rect.left() << c.Prim->Rect.right();
+        (c.Table ? xs : loose) << c.Prim->Rect.left() << c.Prim->Rect.right();
         ys << c.Top << c.Bottom;
     }
     xs = Boundaries(xs, 0.8);
+    for (double x : Boundaries(loose, 0.8)) {
+        if (xs.isEmpty() || std::fabs(xs[Nearest(xs, x)] - x) > 4.0) {
+            xs << x;
+            std::sort(xs.begin(), xs.end());
+        }
+    }
     ys = Boundaries(ys, 0.8);
     if (ys.size() - 1 > TDataExport::kMaxSheetRows) {
         throw EQzError(QStringLiteral("报表超过了电子表格一页所能容纳的行数."));
@@ -350,15 +460,15 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
 
     QHash<QString, lxw_format*> formats;
     auto formatFor = [&](const TRptPrim& p, const QString& numFormat) {
-        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
-                                .arg(p.Font.Size)
-                                .arg(p.Font.Bold)
-                                .arg(int(p.HAlign))
-                                .arg(int(p.VAlign))
-                                .arg(p.WordWrap)
-                                .arg(p.Borders)
-                                .arg(numFormat, p.Font.Italic ? QStringLiteral("i")
-                                                              : QStringLiteral("-"));
+        const QString key =
+            QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                .arg(p.Font.Size)
+                .arg(p.Font.Bold)
+                .arg(int(p.HAlign))
+                .arg(int(p.VAlign))
+                .arg(p.WordWrap)
+                .arg(p.Borders)
+                .arg(numFormat, p.Font.Italic ? QStringLiteral("i") : QStringLiteral("-"));
         lxw_format* f = formats.value(key);
         if (f) {
             return f;
@@ -424,8 +534,8 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
         const bool number = p.Value.isValid() && !p.Value.isNull() &&
                             p.Value.typeId() != QMetaType::QDateTime &&
                             p.Value.typeId() != QMetaType::QDate;
-        const bool date = p.Value.typeId() == QMetaType::QDateTime ||
-                          p.Value.typeId() == QMetaType::QDate;
+        const bool date =
+            p.Value.typeId() == QMetaType::QDateTime || p.Value.typeId() == QMetaType::QDate;
         if (number) {
             numFormat = TDataExport::SpreadsheetNumberFormat(p.NumberFormat);
         } else if (date) {
@@ -450,8 +560,8 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
             continue;
         }
         if (number) {
-            check(worksheet_write_number(sheet, lxw_row_t(r0), lxw_col_t(c0),
-                                         p.Value.toDouble(), f));
+            check(
+                worksheet_write_number(sheet, lxw_row_t(r0), lxw_col_t(c0), p.Value.toDouble(), f));
         } else if (date) {
             const QDateTime dt = p.Value.typeId() == QMetaType::QDate
                                      ? p.Value.toDate().startOfDay()
@@ -474,8 +584,7 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
     }
 }
 
-void TRptExport::Print(const TPreparedReport& report, QPrinter& printer, int fromPage,
-                       int toPage) {
+void TRptExport::Print(const TPreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
     if (report.Pages.isEmpty()) {
         return;
     }

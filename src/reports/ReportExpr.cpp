@@ -38,8 +38,8 @@ public:
             return t;
         }
         const QChar c = m_s[m_i];
-        if (c.isDigit() || (c == QLatin1Char('.') && m_i + 1 < m_s.size() &&
-                            m_s[m_i + 1].isDigit())) {
+        if (c.isDigit() ||
+            (c == QLatin1Char('.') && m_i + 1 < m_s.size() && m_s[m_i + 1].isDigit())) {
             const qsizetype start = m_i;
             while (m_i < m_s.size() && (m_s[m_i].isDigit() || m_s[m_i] == QLatin1Char('.'))) {
                 ++m_i;
@@ -142,8 +142,8 @@ private:
         return nullptr;
     }
     bool IsWord(const char* word) const {
-        return m_tok.Kind == TTok::Name && m_tok.Text.compare(QLatin1String(word),
-                                                              Qt::CaseInsensitive) == 0;
+        return m_tok.Kind == TTok::Name &&
+               m_tok.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
     static TRptExprPtr Make(TRptExprNode::TKind kind, const QString& text,
                             QVector<TRptExprPtr> args) {
@@ -473,8 +473,8 @@ QString TRptExpr::Format(const QVariant& v, const QString& format) {
         return TField::FormatNumber(v.toDouble(), format);
     }
     if (IsDate(v)) {
-        const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay()
-                                                            : v.toDateTime();
+        const QDateTime dt =
+            v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
         return dt.isValid() ? dt.toString(format) : QString();
     }
     // a numeric text formats as a number (values handed over as texts by the caller)
@@ -572,8 +572,7 @@ QVariant TRptEvaluator::Eval(const TRptExprNode& n) {
             return TRptExpr::ToBool(arg(0)) ? arg(1) : arg(2);
         }
         if (f == QLatin1String("FORMATFLOAT")) {
-            return TField::FormatNumber(TRptExpr::ToNumber(arg(1)),
-                                        TRptExpr::ToText(arg(0)));
+            return TField::FormatNumber(TRptExpr::ToNumber(arg(1)), TRptExpr::ToText(arg(0)));
         }
         if (f == QLatin1String("FORMATDATETIME")) {
             return TRptExpr::Format(arg(1), TRptExpr::ToText(arg(0)));

@@ -25,8 +25,8 @@ QString ResolveReportFormat(const QString& format) {
 
 namespace {
 
-constexpr double kEps = 0.01;  // millimetres
-constexpr double kVPad = 0.5;  // above and below a growing text
+constexpr double kEps = 0.01; // millimetres
+constexpr double kVPad = 0.5; // above and below a growing text
 
 enum TNameKind { nkUnknown, nkPage, nkTotalPages, nkDate, nkTime, nkLine, nkField, nkValue };
 enum TAggFunc { afSum, afCount, afAvg, afMin, afMax };
@@ -45,12 +45,12 @@ struct CObject {
 struct CBand {
     const TRptBand* Src = nullptr;
     QVector<CObject> Objects;
-    int Slot = -1;          // data bands: the data set; -1 prints once
-    bool Missing = false;   // names a data set nobody passed: no rows
-    TRptExprPtr Condition;  // group headers
+    int Slot = -1;         // data bands: the data set; -1 prints once
+    bool Missing = false;  // names a data set nobody passed: no rows
+    TRptExprPtr Condition; // group headers
     int Section = -1;
     int GroupLevel = -1;
-    QVector<int> Aggs;      // aggregates fed by the rows of this data band
+    QVector<int> Aggs; // aggregates fed by the rows of this data band
 };
 
 struct CSection {
@@ -96,9 +96,7 @@ struct CAgg {
             return Sum;
         }
     }
-    void Clear() {
-        Sum = Count = Min = Max = 0;
-    }
+    void Clear() { Sum = Count = Min = Max = 0; }
 };
 
 struct CSlot {
@@ -121,6 +119,11 @@ struct TBandOut {
     QVector<QString> Formats;
     QVector<double> Heights;
 };
+
+// A data set that was never opened has no rows to print.
+int Rows(const TDataSet* ds) {
+    return ds && ds->Active() ? ds->RecordCount() : 0;
+}
 
 QVariant TypedValue(const QVariant& raw, TFieldKind kind) {
     const bool null = raw.isNull() || !raw.isValid();
@@ -200,7 +203,7 @@ public:
         CSlot s;
         s.Data = ds;
         s.Name = name;
-        s.Initial = ds->RecordCount() > 0 ? qMax(0, ds->CurrentRow()) : -1;
+        s.Initial = Rows(ds) > 0 ? qMax(0, ds->CurrentRow()) : -1;
         s.Row = s.Initial;
         m_slots << s;
         return int(m_slots.size()) - 1;
@@ -304,9 +307,9 @@ public:
                 // COUNT(Band) names the band; SUM(expr, Band) names it second
                 for (int i = 0; i < n.Args.size(); ++i) {
                     TRptExprNode& a = *n.Args[i];
-                    const bool bandArg =
-                        a.Kind == TRptExprNode::Name && DataBandByName(a.Text) >= 0 &&
-                        (i == 1 || (count && i == 0));
+                    const bool bandArg = a.Kind == TRptExprNode::Name &&
+                                         DataBandByName(a.Text) >= 0 &&
+                                         (i == 1 || (count && i == 0));
                     if (!bandArg) {
                         walk(a);
                     }
@@ -325,7 +328,7 @@ public:
                      : f == QLatin1String("AVG") ? afAvg
                      : f == QLatin1String("MIN") ? afMin
                      : f == QLatin1String("MAX") ? afMax
-                                                  : afSum;
+                                                 : afSum;
             int named = -1;
             for (int i = 0; i < n->Args.size(); ++i) {
                 const TRptExprNode& arg = *n->Args[i];
@@ -383,7 +386,8 @@ public:
             switch (b.Kind) {
             case TRptBandKind::ColumnHeader:
                 if (pendingHeader >= 0) {
-                    Warn(QStringLiteral("栏头 %1 后面没有数据区").arg(m_bands[pendingHeader].Src->Name));
+                    Warn(QStringLiteral("栏头 %1 后面没有数据区")
+                             .arg(m_bands[pendingHeader].Src->Name));
                 }
                 pendingHeader = i;
                 break;
@@ -542,7 +546,7 @@ public:
 
     QVariant FieldValue(const CField& f) const {
         const CSlot& s = m_slots[f.Slot];
-        if (s.Row < 0 || s.Row >= s.Data->RecordCount()) {
+        if (s.Row < 0 || s.Row >= Rows(s.Data)) {
             return TypedValue(QVariant(), f.Field->Kind());
         }
         return TypedValue(s.Data->ValueAt(s.Row, f.Column), f.Field->Kind());
@@ -635,13 +639,18 @@ public:
         format = ResolveReportFormat(o.Format);
         if (part.Expr->Kind == TRptExprNode::Name && part.Expr->Slot == nkField) {
             const CField& f = m_fields[part.Expr->Sub];
+            const CSlot& s = m_slots[f.Slot];
+            if (s.Row < 0 || s.Row >= Rows(s.Data)) {
+                return QString();
+            }
+            const QVariant& raw = s.Data->ValueAt(s.Row, f.Column);
+            // a field without a value prints nothing, also where a number format is set
+            if (raw.isNull() || !raw.isValid()) {
+                return QString();
+            }
             if (format.isEmpty()) {
                 format = f.Field->DisplayFormat();
-                const CSlot& s = m_slots[f.Slot];
-                if (s.Row < 0 || s.Row >= s.Data->RecordCount()) {
-                    return QString();
-                }
-                return f.Field->FormatValue(s.Data->ValueAt(s.Row, f.Column));
+                return f.Field->FormatValue(raw);
             }
         }
         return TRptExpr::Format(value, format);
@@ -745,10 +754,10 @@ public:
                 break;
             case TRptObjectKind::Line:
                 p.Kind = TRptPrimKind::Line;
-                p.Rect = QRectF(QPointF(x0 + o.Left, y + o.Top),
-                                QPointF(x0 + o.Left + o.Width,
-                                        y + o.Top + (o.StretchToBand ? out.Height - o.Top
-                                                                     : o.Height)));
+                p.Rect =
+                    QRectF(QPointF(x0 + o.Left, y + o.Top),
+                           QPointF(x0 + o.Left + o.Width,
+                                   y + o.Top + (o.StretchToBand ? out.Height - o.Top : o.Height)));
                 break;
             case TRptObjectKind::Rect:
                 p.Kind = TRptPrimKind::Rect;
@@ -872,7 +881,7 @@ public:
         if (b.Slot < 0) {
             return 1;
         }
-        return m_slots[b.Slot].Data->RecordCount();
+        return Rows(m_slots[b.Slot].Data);
     }
 
     void SetRow(const CBand& b, int row) {
@@ -1037,12 +1046,13 @@ public:
             SetRow(data, rows - 1);
         }
         CloseGroups(s, 0);
-        m_active.removeLast();
-        m_sections[s].Active = false;
+        // the totals row still belongs to the table: on a new page the column header comes first
         const int footer = m_sections[s].Footer;
         if (footer >= 0) {
             PrintBand(footer, m_bands[footer].Src->PrintOnBottom ? pmBottom : pmContent);
         }
+        m_active.removeLast();
+        m_sections[s].Active = false;
     }
 
     void ResetState() {
@@ -1072,8 +1082,7 @@ public:
             RunSection(s);
         }
         if (m_summary >= 0) {
-            PrintBand(m_summary,
-                      m_bands[m_summary].Src->PrintOnBottom ? pmBottom : pmContent);
+            PrintBand(m_summary, m_bands[m_summary].Src->PrintOnBottom ? pmBottom : pmContent);
         }
         FinishPage();
         for (CAgg& a : m_aggs) {

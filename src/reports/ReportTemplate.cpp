@@ -211,10 +211,8 @@ TRptObject ObjectFromJson(const QJsonObject& o) {
     }
     ob.Text = o.value(QStringLiteral("text")).toString();
     ob.Format = o.value(QStringLiteral("format")).toString();
-    ob.HAlign =
-        TRptHAlign(IndexOf(kHAlign, 3, o.value(QStringLiteral("align")).toString(), 0));
-    ob.VAlign =
-        TRptVAlign(IndexOf(kVAlign, 3, o.value(QStringLiteral("valign")).toString(), 1));
+    ob.HAlign = TRptHAlign(IndexOf(kHAlign, 3, o.value(QStringLiteral("align")).toString(), 0));
+    ob.VAlign = TRptVAlign(IndexOf(kVAlign, 3, o.value(QStringLiteral("valign")).toString(), 1));
     ob.WordWrap = o.value(QStringLiteral("wordWrap")).toBool();
     ob.AutoHeight = o.value(QStringLiteral("autoHeight")).toBool();
     ob.StretchToBand = o.value(QStringLiteral("stretchToBand")).toBool();
@@ -231,8 +229,7 @@ TRptObject ObjectFromJson(const QJsonObject& o) {
     if (o.contains(QStringLiteral("fill"))) {
         ob.Fill = QColor(o.value(QStringLiteral("fill")).toString());
     }
-    ob.Picture =
-        QByteArray::fromBase64(o.value(QStringLiteral("picture")).toString().toLatin1());
+    ob.Picture = QByteArray::fromBase64(o.value(QStringLiteral("picture")).toString().toLatin1());
     ob.KeepAspect = o.value(QStringLiteral("keepAspect")).toBool(true);
     ob.ShowText = o.value(QStringLiteral("showText")).toBool(true);
     return ob;

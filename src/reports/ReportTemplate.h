@@ -28,7 +28,7 @@ enum class TRptVAlign { Top, Center, Bottom };
 enum TRptBorder { bdNone = 0, bdLeft = 1, bdTop = 2, bdRight = 4, bdBottom = 8, bdAll = 15 };
 
 struct TRptFont {
-    QString Family; // empty: the program's font
+    QString Family;  // empty: the program's font
     double Size = 9; // points
     bool Bold = false;
     bool Italic = false;
@@ -61,7 +61,7 @@ struct TRptObject {
     double Padding = 1.0;   // left and right of a text
     TRptFont Font;
     QColor Color = Qt::black;
-    QColor Fill; // invalid: transparent
+    QColor Fill;        // invalid: transparent
     QByteArray Picture; // PNG or JPEG bytes
     bool KeepAspect = true;
     bool ShowText = true; // barcode: the text below the bars
@@ -122,9 +122,9 @@ public:
     // a newer version, raises EQzError.
     static TRptTemplate FromJson(const QByteArray& json);
 
-    static QString KindName(TRptBandKind kind);     // "PageHeader"
-    static QString KindCaption(TRptBandKind kind);  // "页头"
-    static QString KindName(TRptObjectKind kind);   // "Text"
+    static QString KindName(TRptBandKind kind);      // "PageHeader"
+    static QString KindCaption(TRptBandKind kind);   // "页头"
+    static QString KindName(TRptObjectKind kind);    // "Text"
     static QString KindCaption(TRptObjectKind kind); // "文本"
     static bool ParseKind(const QString& name, TRptBandKind& kind);
     static bool ParseKind(const QString& name, TRptObjectKind& kind);

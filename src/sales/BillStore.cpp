@@ -68,23 +68,25 @@ int TColumns::operator[](const char* name) const {
 TLineStatement::TLineStatement(TDatabase& db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
 
 int TLineStatement::Exec(const TDBParams& params) {
-    if (!m_prepared) {
-        m_query = QSqlQuery(m_db.Handle());
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(m_db.Rewrite(m_sql))) {
-            throw EDatabaseError(m_query.lastError().databaseText().trimmed(), m_sql);
+    if (!m_query) {
+        m_query.emplace(m_db.Handle());
+        m_query->setForwardOnly(true);
+        if (!m_query->prepare(m_db.Rewrite(m_sql))) {
+            const QSqlError e = m_query->lastError();
+            m_query.reset();
+            throw EDatabaseError(
+                (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
         }
-        m_prepared = true;
     }
     for (const TDBParameter& p : params) {
-        m_query.bindValue(QLatin1Char(':') + p.Name, TDatabase::ToBindValue(p.Value));
+        m_query->bindValue(QLatin1Char(':') + p.Name, TDatabase::ToBindValue(p.Value));
     }
-    if (!m_query.exec()) {
-        const QSqlError e = m_query.lastError();
+    if (!m_query->exec()) {
+        const QSqlError e = m_query->lastError();
         throw EDatabaseError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(),
                              m_sql);
     }
-    return m_query.numRowsAffected();
+    return m_query->numRowsAffected();
 }
 
 TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)

@@ -48,8 +48,7 @@ public:
 private:
     TDatabase& m_db;
     QString m_sql;
-    QSqlQuery m_query;
-    bool m_prepared = false;
+    std::optional<QSqlQuery> m_query; // prepared on first use
 };
 
 // What distinguishes one kind of goods document from the others in the shared saving,
@@ -114,6 +113,9 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
                    const std::function<TDBParams(const L&)>& lineParams) {
     message.clear();
     R work = bill;
+    // prepared on first use; they go after the transaction has ended
+    TLineStatement insertLine(store.Db(), insertLineSql);
+    TLineStatement updateLine(store.Db(), updateLineSql);
     TTransaction tr(store.Db());
     if (work.Id == 0) {
         if (work.Billman.isEmpty()) {
@@ -131,8 +133,6 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         keep << line.dlId;
     }
     store.DeleteOtherLines(work.Id, keep);
-    TLineStatement insertLine(store.Db(), insertLineSql);
-    TLineStatement updateLine(store.Db(), updateLineSql);
     int nextKey = 0;
     for (L& line : work.Lines) {
         line.MastId = work.Id;

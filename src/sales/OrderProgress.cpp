@@ -5,6 +5,7 @@
 #include "shell/Errors.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 using K = TFieldKind;
@@ -163,7 +164,7 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             "max(sm.BizDate) as LastSendDate from saledl sd inner join sale sm on sm.Id=sd.MastId "
             "left join saletype st on st.Id=sm.TypeId where sd.OrdlId is not null%1 "
             "group by sd.OrdlId) s on s.OrdlId=d.dlId "
-            "where 1=1%2 order by m.Id, d.dlId")
+            "where 1=1%2")
             .arg(restrict, cond));
     // the result columns fill these fields, in this order; the others are computed
     static constexpr int kFieldOf[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
@@ -177,6 +178,18 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
         }
         source.append(std::move(row));
+    }
+    // in order and line order; sorted here, as an ORDER BY can lead the file engine's planner
+    // to a nested scan of all order lines
+    const int idCol = BillIdFld->Index();
+    const int lineCol = OrderdlIdFld->Index();
+    const auto before = [&](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        const int ia = a[idCol].toInt();
+        const int ib = b[idCol].toInt();
+        return ia != ib ? ia < ib : a[lineCol].toInt() < b[lineCol].toInt();
+    };
+    if (!std::is_sorted(source.begin(), source.end(), before)) {
+        std::sort(source.begin(), source.end(), before);
     }
     const int count = int(source.size());
     const int orderQty = OrderQtyFld->Index();

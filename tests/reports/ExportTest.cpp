@@ -4,6 +4,7 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportExport.h"
 #include "shell/Common.h"
+#include "shell/Errors.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,8 +26,8 @@ TRptTemplate Delivery() {
     AddBand(t, head);
     AddTable(t, QStringLiteral("d1"),
              {Col("序号", QString(), 12, TRptHAlign::Center), Col("货号", "d1.WareCode", 22),
-              Col("品名", "d1.WareName", 60), Col("数量", "d1.Qty", 30, TRptHAlign::Right, "0.##",
-                                                  "SUM(d1.Qty)"),
+              Col("品名", "d1.WareName", 60),
+              Col("数量", "d1.Qty", 30, TRptHAlign::Right, "0.##", "SUM(d1.Qty)"),
               Col("单价", "d1.Price", 30, TRptHAlign::Right, "0.00"),
               Col("金额", "d1.Fund", 36, TRptHAlign::Right, ",0.00", "SUM(d1.Fund)")});
     TRptBand sum = MakeBand(TRptBandKind::ReportSummary, 8);
@@ -69,7 +70,11 @@ class ExportTest : public QObject {
     QTemporaryDir m_dir;
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        // QZ_KEEP_OUTPUT=1 keeps the files for a look
+        m_dir.setAutoRemove(qEnvironmentVariableIntValue("QZ_KEEP_OUTPUT") != 1);
+    }
 
     void pdfEmbedsFontsAndKeepsChineseText() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty() ||
@@ -92,20 +97,26 @@ private slots:
                      qPrintable(line));
         }
         // the texts come back, in reading order, page by page
-        const QString text = Run("pdftotext", {"-layout", pdf, "-"});
+        // pdftotext guesses spaces from gaps and drops those between Chinese and digits, so
+        // texts are compared without spaces
+        QString text = Run("pdftotext", {"-layout", pdf, "-"});
+        text.remove(QLatin1Char(' '));
         const QStringList pages = text.split(QChar('\f'));
         QVERIFY(pages.size() >= 2);
-        const QStringList firstPage{"澜拓商贸有限公司", "销售发货单", "客户: 东方电子有限公司",
-                                    "序号", "电阻 1K", "第 1 页 共 2 页"};
+        const QStringList firstPage{
+            "澜拓商贸有限公司", "销售发货单",     "客户: 东方电子有限公司", "序号",
+            "电阻 1K",          "第 1 页 共 2 页"};
         qsizetype at = 0;
-        for (const QString& s : firstPage) {
+        for (QString s : firstPage) {
+            s.remove(QLatin1Char(' '));
             const qsizetype i = pages[0].indexOf(s, at);
             QVERIFY2(i >= 0, qPrintable(QStringLiteral("\"%1\" not found in order").arg(s)));
             at = i + s.size();
         }
         QVERIFY(pages[1].contains("序号")); // the column header again
-        QVERIFY(pages[1].contains("第 2 页 共 2 页"));
-        QVERIFY(pages[1].contains("合计金额(大写): " + AmountInWords(2745)));
+        QVERIFY(pages[1].contains("第2页共2页"));
+        QVERIFY(pages[1].contains("合计金额(大写):" + AmountInWords(2745)));
+        QVERIFY(pages[1].contains("W060电阻60K"));
         QVERIFY(!pages[0].contains("合计金额"));
     }
 
@@ -117,8 +128,8 @@ private slots:
     void pagesAsPictures() {
         QFETCH(QString, format);
         TDelivery d(60);
-        const QStringList files =
-            TRptExport::ToImages(d.Report, m_dir.filePath("pages-" + format), "发货单", format, 100);
+        const QStringList files = TRptExport::ToImages(d.Report, m_dir.filePath("pages-" + format),
+                                                       "发货单", format, 100);
         QCOMPARE(files.size(), 2);
         QImage page(files[0]);
         QVERIFY(!page.isNull());
@@ -149,12 +160,12 @@ private slots:
         for (int r = 0; r < rows.size() && header < 0; ++r) {
             for (int c = 0; c < rows[r].size(); ++c) {
                 const QString v = rows[r][c].toString();
-                if (v == QLatin1String("货号")) {
+                if (v == QStringLiteral("货号")) {
                     header = r;
                     codeCol = c;
-                } else if (v == QLatin1String("金额")) {
+                } else if (v == QStringLiteral("金额")) {
                     fundCol = c;
-                } else if (v == QLatin1String("数量")) {
+                } else if (v == QStringLiteral("数量")) {
                     qtyCol = c;
                 }
             }
@@ -164,14 +175,14 @@ private slots:
         double total = -1;
         for (int r = 0; r < rows.size(); ++r) {
             const QVariant code = rows[r].value(codeCol);
-            headers += code.toString() == QLatin1String("货号") ? 1 : 0;
+            headers += code.toString() == QStringLiteral("货号") ? 1 : 0;
             if (code.toString().startsWith('W')) {
                 ++lines;
                 QCOMPARE(code.typeId(), QMetaType::QString);
                 QCOMPARE(rows[r][fundCol].typeId(), QMetaType::Double);
                 QCOMPARE(rows[r][fundCol].toDouble(), lines * 1.5);
                 QCOMPARE(rows[r][qtyCol].toDouble(), double(lines));
-            } else if (rows[r].value(0).toString() == QLatin1String("合计")) {
+            } else if (rows[r].value(0).toString() == QStringLiteral("合计")) {
                 total = rows[r][fundCol].toDouble();
             }
         }
@@ -182,8 +193,8 @@ private slots:
         int companies = 0, footers = 0;
         for (const auto& row : rows) {
             for (const QVariant& v : row) {
-                companies += v.toString() == QLatin1String("澜拓商贸有限公司") ? 1 : 0;
-                footers += v.toString().startsWith(QLatin1String("第 ")) ? 1 : 0;
+                companies += v.toString() == QStringLiteral("澜拓商贸有限公司") ? 1 : 0;
+                footers += v.toString().startsWith(QStringLiteral("第 ")) ? 1 : 0;
             }
         }
         QCOMPARE(companies, 1);
@@ -208,8 +219,10 @@ private slots:
         TDelivery d(3);
         const QString bad = m_dir.filePath("no/such/folder/x.pdf");
         QVERIFY_THROWS_EXCEPTION(EQzError, TRptExport::ToPdf(d.Report, bad));
-        QVERIFY_THROWS_EXCEPTION(EQzError, TRptExport::ToXlsx(d.Report, m_dir.filePath("no/x.xlsx")));
-        QVERIFY_THROWS_EXCEPTION(EQzError, TRptExport::ToHtml(d.Report, m_dir.filePath("no/x.html")));
+        QVERIFY_THROWS_EXCEPTION(EQzError,
+                                 TRptExport::ToXlsx(d.Report, m_dir.filePath("no/x.xlsx")));
+        QVERIFY_THROWS_EXCEPTION(EQzError,
+                                 TRptExport::ToHtml(d.Report, m_dir.filePath("no/x.html")));
     }
 };
 

@@ -48,8 +48,7 @@ TRptTemplate DeliveryTemplate() {
     AddBand(t, head);
     AddTable(t, QStringLiteral("d1"), LineColumns());
     TRptBand sum = MakeBand(TRptBandKind::ReportSummary, 16);
-    AddText(sum, 0, 0, 190, 7,
-            QStringLiteral("合计金额(大写): [AmountInWords(SUM(d1.Fund))]"),
+    AddText(sum, 0, 0, 190, 7, QStringLiteral("合计金额(大写): [AmountInWords(SUM(d1.Fund))]"),
             Opts(TRptHAlign::Left, 9, false, bdAll));
     AddText(sum, 0, 9, 95, 6, QStringLiteral("制单: [d0.Billman]"));
     AddText(sum, 95, 9, 95, 6, QStringLiteral("审核: [d0.Checkman]"));
@@ -60,13 +59,12 @@ TRptTemplate DeliveryTemplate() {
 
 // Rows of d0 grouped by client.
 std::unique_ptr<TQzClientDataSet> GroupRows() {
-    return MakeTable({"Client", "Code", "Fund:m"},
-                     {{"A公司", "X1", 10.0},
-                      {"A公司", "X2", 20.0},
-                      {"B公司", "X3", 5.0},
-                      {"C公司", "X4", 1.0},
-                      {"C公司", "X5", 2.0},
-                      {"C公司", "X6", 3.5}});
+    return MakeTable({"Client", "Code", "Fund:m"}, {{"A公司", "X1", 10.0},
+                                                    {"A公司", "X2", 20.0},
+                                                    {"B公司", "X3", 5.0},
+                                                    {"C公司", "X4", 1.0},
+                                                    {"C公司", "X5", 2.0},
+                                                    {"C公司", "X6", 3.5}});
 }
 
 TRptTemplate GroupTemplate() {
@@ -74,8 +72,7 @@ TRptTemplate GroupTemplate() {
     TRptBand gh = MakeBand(TRptBandKind::GroupHeader, 7);
     gh.Condition = QStringLiteral("d0.Client");
     gh.Repeat = false;
-    AddText(gh, 0, 0, 190, 7,
-            QStringLiteral("[d0.Client] ([COUNT()] 笔, 共 [SUM(d0.Fund)])"),
+    AddText(gh, 0, 0, 190, 7, QStringLiteral("[d0.Client] ([COUNT()] 笔, 共 [SUM(d0.Fund)])"),
             Opts(TRptHAlign::Left, 10, true));
     AddBand(t, gh);
     TRptBand data = MakeBand(TRptBandKind::DetailData, 6, QStringLiteral("d0"));
@@ -88,9 +85,11 @@ TRptTemplate GroupTemplate() {
     AddText(gf, 20, 0, 80, 7, QStringLiteral("小计: [SUM(d0.Fund)]"), money);
     AddBand(t, gf);
     TRptBand sum = MakeBand(TRptBandKind::ReportSummary, 7);
-    AddText(sum, 0, 0, 190, 7,
-            QStringLiteral("总计 [SUM(d0.Fund)] 平均 [FormatFloat('0.00', AVG(d0.Fund))] 最大 [MAX(d0.Fund)] 最小 "
-                           "[MIN(d0.Fund)] 共 [COUNT(DetailData1)] 笔"));
+    AddText(
+        sum, 0, 0, 190, 7,
+        QStringLiteral(
+            "总计 [SUM(d0.Fund)] 平均 [FormatFloat('0.00', AVG(d0.Fund))] 最大 [MAX(d0.Fund)] 最小 "
+            "[MIN(d0.Fund)] 共 [COUNT(DetailData1)] 笔"));
     AddBand(t, sum);
     return t;
 }
@@ -252,8 +251,8 @@ private slots:
         QList<QVariantList> rows;
         for (int g = 0; g < 8; ++g) {
             for (int i = 0; i < 7; ++i) {
-                rows << QVariantList{QStringLiteral("G%1").arg(g), QStringLiteral("R%1-%2").arg(g).arg(i),
-                                     1.0};
+                rows << QVariantList{QStringLiteral("G%1").arg(g),
+                                     QStringLiteral("R%1-%2").arg(g).arg(i), 1.0};
             }
         }
         auto data = MakeTable({"Client", "Code", "Fund:m"}, rows);
@@ -273,8 +272,8 @@ private slots:
         bool split = false;
         for (const TRptPreparedPage& page : r.Pages) {
             // a page that starts with a row instead of its group's header continues a group
-            split = split || (!page.Bands.isEmpty() &&
-                              page.Bands.first().Kind == TRptBandKind::DetailData);
+            split = split ||
+                    (!page.Bands.isEmpty() && page.Bands.first().Kind == TRptBandKind::DetailData);
         }
         QCOMPARE(split, !keep);
         QCOMPARE(AllText(r).count(QStringLiteral("R")), 56);
@@ -301,8 +300,9 @@ private slots:
         auto lines = MakeBillLines(3);
         lines->SetRecNo(2);
         lines->Edit();
-        lines->FieldByName("WareName")->SetValue(
-            QStringLiteral("贴片电阻 0805 1%精度 10K 欧姆 编带包装 每盘五千只 适用于回流焊工艺"));
+        lines->FieldByName("WareName")
+            ->SetValue(QStringLiteral(
+                "贴片电阻 0805 1%精度 10K 欧姆 编带包装 每盘五千只 适用于回流焊工艺"));
         lines->Post();
         TMapSource src;
         src.Sets = {{"d1", lines.get()}};
@@ -352,35 +352,54 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<bool>("hideZeros");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("product") << "[d0.Qty * d0.Price]" << "" << false << "7.5";
-        QTest::newRow("product formatted") << "[d0.Qty * d0.Price]" << ",0.00" << false << "7.50";
-        QTest::newRow("money field") << "合计: [d0.Fund]" << "" << false << "合计: 1,234.50";
-        QTest::newRow("money field, own format") << "[d0.Fund]" << "0.0" << false << "1234.5";
-        QTest::newRow("named format") << "[d0.Fund]" << "Money" << false << "1,234.50";
-        QTest::newRow("capitals") << "[AmountInWords(d0.Fund)]" << "" << false
-                                  << "壹仟贰佰叁拾肆元伍角";
-        QTest::newRow("iif") << "[IIF(d0.Qty > 3, '多', '少')]" << "" << false << "多";
-        QTest::newRow("concatenation") << "[d0.Code + '-' + d0.Qty]" << "" << false << "A01-5";
-        QTest::newRow("variable") << "[u_Company]" << "" << false << "澜拓商贸";
-        QTest::newRow("pages") << "[Page]/[TotalPages]" << "" << false << "1/1";
-        QTest::newRow("date") << "[Date]" << "" << false << "2012-03-05";
-        QTest::newRow("date formatted") << "[Date]" << "yyyy年M月d日" << false << "2012年3月5日";
-        QTest::newRow("date field") << "[d0.BizDate]" << "" << false << "2012-02-29";
-        QTest::newRow("date field formatted") << "[d0.BizDate]" << "yyyy/MM/dd" << false
-                                              << "2012/02/29";
-        QTest::newRow("precedence") << "[1 + 2 * 3] [(1 + 2) * 3] [10 / 4] [7 / 0]" << ""
-                                    << false << "7 9 2.5 0";
-        QTest::newRow("logic") << "[d0.Code = 'A01' and d0.Qty >= 5] [not (d0.Qty = 5)]" << ""
-                               << false << "是 否";
+        QTest::newRow("product") << "[d0.Qty * d0.Price]"
+                                 << "" << false << "7.5";
+        QTest::newRow("product formatted") << "[d0.Qty * d0.Price]"
+                                           << ",0.00" << false << "7.50";
+        QTest::newRow("money field") << "合计: [d0.Fund]"
+                                     << "" << false << "合计: 1,234.50";
+        QTest::newRow("money field, own format") << "[d0.Fund]"
+                                                 << "0.0" << false << "1234.5";
+        QTest::newRow("named format") << "[d0.Fund]"
+                                      << "Money" << false << "1,234.50";
+        QTest::newRow("capitals") << "[AmountInWords(d0.Fund)]"
+                                  << "" << false << "壹仟贰佰叁拾肆元伍角";
+        QTest::newRow("iif") << "[IIF(d0.Qty > 3, '多', '少')]"
+                             << "" << false << "多";
+        QTest::newRow("concatenation") << "[d0.Code + '-' + d0.Qty]"
+                                       << "" << false << "A01-5";
+        QTest::newRow("variable") << "[u_Company]"
+                                  << "" << false << "澜拓商贸";
+        QTest::newRow("pages") << "[Page]/[TotalPages]"
+                               << "" << false << "1/1";
+        QTest::newRow("date") << "[Date]"
+                              << "" << false << "2012-03-05";
+        QTest::newRow("date formatted") << "[Date]"
+                                        << "yyyy年M月d日" << false << "2012年3月5日";
+        QTest::newRow("date field") << "[d0.BizDate]"
+                                    << "" << false << "2012-02-29";
+        QTest::newRow("date field formatted") << "[d0.BizDate]"
+                                              << "yyyy/MM/dd" << false << "2012/02/29";
+        QTest::newRow("precedence") << "[1 + 2 * 3] [(1 + 2) * 3] [10 / 4] [7 / 0]"
+                                    << "" << false << "7 9 2.5 0";
+        QTest::newRow("logic") << "[d0.Code = 'A01' and d0.Qty >= 5] [not (d0.Qty = 5)]"
+                               << "" << false << "是 否";
         QTest::newRow("functions") << "[Abs(-3)] [Round(2.5, 0)] [FormatFloat('0.0', d0.Price)]"
                                    << "" << false << "3 3 1.5";
-        QTest::newRow("null text") << "<[d0.Note]>" << "" << false << "<>";
-        QTest::newRow("hide zeros") << "[d0.Zero]" << "0.00" << true << "";
-        QTest::newRow("zero shown") << "[d0.Zero]" << "0.00" << false << "0.00";
-        QTest::newRow("bracket in quotes") << "[IIF(1 = 1, 'a]b', 'c')]" << "" << false << "a]b";
-        QTest::newRow("unknown field kept") << "[d0.Missing]" << "" << false << "[d0.Missing]";
-        QTest::newRow("unknown name kept") << "[备注]" << "" << false << "[备注]";
-        QTest::newRow("not an expression") << "[1 +] [abc" << "" << false << "[1 +] [abc";
+        QTest::newRow("null text") << "<[d0.Note]>"
+                                   << "" << false << "<>";
+        QTest::newRow("hide zeros") << "[d0.Zero]"
+                                    << "0.00" << true << "";
+        QTest::newRow("zero shown") << "[d0.Zero]"
+                                    << "0.00" << false << "0.00";
+        QTest::newRow("bracket in quotes") << "[IIF(1 = 1, 'a]b', 'c')]"
+                                           << "" << false << "a]b";
+        QTest::newRow("unknown field kept") << "[d0.Missing]"
+                                            << "" << false << "[d0.Missing]";
+        QTest::newRow("unknown name kept") << "[备注]"
+                                           << "" << false << "[备注]";
+        QTest::newRow("not an expression") << "[1 +] [abc"
+                                           << "" << false << "[1 +] [abc";
     }
     void expressions() {
         QFETCH(QString, text);
@@ -458,8 +477,8 @@ private slots:
     void foreignOrNewerContentIsRefused_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("another engine") << QByteArray("<?xml version=\"1.0\"?><TfrxReport/>");
-        QTest::newRow("newer version") << QByteArray(
-            "{\"version\": 99, \"format\": \"qzreport\", \"bands\": []}");
+        QTest::newRow("newer version")
+            << QByteArray("{\"version\": 99, \"format\": \"qzreport\", \"bands\": []}");
         QTest::newRow("someone's json") << QByteArray("{\"version\": 1, \"bands\": []}");
     }
     void foreignOrNewerContentIsRefused() {
@@ -474,7 +493,8 @@ private slots:
         QVERIFY(bars.endsWith(QStringLiteral("1100011101011")));
         QCOMPARE((bars.size() - 13) % 11, 0);
         // values: start B, the characters, the check symbol
-        QCOMPARE(TCode128::Values(QStringLiteral("AB")), (QList<int>{104, 33, 34, (104 + 33 + 2 * 34) % 103}));
+        QCOMPARE(TCode128::Values(QStringLiteral("AB")),
+                 (QList<int>{104, 33, 34, (104 + 33 + 2 * 34) % 103}));
         // an all-digit number packs two digits a symbol in code set C
         QCOMPARE(TCode128::Values(QStringLiteral("123456")),
                  (QList<int>{105, 12, 34, 56, (105 + 12 + 2 * 34 + 3 * 56) % 103}));

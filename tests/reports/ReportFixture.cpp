@@ -44,7 +44,11 @@ std::unique_ptr<TQzClientDataSet> MakeBillLines(int n) {
     QList<QVariantList> rows;
     for (int i = 1; i <= n; ++i) {
         rows << QVariantList{QStringLiteral("W%1").arg(i, 3, 10, QLatin1Char('0')),
-                             QStringLiteral("电阻 %1K").arg(i), "个", double(i), 1.5, i * 1.5};
+                             QStringLiteral("电阻 %1K").arg(i),
+                             "个",
+                             double(i),
+                             1.5,
+                             i * 1.5};
     }
     return MakeTable({"WareCode", "WareName", "UnitName", "Qty:f", "Price:f", "Fund:m"}, rows);
 }
@@ -73,7 +77,8 @@ bool MatchesGolden(const QString& name, const QString& dump, QString* message) {
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *message = QStringLiteral("no expected dump %1 (run with QZ_UPDATE_GOLDEN=1 once)").arg(path);
+        *message =
+            QStringLiteral("no expected dump %1 (run with QZ_UPDATE_GOLDEN=1 once)").arg(path);
         return false;
     }
     const QString expected = QString::fromUtf8(f.readAll());

@@ -1,0 +1,37 @@
+#pragma once
+#include "shell/BaseFrm.h"
+
+class QFormLayout;
+class QPushButton;
+class QWidget;
+
+// A small modal editor: a form of fields, "确定" and "取消". "确定" checks the input, builds
+// the record and hands it to the caller's save handler; the editor closes when that accepts.
+class TEditorFrm : public TaFrm {
+    Q_OBJECT
+public:
+    explicit TEditorFrm(QWidget* parent = nullptr);
+
+    QPushButton* btnOk1;
+    QPushButton* btnCancel1;
+
+    void OkBtn1Click();
+
+protected:
+    QFormLayout* Form() const { return m_form; }
+    QWidget* FormArea() const { return m_area; }
+    // The input check and the save; true closes with OK. Errors of the save are shown and
+    // keep the editor open.
+    virtual bool ApplyInput() = 0;
+
+private:
+    QWidget* m_area;
+    QFormLayout* m_form;
+};
+
+// Shows "\r\n名称不能为空\t" and focuses the field when the text is blank; true when it is not.
+bool RequireName(QWidget* field, const QString& text,
+                 const QString& message = QStringLiteral("名称不能为空"));
+
+// "%s必须填写\t" with the field's caption, and the focus on the field.
+void ShowMustFill(QWidget* field, const QString& caption);

@@ -1,0 +1,487 @@
+#include "MasterFixture.h"
+#include "TestRegistry.h"
+#include "master/ClientSet.h"
+#include "master/MasterSets.h"
+#include "master/TreeSets.h"
+#include "master/WareSet.h"
+#include "shell/Errors.h"
+
+#include <functional>
+
+namespace {
+
+QStringList Codes(TDataSet& set, const QString& field = QStringLiteral("Code")) {
+    QStringList out;
+    const int col = set.FieldByName(field)->Index();
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        out << set.ValueAt(r, col).toString();
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class MasterSetTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every set: the first row of an empty table gets Id 1, the next 2; an update keeps the
+    // Id and changes the row; an update of a row that is gone affects nothing and says so.
+    void SaveRecAssignsIds_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* k : {"ware", "client", "employee", "warehouse", "unit", "fn_bank",
+                              "shouldin_item", "outlay_item"}) {
+            QTest::newRow(k) << QString::fromLatin1(k);
+        }
+    }
+    void SaveRecAssignsIds() {
+        QFETCH(QString, kind);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.Db().Execute("delete from " + kind);
+        // save(name, id) -> (ok, id)
+        std::function<bool(const QString&, int&)> save;
+        if (kind == "ware") {
+            save = [](const QString& n, int& id) {
+                RWare r;
+                r.Id = id;
+                r.Name = n;
+                r.SalePrice1 = 2.5;
+                const bool ok = TWareSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "client") {
+            save = [](const QString& n, int& id) {
+                RClient r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = TClientSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "employee") {
+            save = [](const QString& n, int& id) {
+                REmployee r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = TEmployeeSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "warehouse") {
+            save = [](const QString& n, int& id) {
+                RHouse r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = THouseSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "unit") {
+            save = [](const QString& n, int& id) {
+                RUnit r;
+                r.Id = id;
+                r.Name = n;
+                r.Rate = 12;
+                const bool ok = TUnitSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "fn_bank") {
+            save = [](const QString& n, int& id) {
+                RBank r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = TBankSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else if (kind == "shouldin_item") {
+            save = [](const QString& n, int& id) {
+                RShldinItem r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = TShldinItemSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        } else {
+            save = [](const QString& n, int& id) {
+                ROutlayItem r;
+                r.Id = id;
+                r.Name = n;
+                const bool ok = TOutlayItemSet::SaveRec(r);
+                id = r.Id;
+                return ok;
+            };
+        }
+        int a = 0;
+        QVERIFY(save("甲", a));
+        QCOMPARE(a, 1);
+        int b = 0;
+        QVERIFY(save("乙", b));
+        QCOMPARE(b, 2);
+        int again = 1;
+        QVERIFY(save("甲改", again));
+        QCOMPARE(again, 1);
+        QCOMPARE(w.Column("select Name from " + kind + " order by Id"),
+                 QStringList({"甲改", "乙"}));
+        int gone = 77;
+        QVERIFY(!save("无", gone));
+        QCOMPARE(gone, 77);
+        QCOMPARE(w.Count(kind), 2);
+        QVERIFY(!w.Db().InTransaction());
+    }
+
+    void WareClassIdNotAboveZeroIsNull_data() {
+        QTest::addColumn<int>("classId");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("zero") << 0 << false;
+        QTest::newRow("special node") << -1 << false;
+        QTest::newRow("category") << 2 << true;
+    }
+    void WareClassIdNotAboveZeroIsNull() {
+        QFETCH(int, classId);
+        QFETCH(bool, stored);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        RWare r;
+        r.ClassId = classId;
+        r.Name = "螺丝";
+        r.CostPrice = 1.25;
+        QVERIFY(TWareSet::SaveRec(r));
+        const QVariant v = w.Scalar("select ClassId from ware where Id=:Id", {DBParam("Id", r.Id)});
+        QCOMPARE(v.isNull(), !stored);
+        if (stored) {
+            QCOMPARE(v.toInt(), classId);
+        }
+        // the other nullable members: a price given, the rest stay null
+        QCOMPARE(w.Scalar("select CostPrice from ware").toDouble(), 1.25);
+        QVERIFY(w.Scalar("select SalePrice2 from ware").isNull());
+        QVERIFY(w.Scalar("select ProfitRate from ware").isNull());
+        // and read back through the set unchanged
+        RWare back;
+        QVERIFY(TWareSet::FindById(r.Id, back));
+        QCOMPARE(back.CostPrice, std::optional<double>(1.25));
+        QVERIFY(!back.SalePrice2);
+        QCOMPARE(back.ClassId.has_value(), stored);
+    }
+
+    // A row still used by a document: a plain delete raises and the row stays; a guarded
+    // delete shows the integrity message and gives false; without the reference both delete.
+    void DeleteReferencedRow_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("goods on a delivery line")
+            << "ware"
+            << "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)" << false;
+        QTest::newRow("client on an order")
+            << "client"
+            << "insert into orderfrm(Id,Code,ClientId) values(1,'X',7)" << false;
+        QTest::newRow("employee handling a receipt")
+            << "employee"
+            << "insert into receipt(Id,Code,HandmanId) values(1,'X',7)" << false;
+        QTest::newRow("department of an outlay")
+            << "warehouse"
+            << "insert into outlay(Id,Code,HouseId) values(1,'X',7)" << false;
+        QTest::newRow("bank of a receipt")
+            << "fn_bank"
+            << "insert into receipt(Id,Code,BankId) values(1,'X',7)" << false;
+        QTest::newRow("receivable item")
+            << "shouldin_item"
+            << "insert into shouldin(Id,Code,ItemId) values(1,'X',7)" << true;
+        QTest::newRow("expense item")
+            << "outlay_item"
+            << "insert into outlay(Id,Code,ItemId) values(1,'X',7)" << true;
+        QTest::newRow("order type")
+            << "orderfrmtype"
+            << "insert into orderfrm(Id,Code,TypeId) values(1,'X',7)" << true;
+    }
+    void DeleteReferencedRow() {
+        QFETCH(QString, table);
+        QFETCH(QString, reference);
+        QFETCH(bool, guarded);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        TPromptGuard prompt;
+        w.Db().Execute("insert into " + table + "(Id,Name) values(7,'被引用'),(8,'空闲')");
+        w.Db().Execute(reference);
+        std::function<bool(int)> del;
+        if (table == "ware") {
+            del = TWareSet::DeleteRec;
+        } else if (table == "client") {
+            del = TClientSet::DeleteRec;
+        } else if (table == "employee") {
+            del = TEmployeeSet::DeleteRec;
+        } else if (table == "warehouse") {
+            del = THouseSet::DeleteRec;
+        } else if (table == "fn_bank") {
+            del = TBankSet::DeleteRec;
+        } else if (table == "shouldin_item") {
+            del = TShldinItemSet::DeleteRec;
+        } else if (table == "outlay_item") {
+            del = TOutlayItemSet::DeleteRec;
+        } else {
+            del = TOrderTypeSet::DeleteRec;
+        }
+        if (guarded) {
+            QVERIFY(!del(7));
+            QCOMPARE(prompt->Entries().size(), 1);
+            QVERIFY(prompt->LastText().contains("为了数据的完整性"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(EQzError, del(7));
+            QVERIFY(prompt->Entries().isEmpty());
+        }
+        QCOMPARE(w.Scalar("select count(*) from " + table + " where Id=7").toInt(), 1);
+        QVERIFY(del(8));
+        QCOMPARE(w.Scalar("select count(*) from " + table + " where Id=8").toInt(), 0);
+        QVERIFY(!w.Db().InTransaction());
+    }
+
+    void WareFilterTokens_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all") << "sys-all" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
+        QTest::newRow("empty") << "" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
+        QTest::newRow("classed") << "sys-classed" << QStringList{"A-3", "B-35", "C-13", "D-30"};
+        QTest::newRow("nulled") << "sys-nulled" << QStringList{"E-none"};
+        QTest::newRow("3. and below, not 13. or 30.") << "3." << QStringList{"A-3", "B-35"};
+        QTest::newRow("leaf") << "3.5." << QStringList{"B-35"};
+        QTest::newRow("13.") << "13." << QStringList{"C-13"};
+    }
+    void WareFilterTokens() {
+        QFETCH(QString, token);
+        QFETCH(QStringList, codes);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        TWareSet set;
+        set.OpenAll();
+        set.SetClassId(token);
+        QCOMPARE(Codes(set), codes);
+    }
+
+    void WareFilterPiecesCombine() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        TWareSet set;
+        // set while closed: stored, not applied
+        set.SetWareName("螺");
+        set.OpenAll();
+        QCOMPARE(set.RecordCount(), 5);
+        // the next setter applies both pieces
+        set.SetClassId("3.");
+        QCOMPARE(Codes(set), QStringList({"A-3", "B-35"}));
+        set.SetWareCode("35");
+        QCOMPARE(Codes(set), QStringList({"B-35"}));
+        set.SetWareCode("");
+        set.SetWareName("");
+        set.SetLookId("lS"); // contains, any case
+        QCOMPARE(Codes(set), QStringList({"A-3"}));
+        set.SetLookId("");
+        set.SetClassId("sys-all");
+        QCOMPARE(set.RecordCount(), 5);
+    }
+
+    void WareQuickSearch_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("empty shows all")
+            << "" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
+        QTest::newRow("name inside") << "线" << QStringList{"C-13"};
+        QTest::newRow("code") << "-3" << QStringList{"A-3", "B-35", "D-30"};
+        QTest::newRow("look-up code, any case") << "kg" << QStringList{"D-30"};
+        QTest::newRow("part number") << "平方" << QStringList{"C-13"};
+        QTest::newRow("barcode") << "0004" << QStringList{"D-30"};
+        QTest::newRow("quote in the text") << "o'clock" << QStringList{};
+        QTest::newRow("nothing") << "不存在" << QStringList{};
+    }
+    void WareQuickSearch() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        TWareSet set;
+        set.OpenAll();
+        set.QuickSearch(text);
+        QCOMPARE(Codes(set), codes);
+        QCOMPARE(set.Filtered(), !text.isEmpty());
+    }
+
+    void ClientSearchAndDistricts() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.Db().Execute("insert into districts(Id,Code,Name,SlfId,PrtId) values "
+                       "(1,'3.','华东',3,0),(2,'3.4.','浙江',4,3),(3,'13.','华南',13,0)");
+        w.Db().Execute("insert into client(Id,Name,Tel,Linkman,Fax,DistrictId) values "
+                       "(1,'东海电子','0574-1','陈东','',1),(2,'西湖五金','0571-2','吴西','',2),"
+                       "(3,'南山机电','020-3','林南','88',3),(4,'无区域','','','',null),"
+                       "(5,'全部下','','','',-1)");
+        TClientSet set;
+        set.OpenAll();
+        auto names = [&] { return Codes(set, "Name"); };
+        set.DistFilter("3.");
+        QCOMPARE(names(), QStringList({"东海电子", "西湖五金"}));
+        set.DistFilter("sys-nulled");
+        QCOMPARE(names(), QStringList({"无区域"}));
+        // -1 (added under "全部") is classed, yet in no district
+        set.DistFilter("sys-classed");
+        QCOMPARE(names(), QStringList({"东海电子", "全部下", "南山机电", "西湖五金"}));
+        set.DistFilter("sys-all");
+        QCOMPARE(set.RecordCount(), 5);
+        QVERIFY(!set.Filtered());
+        set.QuickSearch("陈");
+        QCOMPARE(names(), QStringList({"东海电子"}));
+        set.QuickSearch("88");
+        QCOMPARE(names(), QStringList({"南山机电"}));
+        set.QuickSearch("");
+        QCOMPARE(set.RecordCount(), 5);
+
+        RClient r;
+        QVERIFY(TClientSet::FindById(2, r));
+        QCOMPARE(r.DistCode, QString("3.4."));
+        QCOMPARE(r.DistName, QString("浙江"));
+        QCOMPARE(r.Linkman, QString("吴西"));
+        QVERIFY(!TClientSet::FindById(99, r));
+        QCOMPARE(r.Id, 0);
+        int first = 0;
+        QVERIFY(TClientSet::GetFirstClientId(first));
+        QCOMPARE(first, 1);
+        w.Db().Execute("delete from client");
+        QVERIFY(!TClientSet::GetFirstClientId(first));
+    }
+
+    // A client saved without a district keeps DistrictId 0; under "全部" -1; never null.
+    void ClientDistrictIdStoredAsGiven() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        for (int dist : {0, -1, 3}) {
+            RClient r;
+            r.Name = "客户";
+            r.DistId = dist;
+            QVERIFY(TClientSet::SaveRec(r));
+            QCOMPARE(w.Scalar("select DistrictId from client where Id=:Id", {DBParam("Id", r.Id)})
+                         .toInt(),
+                     dist);
+        }
+    }
+
+    void SetRecShowsSavedRow() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        TWareSet set;
+        set.OpenAll();
+        set.SetClassId("3.");
+        RWare r;
+        QVERIFY(TWareSet::FindById(3, r));
+        r.Name = "电缆";
+        set.SetRec(r); // a row outside the filter is updated in place
+        QVERIFY(set.Locate("Id", 1));
+        RWare n;
+        n.Id = 9;
+        n.Name = "新货";
+        n.Code = "N-9";
+        n.ClassId = 1;
+        n.CataCode = "3.";
+        set.SetRec(n);
+        QCOMPARE(Codes(set), QStringList({"A-3", "B-35", "N-9"}));
+        set.SetClassId("sys-all");
+        QVERIFY(set.Locate("Id", 3));
+        QCOMPARE(set.NameFld()->AsString(), QString("电缆"));
+    }
+
+    void PriceStatistics() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        w.Db().Execute("insert into sale(Id,Code,BizDate) values "
+                       "(1,'S1','2024-01-05 00:00:00'),(2,'S2','2024-03-01 00:00:00'),"
+                       "(3,'S3','2024-02-01 00:00:00')");
+        w.Db().Execute("insert into saledl(dlId,MastId,WareId,Qty,Price) values "
+                       "(1,1,1,1,10),(2,2,1,1,12.34567),(3,3,1,1,8),(4,1,2,1,3)");
+        TWareSet set;
+        set.OpenAll();
+        QVERIFY(set.Locate("Id", 1));
+        QCOMPARE(set.LowestInPrice(), 8.0);
+        QCOMPARE(set.HighestInPrice(), 12.3457);
+        QCOMPARE(set.LastInPrice(), 12.3457); // the latest bill date
+        QVERIFY(qAbs(set.AvgInPrice() - (10 + 12.34567 + 8) / 3) < 1e-9);
+        QVERIFY(set.Locate("Id", 4));
+        QCOMPARE(set.LastInPrice(), 0.0);
+        QCOMPARE(set.AvgInPrice(), 0.0);
+    }
+
+    // Nodes missing from the saved tree are deleted and their goods lose the category; new
+    // nodes get Ids after the largest one; an empty tree empties the table.
+    void SaveTreeRemovesAndInserts() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        RWareCatas items(3);
+        items[0].Id = 1; // keep 3. as 1.
+        items[0].Name = "三类";
+        items[0].Code = "1.";
+        items[0].SlfId = 1;
+        items[1].Id = 0; // new child
+        items[1].Name = "新类";
+        items[1].Code = "1.2.";
+        items[1].SlfId = 2;
+        items[1].PrtId = 1;
+        items[2].Id = 4; // keep 30.
+        items[2].Name = "三十类";
+        items[2].Code = "3.";
+        items[2].SlfId = 3;
+        QVERIFY(TWareCataSet::SaveTree(items));
+        QCOMPARE(items[1].Id, 5);
+        QCOMPARE(w.Column("select Code from wareclass order by SlfId"),
+                 QStringList({"1.", "1.2.", "3."}));
+        // 3.5. and 13. are gone; their goods are uncategorised, the others kept
+        QCOMPARE(w.Column("select ClassId from ware order by Id"),
+                 QStringList({"1", "<null>", "<null>", "4", "<null>"}));
+        TWareCataSet set;
+        set.OpenAll();
+        RWareCata r;
+        set.GetRec(r);
+        QCOMPARE(r.Path, QString("三类"));
+
+        RWareCatas none;
+        QVERIFY(TWareCataSet::SaveTree(none));
+        QCOMPARE(w.Count("wareclass"), 0);
+        QCOMPARE(w.Scalar("select count(*) from ware where ClassId is not null").toInt(), 0);
+    }
+
+    void SaveTreeFailureRollsBack() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.Db().Execute(
+            "insert into districts(Id,Code,Name,SlfId,PrtId) values (1,'1.','华东',1,0)");
+        w.Db().Execute("insert into client(Id,Name,DistrictId) values (1,'甲',1)");
+        RDistricts items(2);
+        items[0].Id = 0;
+        items[0].Name = "新区";
+        items[0].Code = "1.";
+        items[0].SlfId = 1;
+        items[1].Id = 42; // another workstation deleted it meanwhile
+        items[1].Name = "旧区";
+        items[1].Code = "2.";
+        items[1].SlfId = 2;
+        try {
+            TDistrictSet::SaveTree(items);
+            QFAIL("no error");
+        } catch (const EQzError& e) {
+            QCOMPARE(e.Message(), QString("保存失败, 没有返回成功值."));
+        }
+        QCOMPARE(items[0].Id, 0);
+        QCOMPARE(w.Column("select Name from districts"), QStringList({"华东"}));
+        QCOMPARE(w.Scalar("select DistrictId from client").toInt(), 1);
+        QVERIFY(!w.Db().InTransaction());
+    }
+};
+
+QZ_REGISTER_TEST(MasterSetTest)
+#include "MasterSetTest.moc"
