@@ -7,6 +7,12 @@
 
 TOperator* Operator = nullptr;
 
+namespace {
+QString RefusalText(int right) {
+    return QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right);
+}
+} // namespace
+
 void TOperator::LoadOperator(const QString& loginId) {
     TRecordSet rs(m_db);
     rs.OpenOrThrow(QStringLiteral("select LoginId,Password,Name,Contact,[Note],Rights from "
@@ -55,10 +61,10 @@ bool TOperator::HasRight(int right) const {
 bool TOperator::CheckRight(int right, bool abort) const {
     const bool has = HasRight(right);
     if (!has) {
-        ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
         if (abort) {
-            throw EAbort();
+            RefuseRight(right);
         }
+        ShowInfo(RefusalText(right));
     }
     return has;
 }
@@ -76,4 +82,16 @@ QString TOperator::BuildRights(const QList<int>& rights) {
         out += QStringLiteral(",%1,").arg(r);
     }
     return out;
+}
+
+void TOperator::RefuseRight(int right) {
+    ShowInfo(RefusalText(right));
+    throw EAbort();
+}
+
+void RequireRight(int right) {
+    if (!Operator) {
+        TOperator::RefuseRight(right);
+    }
+    Operator->CheckRight(right, true);
 }

@@ -28,6 +28,8 @@ public:
     // Without the right: "对不起,您没有该功能的操作权限,请与管理员联系(%d)." and, with abort,
     // the operation ends silently (EAbort). Returns HasRight.
     bool CheckRight(int right, bool abort = true) const;
+    // The refusal message of a right, then a silent abort (also used without an operator).
+    [[noreturn]] static void RefuseRight(int right);
     // Not "sa": "只有系统用户(sa)才能执行此操作." and a silent abort.
     void RequireSuperUser() const;
 
@@ -41,3 +43,7 @@ private:
 
 // The process-wide operator, created at start-up (nullptr before).
 extern TOperator* Operator;
+
+// CheckRight of the process-wide operator with a silent abort; without a logged-in operator
+// every right is refused.
+void RequireRight(int right);

@@ -138,11 +138,7 @@ void TqzDBGrid::RunGuarded(const std::function<void()>& command) {
 }
 
 void TqzDBGrid::RequireRight(int right) const {
-    if (!Operator) {
-        ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
-        throw EAbort();
-    }
-    Operator->CheckRight(right);
+    ::RequireRight(right);
 }
 
 // ---------------------------------------------------------------- binding

@@ -9,14 +9,6 @@
 #include "shell/Common.h"
 #include "shell/Errors.h"
 
-void RequireRight(int right) {
-    if (!Operator) {
-        ShowInfo(QStringLiteral("对不起,您没有该功能的操作权限,请与管理员联系(%1).").arg(right));
-        throw EAbort();
-    }
-    Operator->CheckRight(right, true);
-}
-
 QString DeleteRefusedText(const QString& reason) {
     return QStringLiteral("为了数据的完整性,现在不能删除该资料,因为有的单据中已引用了,"
                           "除非先把相关的单据删除.\r\n如果是初始使用，请选择“文件”菜单里的"
@@ -67,6 +59,26 @@ template <class TSet> void DeletePlainOrGuarded(TSet& set, bool (*deleteRec)(int
     }
 }
 
+// Saves a record and repeats it in the list, so the grid shows it without a new query.
+template <class TSet, class TRec> bool SaveAndShow(TSet& set, TRec& r) {
+    if (!set.SaveRec(r)) {
+        return false;
+    }
+    set.SetRec(r);
+    return true;
+}
+
+// Opens the editor on the current row; saving goes through the list's SaveItem.
+template <class TEditor, class TRec, class TSet> void EditCurrent(TSet& set, QWidget* owner) {
+    if (!set.Active() || set.IsEmpty()) {
+        return;
+    }
+    TRec r;
+    set.GetRec(r);
+    TEditor::Execute(
+        r, [&set](TRec& x) { return set.SaveItem(x); }, owner);
+}
+
 template <class TRec, class TSet>
 bool Pick(TSet& set, const std::function<bool(const TRec&)>& handler) {
     if (!handler) {
@@ -101,11 +113,7 @@ void TWareList::EditItem() {
 }
 
 bool TWareList::SaveItem(RWare& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void TWareList::DeleteItem() {
@@ -151,11 +159,7 @@ void TClientList::EditItem() {
 }
 
 bool TClientList::SaveItem(RClient& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void TClientList::DeleteItem() {
@@ -189,21 +193,11 @@ void TEmployeeList::AddItem() {
 
 void TEmployeeList::EditItem() {
     RequireRight(Right);
-    if (!Active() || IsEmpty()) {
-        return;
-    }
-    REmployee r;
-    GetRec(r);
-    TEmpEditorFrm::Execute(
-        r, [this](REmployee& e) { return SaveItem(e); }, OwnerWidget());
+    EditCurrent<TEmpEditorFrm, REmployee>(*this, OwnerWidget());
 }
 
 bool TEmployeeList::SaveItem(REmployee& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void TEmployeeList::DeleteItem() {
@@ -237,21 +231,11 @@ void THouseList::AddItem() {
 
 void THouseList::EditItem() {
     RequireRight(Right);
-    if (!Active() || IsEmpty()) {
-        return;
-    }
-    RHouse r;
-    GetRec(r);
-    THouseEditorFrm::Execute(
-        r, [this](RHouse& h) { return SaveItem(h); }, OwnerWidget());
+    EditCurrent<THouseEditorFrm, RHouse>(*this, OwnerWidget());
 }
 
 bool THouseList::SaveItem(RHouse& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void THouseList::DeleteItem() {
@@ -284,21 +268,11 @@ void TBankList::AddItem() {
 
 void TBankList::EditItem() {
     RequireRight(Right);
-    if (!Active() || IsEmpty()) {
-        return;
-    }
-    RBank r;
-    GetRec(r);
-    TBankEditorFrm::Execute(
-        r, [this](RBank& b) { return SaveItem(b); }, OwnerWidget());
+    EditCurrent<TBankEditorFrm, RBank>(*this, OwnerWidget());
 }
 
 bool TBankList::SaveItem(RBank& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void TBankList::DeleteItem() {
@@ -333,21 +307,11 @@ void TUnitList::AddItem() {
 
 void TUnitList::EditItem() {
     RequireRight(Right);
-    if (!Active() || IsEmpty()) {
-        return;
-    }
-    RUnit r;
-    GetRec(r);
-    TUnitEditorFrm::Execute(
-        r, [this](RUnit& u) { return SaveItem(u); }, OwnerWidget());
+    EditCurrent<TUnitEditorFrm, RUnit>(*this, OwnerWidget());
 }
 
 bool TUnitList::SaveItem(RUnit& r) {
-    if (!SaveRec(r)) {
-        return false;
-    }
-    SetRec(r);
-    return true;
+    return SaveAndShow(*this, r);
 }
 
 void TUnitList::DeleteItem() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "admin/Operator.h"
 #include "master/ClientSet.h"
 #include "master/MasterSets.h"
 #include "master/ViewList.h"
@@ -10,8 +11,6 @@
 // messages and its report group. Adding, editing, deleting and importing check the right
 // first (a refused right says so and ends the operation silently).
 
-// The right check of the lists: without an operator nothing is allowed.
-void RequireRight(int right);
 // "为了数据的完整性,现在不能删除该资料,..." followed by the database's reason.
 QString DeleteRefusedText(const QString& reason);
 
