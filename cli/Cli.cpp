@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "data/DBConfig.h"
+#include "data/DataSet.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,19 @@ bool LooksNumeric(const QString& text) {
     bool ok = false;
     text.toDouble(&ok);
     return ok;
+}
+
+// Plain figures: enough digits for cents and fractional quantities, none of binary noise
+// (536032.329999998 shows as 536032.33).
+QString PlainNumber(double v) {
+    QString s = QString::number(v, 'f', 6);
+    while (s.endsWith(QLatin1Char('0'))) {
+        s.chop(1);
+    }
+    if (s.endsWith(QLatin1Char('.'))) {
+        s.chop(1);
+    }
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
 } // namespace
@@ -178,4 +192,66 @@ void TCliContext::PrintTable(const QStringList& header, const QList<QStringList>
         line(row);
     }
     m_out.flush();
+}
+
+int IntOption(const TCliContext& ctx, const QString& name) {
+    if (!ctx.Options().isSet(name)) {
+        throw ECliUsage(QStringLiteral("--%1 is required").arg(name));
+    }
+    bool ok = false;
+    const int v = ctx.Options().value(name).toInt(&ok);
+    if (!ok) {
+        throw ECliUsage(QStringLiteral("--%1 needs a number").arg(name));
+    }
+    return v;
+}
+
+QDate DateOption(const TCliContext& ctx, const QString& name) {
+    if (!ctx.Options().isSet(name)) {
+        throw ECliUsage(QStringLiteral("--%1 is required").arg(name));
+    }
+    const QDate d = QDate::fromString(ctx.Options().value(name), Qt::ISODate);
+    if (!d.isValid()) {
+        throw ECliUsage(QStringLiteral("--%1 needs a date YYYY-MM-DD").arg(name));
+    }
+    return d;
+}
+
+bool HasReportOutput(const TCliContext& ctx) {
+    for (const char* o : {"pdf", "png", "xlsx", "html"}) {
+        if (ctx.Options().isSet(QLatin1String(o))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PrintDataSet(TCliContext& ctx, TDataSet& set) {
+    QStringList header;
+    for (int i = 0; i < set.FieldCount(); ++i) {
+        const TField* f = set.Fields(i);
+        header << (ctx.Csv() || f->DisplayLabel().isEmpty() ? f->FieldName() : f->DisplayLabel());
+    }
+    QList<QStringList> rows;
+    rows.reserve(set.RecordCount());
+    for (set.First(); !set.Eof(); set.Next()) {
+        QStringList row;
+        for (int i = 0; i < set.FieldCount(); ++i) {
+            const TField* f = set.Fields(i);
+            if (f->IsNull()) {
+                row << QString();
+            } else if (f->Kind() == TFieldKind::DateTime) {
+                const QDateTime dt = f->AsDateTime();
+                row << dt.toString(dt.time() == QTime(0, 0)
+                                       ? QStringLiteral("yyyy-MM-dd")
+                                       : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            } else if (f->IsNumeric()) {
+                row << PlainNumber(f->AsFloat());
+            } else {
+                row << f->AsString();
+            }
+        }
+        rows << row;
+    }
+    ctx.PrintTable(header, rows);
 }

@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QTextStream>
@@ -48,6 +49,17 @@ private:
     TDatabase* m_previous = nullptr;
 };
 
+class TDataSet;
+
+// A whole number or a date YYYY-MM-DD given with --name (ECliUsage when missing or wrong).
+int IntOption(const TCliContext& ctx, const QString& name);
+QDate DateOption(const TCliContext& ctx, const QString& name);
+// True when one of --pdf, --png, --xlsx, --html asks for a printed file.
+bool HasReportOutput(const TCliContext& ctx);
+// Every field of every row of a set: the captions above aligned columns, or with --csv the
+// field names and plain numbers (no thousands separators).
+void PrintDataSet(TCliContext& ctx, TDataSet& set);
+
 struct TCliCommand {
     QString Name;
     QString Synopsis; // arguments and options after the name, for the help text
@@ -70,3 +82,5 @@ int CmdImport(TCliContext& ctx);
 int CmdTemplates(TCliContext& ctx);
 int CmdPrint(TCliContext& ctx);
 int CmdStatement(TCliContext& ctx);
+// Receivable balances of every client (FinanceCommands.cpp).
+int CmdReceivables(TCliContext& ctx);

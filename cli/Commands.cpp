@@ -70,15 +70,19 @@ const QList<TCliCommand>& CliCommands() {
            QStringLiteral("FILE")}},
          CmdPrint},
         {QStringLiteral("statement"),
-         QStringLiteral("--client ID --from YYYY-MM-DD --to YYYY-MM-DD [--template TITLE] "
-                        "(--pdf FILE | --png DIR | --xlsx FILE | --html FILE)"),
-         QStringLiteral("print a client's statement of a period (report group 12)"),
+         QStringLiteral("--client ID --from YYYY-MM-DD --to YYYY-MM-DD [--detail] [--csv] "
+                        "[--template TITLE] [--pdf FILE | --png DIR | --xlsx FILE | --html FILE]"),
+         QStringLiteral("show a client's statement of a period with its running balance; "
+                        "--detail lists every delivery line; with a file option it is printed "
+                        "(report group 12, or 50 with --detail)"),
          {{QStringLiteral("client"), QStringLiteral("statement: the client's Id."),
            QStringLiteral("ID")},
-          {QStringLiteral("from"), QStringLiteral("statement: the first day."),
+          {QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
            QStringLiteral("DATE")},
-          {QStringLiteral("to"), QStringLiteral("statement: the last day."),
+          {QStringLiteral("to"), QStringLiteral("statement, receivables: the last day."),
            QStringLiteral("DATE")},
+          {QStringLiteral("detail"),
+           QStringLiteral("statement: one row per delivery line (应收明细账).")},
           {QStringLiteral("template"),
            QStringLiteral("print, statement: the template's title (the group's first by title "
                           "when not given)."),
@@ -93,6 +97,22 @@ const QList<TCliCommand>& CliCommands() {
           {QStringLiteral("html"), QStringLiteral("print, statement: write an HTML file."),
            QStringLiteral("FILE")}},
          CmdStatement},
+        {QStringLiteral("receivables"),
+         QStringLiteral("--from YYYY-MM-DD --to YYYY-MM-DD [--dept ID] [--client-key TEXT] "
+                        "[--csv]"),
+         QStringLiteral("show every client's receivables of a period: opening, period and "
+                        "closing amounts, invoiced and not invoiced, and the balance"),
+         {{QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
+           QStringLiteral("DATE")},
+          {QStringLiteral("to"), QStringLiteral("statement, receivables: the last day."),
+           QStringLiteral("DATE")},
+          {QStringLiteral("dept"), QStringLiteral("receivables: only this department's documents."),
+           QStringLiteral("ID")},
+          {QStringLiteral("client-key"),
+           QStringLiteral("receivables: clients whose look-up code, name or telephone contains "
+                          "the text."),
+           QStringLiteral("TEXT")}},
+         CmdReceivables},
     };
     return commands;
 }

@@ -49,17 +49,26 @@ int CmdDemo(TCliContext& ctx) {
         std::fprintf(stderr, "demo: %s (%.1f s)\n", qPrintable(step), timer.elapsed() / 1000.0);
         std::fflush(stderr);
     });
-    ctx.PrintTable({QStringLiteral("kind"), QStringLiteral("rows")},
-                   {{QStringLiteral("goods"), QString::number(s.Goods)},
-                    {QStringLiteral("clients"), QString::number(s.Clients)},
-                    {QStringLiteral("quotations"), QString::number(s.Quotations)},
-                    {QStringLiteral("quotation lines"), QString::number(s.QuotationLines)},
-                    {QStringLiteral("orders"), QString::number(s.Orders)},
-                    {QStringLiteral("order lines"), QString::number(s.OrderLines)},
-                    {QStringLiteral("delivery bills"), QString::number(s.Bills)},
-                    {QStringLiteral("delivery lines"), QString::number(s.BillLines)},
-                    {QStringLiteral("returns"), QString::number(s.Returns)},
-                    {QStringLiteral("terminated order lines"), QString::number(s.Terminated)}});
+    ctx.PrintTable(
+        {QStringLiteral("kind"), QStringLiteral("rows")},
+        {{QStringLiteral("goods"), QString::number(s.Goods)},
+         {QStringLiteral("clients"), QString::number(s.Clients)},
+         {QStringLiteral("quotations"), QString::number(s.Quotations)},
+         {QStringLiteral("quotation lines"), QString::number(s.QuotationLines)},
+         {QStringLiteral("orders"), QString::number(s.Orders)},
+         {QStringLiteral("order lines"), QString::number(s.OrderLines)},
+         {QStringLiteral("delivery bills"), QString::number(s.Bills)},
+         {QStringLiteral("delivery lines"), QString::number(s.BillLines)},
+         {QStringLiteral("returns"), QString::number(s.Returns)},
+         {QStringLiteral("terminated order lines"), QString::number(s.Terminated)},
+         {QStringLiteral("receipts"), QString::number(s.Money.Receipts)},
+         {QStringLiteral("receipt lines"), QString::number(s.Money.ReceiptLines)},
+         {QStringLiteral("advance payments"), QString::number(s.Money.Advances)},
+         {QStringLiteral("refunds"), QString::number(s.Money.Refunds)},
+         {QStringLiteral("other receivables"), QString::number(s.Money.OtherReceivables)},
+         {QStringLiteral("outlays"), QString::number(s.Money.Outlays)},
+         {QStringLiteral("invoices"), QString::number(s.Money.Invoices)},
+         {QStringLiteral("invoice lines"), QString::number(s.Money.InvoiceLines)}});
     if (!ctx.Csv()) {
         ctx.Out() << QStringLiteral("Done in %1 s.\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
     }

@@ -1,4 +1,5 @@
-// Printing from the command line: ready templates, documents and client statements to files.
+// Printing from the command line: ready templates, documents and client statements to files
+// (a statement without a file option is printed as a table).
 #include "Cli.h"
 
 #include "admin/Company.h"
@@ -6,6 +7,7 @@
 #include "admin/Settings.h"
 #include "data/DataSet.h"
 #include "data/RecordSet.h"
+#include "finance/ShldinBook.h"
 #include "reports/PrintData.h"
 #include "reports/ReadyTemplates.h"
 #include "reports/Rep.h"
@@ -35,29 +37,6 @@ private:
     TCompany m_company;
     TCompany* m_previous;
 };
-
-int IntOption(const TCliContext& ctx, const QString& name) {
-    if (!ctx.Options().isSet(name)) {
-        throw ECliUsage(QStringLiteral("--%1 is required").arg(name));
-    }
-    bool ok = false;
-    const int v = ctx.Options().value(name).toInt(&ok);
-    if (!ok) {
-        throw ECliUsage(QStringLiteral("--%1 needs a number").arg(name));
-    }
-    return v;
-}
-
-QDate DateOption(const TCliContext& ctx, const QString& name) {
-    if (!ctx.Options().isSet(name)) {
-        throw ECliUsage(QStringLiteral("--%1 is required").arg(name));
-    }
-    const QDate d = QDate::fromString(ctx.Options().value(name), Qt::ISODate);
-    if (!d.isValid()) {
-        throw ECliUsage(QStringLiteral("--%1 needs a date YYYY-MM-DD").arg(name));
-    }
-    return d;
-}
 
 // The template: the one of that title, or the group's first by title.
 int FindTemplate(TDatabase& db, int groupId, const QString& title) {
@@ -184,6 +163,7 @@ int CmdStatement(TCliContext& ctx) {
     if (to < from) {
         throw ECliUsage(QStringLiteral("--to lies before --from"));
     }
+    const bool detail = ctx.Options().isSet(QStringLiteral("detail"));
     TDatabase& db = ctx.Db();
     const QVariant name = db.ScalarValue(QStringLiteral("select Name from client where Id=:Id"),
                                          {DBParam(QStringLiteral("Id"), client)});
@@ -191,11 +171,24 @@ int CmdStatement(TCliContext& ctx) {
         throw EQzError(QStringLiteral("no client %1").arg(client));
     }
     TPrintSetup setup(db);
-    std::unique_ptr<TDataSet> book = OpenClientStatement(db, client, from, to);
+    std::unique_ptr<TQzClientDataSet> book;
+    if (detail) {
+        auto dl = std::make_unique<TShldinBookdl>(&db);
+        dl->OpenBook(client, from, to);
+        book = std::move(dl);
+    } else {
+        auto summary = std::make_unique<TShldinBook>(&db);
+        summary->OpenBook(client, from, to);
+        book = std::move(summary);
+    }
+    if (!HasReportOutput(ctx)) {
+        PrintDataSet(ctx, *book);
+        return 0;
+    }
     TProjRep job(&db);
     job.AddValue(QStringLiteral("ClientName"), name.toString());
     job.AddValue(QStringLiteral("BeginDate"), from.toString(QStringLiteral("yyyy-MM-dd")));
     job.AddValue(QStringLiteral("EndDate"), to.toString(QStringLiteral("yyyy-MM-dd")));
     job.SetDataSets({book.get()});
-    return WriteOutput(ctx, job, 12, QStringLiteral("statement-%1").arg(client));
+    return WriteOutput(ctx, job, detail ? 50 : 12, QStringLiteral("statement-%1").arg(client));
 }

@@ -15,12 +15,17 @@ QString NewBillCodeFor(TDatabase& db, const QString& prefix, const QString& tabl
                        const QDate& month) {
     db.LockTable(table);
     const QString yymm = month.toString(QStringLiteral("yyMM"));
+    // The range lets the Code index find the month (a like pattern cannot use it on either
+    // engine); the next month's text bounds it in any collation, because the two differ in a
+    // digit. The like keeps the exact meaning of "begins with".
+    const QString nextYymm = QStringLiteral("%1").arg(yymm.toInt() + 1, 4, 10, QLatin1Char('0'));
     // Longest first: a month past 9999 bills has five-digit serials, which sort below
     // "9999" as text; taking the longest keeps the numbers going up instead of repeating.
     const QString sql =
-        QStringLiteral("select Code from %1 where Code like %2 order by length(Code) desc, "
-                       "Code desc limit 1")
-            .arg(table, TSqlDialect::Quote(prefix + yymm + QLatin1Char('%')));
+        QStringLiteral("select Code from %1 where Code>=%2 and Code<%3 and Code like %4 "
+                       "order by length(Code) desc, Code desc limit 1")
+            .arg(table, TSqlDialect::Quote(prefix + yymm), TSqlDialect::Quote(prefix + nextYymm),
+                 TSqlDialect::Quote(prefix + yymm + QLatin1Char('%')));
     const QString last = db.ScalarValue(sql).toString();
     int serial = 1;
     if (!last.isEmpty()) {

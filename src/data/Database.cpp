@@ -235,6 +235,13 @@ QDateTime TDatabase::ParseDateTime(const QVariant& value) {
     // hundreds of thousands of these.
     if ((text.size() == 19 || text.size() == 10) && text.at(4) == QLatin1Char('-') &&
         text.at(7) == QLatin1Char('-')) {
+        // rows of one day follow each other in most results, and making a local date-time is
+        // the expensive part
+        thread_local QString lastText;
+        thread_local QDateTime lastValue;
+        if (text == lastText) {
+            return lastValue;
+        }
         auto num = [&](int at, int len) {
             int v = 0;
             for (int i = at; i < at + len; ++i) {
@@ -248,13 +255,17 @@ QDateTime TDatabase::ParseDateTime(const QVariant& value) {
         };
         const QDate d(num(0, 4), num(5, 2), num(8, 2));
         if (text.size() == 10 && d.isValid()) {
-            return QDateTime(d, QTime(0, 0));
+            lastValue = QDateTime(d, QTime(0, 0));
+            lastText = text;
+            return lastValue;
         }
         if (d.isValid() && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') &&
             text.at(16) == QLatin1Char(':')) {
             const QTime t(num(11, 2), num(14, 2), num(17, 2));
             if (t.isValid()) {
-                return QDateTime(d, t);
+                lastValue = QDateTime(d, t);
+                lastText = text;
+                return lastValue;
             }
         }
     }

@@ -28,15 +28,7 @@ public:
 
 private:
     TDatabase& Db() const;
-    TDataSet* OpenQuery(const QString& sql, int id);
     TDatabase* m_db;
     std::vector<std::unique_ptr<TDataSet>> m_sets;
     QString m_code;
 };
-
-// A client's statement for a period (应收对账单): the opening balance, then every delivery,
-// other receivable, receipt and receipt discount of the period with a running balance.
-// Fields BizDate, Brief, InFund, OutFund, BalanceFund, BillId, TypeId, BillCode, BillNote,
-// HouseName.
-std::unique_ptr<TDataSet> OpenClientStatement(TDatabase& db, int clientId, const QDate& begin,
-                                              const QDate& end);

@@ -1,5 +1,8 @@
 #include "sales/DemoData.h"
 
+#include "finance/FinanceDemo.h"
+#include "sales/DemoSupport.h"
+
 #include "admin/Operator.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -15,112 +18,7 @@
 
 namespace {
 
-// A small generator of our own: the standard distributions differ between libraries, and the
-// same seed must give the same database everywhere.
-class TRandom {
-public:
-    explicit TRandom(quint64 seed)
-        : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL) {}
-    quint64 Next() {
-        // splitmix64
-        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    int Below(int n) { return n <= 0 ? 0 : int(Next() % quint64(n)); }
-    int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
-    double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    bool Chance(double p) { return Unit() < p; }
-    template <class T> const T& Pick(const QList<T>& list) { return list[Below(int(list.size()))]; }
-
-private:
-    quint64 m_state;
-};
-
-double Round2(double v) {
-    return std::round(v * 100) / 100;
-}
-
-// SQL literals of the values the generator writes.
-QString Lit(const QString& s) {
-    return s.isNull() ? QStringLiteral("NULL") : TSqlDialect::Quote(s);
-}
-QString Lit(int v) {
-    return QString::number(v);
-}
-QString Lit(double v) {
-    return QString::number(v, 'g', 15);
-}
-QString Lit(const QDateTime& v) {
-    return v.isValid() ? QLatin1Char('\'') + v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                             QLatin1Char('\'')
-                       : QStringLiteral("NULL");
-}
-QString LitOpt(int v) {
-    return v > 0 ? QString::number(v) : QStringLiteral("NULL");
-}
-
-// Multi-row INSERTs of literal rows, a few hundred rows per statement. The statements skip
-// the session's per-statement rewrite cache (each is used once): only the column list needs
-// the rewrite, and it is done once.
-class TBulkInsert {
-public:
-    TBulkInsert(TDatabase& db, const QString& table, const QString& columns, int batch = 400)
-        : m_db(db),
-          m_head(db.Rewrite(QStringLiteral("insert into %1(%2) values ").arg(table, columns))),
-          m_batch(batch) {}
-    void Add(const QStringList& values) {
-        if (m_pending > 0) {
-            m_sql += QLatin1Char(',');
-        }
-        m_sql += QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
-        ++m_rows;
-        if (++m_pending >= m_batch) {
-            Flush();
-        }
-    }
-    void Flush() {
-        if (m_pending == 0) {
-            return;
-        }
-        QSqlQuery q(m_db.Handle());
-        const QString sql = m_head + m_sql;
-        if (!q.exec(sql)) {
-            throw EDatabaseError(q.lastError().databaseText().trimmed(),
-                                 m_head + QStringLiteral("..."));
-        }
-        m_sql.clear();
-        m_pending = 0;
-    }
-    int Rows() const { return m_rows; }
-
-private:
-    TDatabase& m_db;
-    QString m_head;
-    QString m_sql;
-    int m_batch;
-    int m_pending = 0;
-    int m_rows = 0;
-};
-
-// Bill numbers as they would have been given on the business date: prefix, yymm, serial.
-class TNumbers {
-public:
-    explicit TNumbers(QString prefix) : m_prefix(std::move(prefix)) {}
-    QString Next(const QDate& date) {
-        const QString yymm = date.toString(QStringLiteral("yyMM"));
-        const int serial = ++m_serials[date.year() * 100 + date.month()];
-        if (serial > 9999) {
-            throw EQzError(QStringLiteral("demo: more than 9999 bills in %1").arg(yymm));
-        }
-        return m_prefix + yymm + QStringLiteral("%1").arg(serial, 4, 10, QLatin1Char('0'));
-    }
-
-private:
-    QString m_prefix;
-    QHash<int, int> m_serials;
-};
+using namespace demo;
 
 struct TUnit {
     QString Name;
@@ -164,10 +62,6 @@ struct TOrder {
     int Lines;
 };
 
-QDateTime WorkTime(TRandom& rnd, const QDate& date) {
-    return QDateTime(date, QTime(rnd.Between(8, 18), rnd.Below(60), rnd.Below(60)));
-}
-
 const QList<QString> kSurnames{"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
                                "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
 const QList<QString> kGiven{"伟",   "芳",   "娜",   "敏",   "静", "强", "磊",   "洋", "艳", "勇",
@@ -176,14 +70,6 @@ const QList<QString> kGiven{"伟",   "芳",   "娜",   "敏",   "静", "强", "�
 
 QString PersonName(TRandom& rnd) {
     return rnd.Pick(kSurnames) + rnd.Pick(kGiven);
-}
-
-QString Digits(TRandom& rnd, int n) {
-    QString s;
-    for (int i = 0; i < n; ++i) {
-        s += QChar(u'0' + rnd.Below(10));
-    }
-    return s;
 }
 
 } // namespace
@@ -221,7 +107,9 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         say(QStringLiteral("creating the tables"));
         TSchema::Create(db);
     }
-    for (const char* table : {"ware", "client", "sale", "orderfrm", "quotationfrm"}) {
+    for (const char* table :
+         {"ware", "client", "sale", "orderfrm", "quotationfrm", "receipt", "shouldin", "outlay",
+          "slinvfrm", "fn_bank", "shouldin_item", "outlay_item"}) {
         if (db.ScalarValue(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)))
                 .toLongLong() > 0) {
             throw EQzError(QStringLiteral("demo: the database already holds data (table %1); "
@@ -588,6 +476,13 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
 
     // ---------------------------------------------------------------- deliveries
     say(QStringLiteral("%1 delivery bills").arg(opt.Bills));
+    TDemoMoneyInput money;
+    money.Today = today;
+    money.Employees = employees;
+    money.Houses = int(houses.size());
+    money.Clients = opt.Clients;
+    money.Billmen = billmen;
+    money.Sales.reserve(opt.Bills);
     {
         TBulkInsert head(
             db, QStringLiteral("sale"),
@@ -680,10 +575,14 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
             const TClient& c =
                 client > 0 ? clients[client - 1] : clients[rnd.Below(int(clients.size()))];
             double total = 0;
+            TDemoDelivery sold;
+            sold.FirstLine = int(money.Lines.size());
+            sold.Lines = int(out.size());
             for (const TOut& l : out) {
                 const TWare& w = wares[l.Ware - 1];
                 const double fund = Round2(l.Qty * l.Price * l.Discount);
                 total += fund;
+                money.Lines << TDemoDeliveryLine{dlId + 1, fund};
                 lines.Add({Lit(++dlId), Lit(i + 1), Lit(l.Ware), Lit(QString("")), Lit(QString("")),
                            Lit(QString("")), Lit(l.UnitName), Lit(l.Rate), Lit(l.Qty), Lit(l.Price),
                            Lit(l.Discount), Lit(fund), Lit(QString("")), LitOpt(l.OrdlId),
@@ -692,16 +591,25 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
             const double discount = typeId == 1 && rnd.Chance(0.05) ? Round2(total * 0.01) : 0.0;
             const bool shipped = typeId == 1 && rnd.Chance(0.3);
             const double freight = shipped ? double(rnd.Between(2, 40) * 5) : 0.0;
+            sold.Id = i + 1;
+            sold.Code = numbers.Next(date);
+            sold.Date = date;
+            sold.Client = c.Id;
+            sold.Saleman = c.Saleman;
+            sold.House = c.House;
+            sold.Sign = typeId == 1 ? 1 : -1;
+            sold.Total = Round2(total - discount + freight);
+            money.Sales << sold;
             QStringList v{
                 Lit(i + 1),
-                Lit(numbers.Next(date)),
+                Lit(sold.Code),
                 Lit(rnd.Chance(0.2) ? QStringLiteral("SH") + Digits(rnd, 6) : QString("")),
                 Lit(date.startOfDay()),
                 Lit(c.Id),
                 Lit(c.Saleman),
                 Lit(c.House),
                 Lit(typeId),
-                Lit(Round2(total - discount + freight)),
+                Lit(sold.Total),
                 Lit(discount),
                 Lit(shipped ? rnd.Pick(carriers) : QString("")),
                 Lit(freight),
@@ -731,6 +639,14 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         }
         ins.Flush();
         sum.Terminated = ins.Rows();
+    }
+
+    // ---------------------------------------------------------------- money side
+    say(QStringLiteral("receipts, other receivables, outlays and invoices"));
+    {
+        // a generator of its own, so that the goods documents stay as they were
+        TRandom moneyRnd(opt.Seed + 4);
+        sum.Money = GenerateMoneyDemo(db, moneyRnd, money);
     }
 
     tr.Commit();

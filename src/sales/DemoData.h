@@ -1,4 +1,6 @@
 #pragma once
+#include "finance/FinanceDemo.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -8,7 +10,8 @@ class TDatabase;
 
 // A realistic demonstration database, the same for the same options: categories, districts,
 // goods with packing units, clients, employees, departments, quotations, orders and delivery
-// bills (partly against orders, some of them returns), and terminated order lines. Bills are
+// bills (partly against orders, some of them returns), terminated order lines, and the money
+// side: receipts, other receivables, outlays and invoices. Bills are
 // spread over the years before Today; every bill carries the number it would have had if
 // saved on its business date, and no month holds more than 9999 bills of a kind.
 struct TDemoOptions {
@@ -30,6 +33,7 @@ struct TDemoSummary {
     int BillLines = 0;
     int Returns = 0;
     int Terminated = 0;
+    TDemoMoneySummary Money;
 };
 
 // The first business day of the data: three years before today, earlier when a month would

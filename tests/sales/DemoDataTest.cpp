@@ -32,7 +32,10 @@ QByteArray Digest(TDatabase& db) {
           "select * from wareclass order by Id", "select * from quotationfrm order by Id",
           "select * from quotationfrmdl order by dlId", "select * from orderfrm order by Id",
           "select * from orderfrmdl order by dlId", "select * from sale order by Id",
-          "select * from saledl order by dlId", "select * from ordercom order by OrdlId"}) {
+          "select * from saledl order by dlId", "select * from ordercom order by OrdlId",
+          "select * from receipt order by Id", "select * from receiptdl order by dlId",
+          "select * from shouldin order by Id", "select * from outlay order by Id",
+          "select * from slinvfrm order by Id", "select * from slinvfrmdl order by dlId"}) {
         QSqlQuery q = db.Query(QString::fromLatin1(sql));
         while (q.next()) {
             for (int i = 0; i < q.record().count(); ++i) {
@@ -110,9 +113,16 @@ private slots:
     // Each bill carries the number it would have had if saved on its business date.
     void numbersFollowTheBusinessDates() {
         GenerateDemoData(*f.S, Small(3));
-        for (const auto& [table, prefix] : QList<QPair<QString, QString>>{
-                 {"sale", "CG"}, {"orderfrm", "CD"}, {"quotationfrm", "CD"}}) {
-            QSqlQuery q = f.S->Query("select Id, Code, BizDate from " + table + " order by Id");
+        for (const auto& [table, prefix] : QList<QPair<QString, QString>>{{"sale", "CG"},
+                                                                          {"orderfrm", "CD"},
+                                                                          {"quotationfrm", "CD"},
+                                                                          {"receipt", "FK"},
+                                                                          {"shouldin", "YS"},
+                                                                          {"outlay", "FY"},
+                                                                          {"slinvfrm", "IV"}}) {
+            const QString date = table == "slinvfrm" ? "InvDate" : "BizDate";
+            QSqlQuery q =
+                f.S->Query("select Id, Code, " + date + " from " + table + " order by Id");
             QHash<QString, int> serial;
             QDateTime previous;
             int rows = 0;
@@ -128,6 +138,65 @@ private slots:
             }
             QVERIFY(rows > 0);
         }
+    }
+
+    // The money side settles real deliveries of the right client, never beyond what they
+    // owe, and invoices each delivery line at most once.
+    void moneySideIsConsistent() {
+        const TDemoSummary s = GenerateDemoData(*f.S, Small(5));
+        QVERIFY(s.Money.Receipts > 0 && s.Money.ReceiptLines > 0);
+        QVERIFY(s.Money.Advances > 0);
+        QVERIFY(s.Money.Refunds > 0);
+        QVERIFY(s.Money.OtherReceivables > 0 && s.Money.Outlays > 0);
+        QVERIFY(s.Money.Invoices > 0 && s.Money.InvoiceLines > 0);
+        auto count = [&](const char* sql) {
+            return f.S->ScalarValue(QString::fromUtf8(sql)).toInt();
+        };
+        QCOMPARE(count("select count(*) from receipt"), s.Money.Receipts);
+        QCOMPARE(count("select count(*) from slinvfrmdl"), s.Money.InvoiceLines);
+        // header totals are the sums of their lines
+        QCOMPARE(count("select count(*) from receipt m where abs(m.PayFund - coalesce((select "
+                       "sum(dlPayFund) from receiptdl d where d.MastId=m.Id),0)) > 0.005 or "
+                       "abs(m.DisFund - coalesce((select sum(dlDisFund) from receiptdl d where "
+                       "d.MastId=m.Id),0)) > 0.005"),
+                 0);
+        // lines settle deliveries of the receipt's client, by Id and code, and never more
+        // than the delivery's total
+        QCOMPARE(count("select count(*) from receiptdl d inner join receipt m on m.Id=d.MastId "
+                       "left join sale s on s.Id=d.SaleId where s.Id is null or "
+                       "s.ClientId<>m.ClientId or s.Code<>d.SaleCode"),
+                 0);
+        QCOMPARE(count("select count(*) from (select d.SaleId, sum(d.dlPayFund+d.dlDisFund) as "
+                       "paid from receiptdl d group by d.SaleId) p inner join sale s on "
+                       "s.Id=p.SaleId where p.paid > s.TotalFund + 0.005"),
+                 0);
+        // returns are paid back with the money going out
+        QVERIFY(count("select count(*) from receiptdl d inner join receipt m on m.Id=d.MastId "
+                      "inner join sale s on s.Id=d.SaleId where s.TypeId=2 and m.Sign=-1") > 0);
+        QCOMPARE(count("select count(*) from receiptdl d inner join receipt m on m.Id=d.MastId "
+                       "inner join sale s on s.Id=d.SaleId where s.TypeId<>2 and m.Sign=-1"),
+                 0);
+        // no document after the last day
+        QCOMPARE(count("select count(*) from receipt where BizDate > '2012-06-30 23:59:59'"), 0);
+        // every delivery line at most once on an invoice of the delivery's client, and the
+        // invoice's amount is its lines' signed amounts
+        QCOMPARE(count("select count(*) from (select SaledlId from slinvfrmdl group by SaledlId "
+                       "having count(*) > 1) x"),
+                 0);
+        QCOMPARE(count("select count(*) from slinvfrmdl i inner join slinvfrm v on v.Id=i.MastId "
+                       "inner join saledl d on d.dlId=i.SaledlId inner join sale s on "
+                       "s.Id=d.MastId where s.ClientId<>v.ClientId or v.InvDate < s.BizDate"),
+                 0);
+        QCOMPARE(count("select count(*) from slinvfrm v where abs(v.TotalFund - (select "
+                       "sum(t.Sign*d.Fund) from slinvfrmdl i inner join saledl d on "
+                       "d.dlId=i.SaledlId inner join sale s on s.Id=d.MastId inner join saletype "
+                       "t on t.Id=s.TypeId where i.MastId=v.Id)) > 0.005"),
+                 0);
+        // both directions of other receivables and outlays, with their items and accounts
+        QVERIFY(count("select count(*) from shouldin where Sign=-1") > 0);
+        QCOMPARE(count("select count(*) from outlay o left join outlay_item i on i.Id=o.ItemId "
+                       "left join fn_bank b on b.Id=o.BankId where i.Id is null or b.Id is null"),
+                 0);
     }
 
     void aMonthNeverPasses9999_data() {

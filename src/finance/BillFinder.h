@@ -1,0 +1,33 @@
+#pragma once
+#include <QDate>
+
+class TDataSet;
+class TField;
+
+// The result list of a bill finder window (receipts, outlays, other receivables). The window
+// drives any of them alike: search by a date range, then walk the list with 上一单 / 下一单.
+class IBillFinder {
+public:
+    virtual ~IBillFinder() = default;
+
+    // Clears the criteria, sets each date only when it is given, searches again and returns
+    // the number of bills found.
+    virtual int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
+                     bool endGiven) = 0;
+    // False, with nothing moved, while the list is not open or empty; otherwise one row back
+    // (staying on the first row) and the Id of the row now current.
+    virtual bool PriorRow(int& id) = 0;
+    // The same one row forward (staying on the last row).
+    virtual bool NextRow(int& id) = 0;
+    // The Id of the current row; False while the list is not open or empty.
+    virtual bool CurrentRow(int& id) = 0;
+
+protected:
+    IBillFinder() = default;
+    IBillFinder(const IBillFinder&) = default;
+    IBillFinder& operator=(const IBillFinder&) = default;
+};
+
+// The row movement the finders share: moves list by step (-1, 0 or 1) and reads idField of
+// the row it is then on.
+bool MoveFinderRow(TDataSet& list, const TField* idField, int step, int& id);

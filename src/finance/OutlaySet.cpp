@@ -1,0 +1,147 @@
+#include "finance/OutlaySet.h"
+
+#include "shell/Common.h"
+
+namespace {
+
+using K = TFieldKind;
+
+// " and column >= value" / " and column < value" for an amount criterion that is not Null.
+void AddAmount(QString& sql, const QString& column, const char* op, const TField* field) {
+    if (!field->IsNull()) {
+        sql += QStringLiteral(" and %1 %2 %3")
+                   .arg(column, QLatin1String(op), QString::number(field->AsFloat(), 'f', 6));
+    }
+}
+
+} // namespace
+
+TOutlayWhere::TOutlayWhere(QObject* parent) : TCustomWhere(parent) {
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QString(), true, 20);
+    BizDate1Fld = AddFieldDef(K::DateTime, QStringLiteral("BizDate1"), QString(), true, 0);
+    BizDate2Fld = AddFieldDef(K::DateTime, QStringLiteral("BizDate2"), QString(), true, 0);
+    ItemIdFld = AddFieldDef(K::Integer, QStringLiteral("ItemId"), QString(), false, 0);
+    ItemNameFld = AddFieldDef(K::WideString, QStringLiteral("ItemName"), QString(), true, 30);
+    BankIdFld = AddFieldDef(K::Integer, QStringLiteral("BankId"), QString(), false, 0);
+    BankNameFld = AddFieldDef(K::WideString, QStringLiteral("BankName"), QString(), true, 30);
+    Fund1Fld = AddFieldDef(K::Float, QStringLiteral("Fund1"), QString(), true, 0);
+    Fund2Fld = AddFieldDef(K::Float, QStringLiteral("Fund2"), QString(), true, 0);
+    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
+    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"), QString(), true, 30);
+    HandmanIdFld = AddFieldDef(K::Integer, QStringLiteral("HandmanId"), QString(), false, 0);
+    HandmanNameFld = AddFieldDef(K::WideString, QStringLiteral("HandmanName"), QString(), true, 30);
+    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
+    SignIdFld = AddFieldDef(K::Integer, QStringLiteral("SignId"), QString(), false, 0);
+    DeptIdFld = AddFieldDef(K::Integer, QStringLiteral("DeptId"), QString(), false, 0);
+    CreateCriteria();
+}
+
+TOutlaySet::TOutlaySet(TDatabase* db, QObject* parent)
+    : TRecordSet(db, parent), Where(new TOutlayWhere(this)) {
+    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, false, QStringLiteral("Id"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    SignFld = AddField(K::Integer, QStringLiteral("Sign"), -1, true, QStringLiteral("方向"));
+    ItemIdFld = AddField(K::Integer, QStringLiteral("ItemId"), -1, false, QString());
+    ItemNameFld =
+        AddField(K::WideString, QStringLiteral("ItemName"), 30, true, QStringLiteral("项目"));
+    BankIdFld = AddField(K::Integer, QStringLiteral("BankId"), -1, false, QString());
+    BankNameFld =
+        AddField(K::WideString, QStringLiteral("BankName"), 50, true, QStringLiteral("账户"));
+    FundFld = AddField(K::Currency, QStringLiteral("Fund"), -1, true, QStringLiteral("金额"));
+    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
+    HouseNameFld =
+        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
+    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
+    SalemanNameFld = AddField(K::WideString, QStringLiteral("SalemanName"), 50, true,
+                              QStringLiteral("相关业务员"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("单位名称"));
+    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
+    HandmanNameFld =
+        AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    FundCnCalcFld = AddField(K::WideString, QStringLiteral("FundCnCalc"), 50, false,
+                             QStringLiteral("金额(大写)"));
+    FundCnCalcFld->SetCalculated(true);
+}
+
+int TOutlaySet::Search() {
+    Where->ApplyEdit();
+    const TDatabase& db = Db();
+    const TOutlayWhere& w = *Where;
+    QString cond;
+    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), w.BillIdFld);
+    TCustomWhere::AddContains(cond, QStringLiteral("m.Code"), w.CodeFld);
+    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), w.BizDate1Fld);
+    TCustomWhere::AddDateBefore(cond, db, QStringLiteral("m.BizDate"), w.BizDate2Fld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.ItemId"), w.ItemIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.BankId"), w.BankIdFld);
+    AddAmount(cond, QStringLiteral("m.Fund"), ">=", w.Fund1Fld);
+    AddAmount(cond, QStringLiteral("m.Fund"), "<", w.Fund2Fld); // the upper bound is excluded
+    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), w.ClientIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.HandmanId"), w.HandmanIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
+    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), w.DeptIdFld);
+    // Any chosen direction counts, 减少 (-1) included: choosing it in the expense query
+    // window selects the outlays that lower the expenses. Null and 0 mean either direction.
+    if (!w.SignIdFld->IsNull() && w.SignIdFld->AsInteger() != 0) {
+        cond += QStringLiteral(" and m.Sign=%1").arg(w.SignIdFld->AsInteger());
+    }
+    // ordered by Id so that the finder walks the outlays in a stable order on every engine
+    return Open(QStringLiteral("select m.Id, m.Code, m.BizDate, m.Sign, m.ItemId, m.BankId, "
+                               "m.Fund, m.HouseId, m.SalemanId, m.ClientId, m.HandmanId, "
+                               "m.Billman, m.BillTime, m.Checkman, m.CheckTime, m.[Note], "
+                               "i.Name as ItemName, b.Name as BankName, c.Name as ClientName, "
+                               "e.Name as HandmanName, h.Name as HouseName, "
+                               "e2.Name as SalemanName "
+                               "from outlay m left join outlay_item i on i.Id=m.ItemId "
+                               "left join fn_bank b on b.Id=m.BankId "
+                               "left join client c on c.Id=m.ClientId "
+                               "left join employee e on e.Id=m.HandmanId "
+                               "left join warehouse h on h.Id=m.HouseId "
+                               "left join employee e2 on e2.Id=m.SalemanId%1 order by m.Id")
+                    .arg(TCustomWhere::WhereClause(cond)));
+}
+
+void TOutlaySet::AfterOpen() {
+    const int fund = FundFld->Index();
+    const int words = FundCnCalcFld->Index();
+    for (QVector<QVariant>& row : Rows()) {
+        row[words] = AmountInWords(row[fund].toDouble());
+    }
+}
+
+int TOutlayFinder::Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
+                        bool endGiven) {
+    Where->Clear();
+    if (beginGiven) {
+        Where->BizDate1Fld->SetValue(beginDate.startOfDay());
+    }
+    if (endGiven) {
+        Where->BizDate2Fld->SetValue(endDate.startOfDay());
+    }
+    return Search();
+}
+
+bool TOutlayFinder::PriorRow(int& id) {
+    return MoveFinderRow(*this, IdFld, -1, id);
+}
+
+bool TOutlayFinder::NextRow(int& id) {
+    return MoveFinderRow(*this, IdFld, 1, id);
+}
+
+bool TOutlayFinder::CurrentRow(int& id) {
+    return MoveFinderRow(*this, IdFld, 0, id);
+}

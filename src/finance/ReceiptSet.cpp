@@ -1,0 +1,193 @@
+#include "finance/ReceiptSet.h"
+
+#include "finance/FnBillRules.h"
+#include "shell/Common.h"
+
+namespace {
+using K = TFieldKind;
+}
+
+TReceiptWhere::TReceiptWhere(QObject* parent) : TCustomWhere(parent) {
+    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    BizDate1Fld = AddFieldDef(K::DateTime, QStringLiteral("BizDate1"), QString(), true, 0);
+    BizDate2Fld = AddFieldDef(K::DateTime, QStringLiteral("BizDate2"), QString(), true, 0);
+    CreateCriteria();
+}
+
+TReceiptSet::TReceiptSet(TDatabase* db, QObject* parent)
+    : TRecordSet(db, parent), Where(new TReceiptWhere(this)) {
+    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, false, QStringLiteral("Id"));
+    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("单号"));
+    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
+    ClientNameFld =
+        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("付款单位"));
+    PreFundFld = AddField(K::Currency, QStringLiteral("Prefund"), -1, true, QStringLiteral("预收"));
+    OtherFundFld =
+        AddField(K::Currency, QStringLiteral("OtherFund"), -1, true, QStringLiteral("其他"));
+    RecFundFld =
+        AddField(K::Currency, QStringLiteral("PayFund"), -1, true, QStringLiteral("收到合计"));
+    DisFundFld =
+        AddField(K::Currency, QStringLiteral("DisFund"), -1, true, QStringLiteral("折扣合计"));
+    TotalFundCalcFld =
+        AddField(K::Currency, QStringLiteral("TotalFundCalc"), -1, true, QStringLiteral("合计"));
+    TotalFundCalcFld->SetCalculated(true);
+    SignFld = AddField(K::Integer, QStringLiteral("Sign"), -1, true, QStringLiteral("方向"));
+    BankIdFld = AddField(K::Integer, QStringLiteral("BankId"), -1, false, QString());
+    BankNameFld =
+        AddField(K::WideString, QStringLiteral("BankName"), 50, true, QStringLiteral("账户"));
+    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
+    HandmanNameFld =
+        AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
+    DeptIdFld = AddField(K::Integer, QStringLiteral("DeptId"), -1, false, QString());
+    DeptNameFld =
+        AddField(K::WideString, QStringLiteral("DeptName"), 30, true, QStringLiteral("部门"));
+    BillmanFld =
+        AddField(K::WideString, QStringLiteral("Billman"), 20, true, QStringLiteral("制单人"));
+    BillTimeFld =
+        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld =
+        AddField(K::WideString, QStringLiteral("Checkman"), 20, true, QStringLiteral("审核人"));
+    CheckTimeFld =
+        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
+    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    TotalFundCnCalcFld = AddField(K::WideString, QStringLiteral("TotalFundCnCalc"), 50, false,
+                                  QStringLiteral("金额(大写)"));
+    TotalFundCnCalcFld->SetCalculated(true);
+}
+
+int TReceiptSet::Search() {
+    Where->ApplyEdit();
+    const TDatabase& db = Db();
+    QString cond;
+    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), Where->BillIdFld);
+    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), Where->BizDate1Fld);
+    TCustomWhere::AddDateBefore(cond, db, QStringLiteral("m.BizDate"), Where->BizDate2Fld);
+    // ordered by Id so that the finder walks the bills in a stable order on every engine
+    return Open(QStringLiteral("select m.Id, m.Code, m.BizDate, m.ClientId, m.Prefund, "
+                               "m.OtherFund, m.PayFund, m.DisFund, m.Sign, m.BankId, m.HandmanId, "
+                               "m.DeptId, m.Billman, m.BillTime, m.Checkman, m.CheckTime, "
+                               "m.[Note], c.Name as ClientName, b.Name as BankName, "
+                               "e.Name as HandmanName, h.Name as DeptName "
+                               "from receipt m left join client c on c.Id=m.ClientId "
+                               "left join fn_bank b on b.Id=m.BankId "
+                               "left join employee e on e.Id=m.HandmanId "
+                               "left join warehouse h on h.Id=m.DeptId%1 order by m.Id")
+                    .arg(TCustomWhere::WhereClause(cond)));
+}
+
+void TReceiptSet::AfterOpen() {
+    const int pay = RecFundFld->Index();
+    const int pre = PreFundFld->Index();
+    const int other = OtherFundFld->Index();
+    const int total = TotalFundCalcFld->Index();
+    const int words = TotalFundCnCalcFld->Index();
+    for (QVector<QVariant>& row : Rows()) {
+        const double sum = AddCurrency(AddCurrency(row[pay].toDouble(), row[pre].toDouble()),
+                                       row[other].toDouble());
+        row[total] = sum;
+        row[words] = AmountInWords(sum);
+    }
+}
+
+// ---------------------------------------------------------------- lines
+
+TReceiptdlSet::TReceiptdlSet(QObject* parent) : TQzClientDataSet(parent) {
+    dlIdFld = AddFieldDef(K::Integer, QStringLiteral("dlId"), QStringLiteral("dlId"), false, 0);
+    MastIdFld =
+        AddFieldDef(K::Integer, QStringLiteral("MastId"), QStringLiteral("MastId"), false, 0);
+    SaleIdFld =
+        AddFieldDef(K::Integer, QStringLiteral("SaleId"), QStringLiteral("SaleId"), false, 0);
+    SaleCodeFld = AddFieldDef(K::WideString, QStringLiteral("SaleCode"), QStringLiteral("销货单号"),
+                              true, 20);
+    SaleDateFld =
+        AddFieldDef(K::DateTime, QStringLiteral("SaleDate"), QStringLiteral("销货日期"), true, 0);
+    SalemanFld =
+        AddFieldDef(K::WideString, QStringLiteral("Saleman"), QStringLiteral("业务员"), true, 30);
+    ShldFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("ShldFund"), QStringLiteral("总金额"), true, 0);
+    RecpFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("RecpFund"), QStringLiteral("现结金额"), true, 0);
+    dlRecFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("dlPayFund"), QStringLiteral("本次结算"), true, 0);
+    dlDisFundFld =
+        AddFieldDef(K::Currency, QStringLiteral("dlDisFund"), QStringLiteral("本次折让"), true, 0);
+    dlNoteFld =
+        AddFieldDef(K::WideString, QStringLiteral("dlNote"), QStringLiteral("备注"), true, 50);
+    CreateDataSet();
+}
+
+RReceiptdls TReceiptdlSet::AsDatas() {
+    if (State() == TDataSetState::Edit || State() == TDataSetState::Insert) {
+        Post(); // what is typed counts
+    }
+    RReceiptdls out;
+    out.reserve(RecordCount());
+    for (int r = 0; r < RecordCount(); ++r) {
+        auto v = [&](const TField* f) -> const QVariant& { return ValueAt(r, f->Index()); };
+        RReceiptdl l;
+        l.dlId = v(dlIdFld).toInt();
+        l.MastId = v(MastIdFld).toInt();
+        l.SaleId = v(SaleIdFld).toInt();
+        l.SaleCode = v(SaleCodeFld).toString();
+        l.SaleDate = DateTimeOf(v(SaleDateFld));
+        l.Saleman = v(SalemanFld).toString();
+        l.ShldFund = NFloatOf(v(ShldFundFld));
+        l.RecpFund = NFloatOf(v(RecpFundFld));
+        l.dlPayFund = v(dlRecFundFld).toDouble();
+        l.dlDisFund = v(dlDisFundFld).toDouble();
+        l.dlNote = v(dlNoteFld).toString();
+        out << l;
+    }
+    return out;
+}
+
+void TReceiptdlSet::SetAsDatas(const RReceiptdls& lines) {
+    if (State() != TDataSetState::Browse) {
+        Cancel();
+    }
+    auto var = [](const NFloat& f) { return f ? QVariant(*f) : QVariant(); };
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(lines.size());
+    for (const RReceiptdl& l : lines) {
+        rows << QVector<QVariant>{l.dlId,
+                                  l.MastId,
+                                  l.SaleId,
+                                  l.SaleCode,
+                                  l.SaleDate.isValid() ? QVariant(l.SaleDate) : QVariant(),
+                                  l.Saleman,
+                                  var(l.ShldFund),
+                                  var(l.RecpFund),
+                                  l.dlPayFund,
+                                  l.dlDisFund,
+                                  l.dlNote};
+    }
+    LoadRows(std::move(rows));
+    First();
+}
+
+// ---------------------------------------------------------------- finder
+
+int TReceiptFinder::Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
+                         bool endGiven) {
+    Where->Clear();
+    if (beginGiven) {
+        Where->BizDate1Fld->SetValue(beginDate.startOfDay());
+    }
+    if (endGiven) {
+        Where->BizDate2Fld->SetValue(endDate.startOfDay());
+    }
+    return Search();
+}
+
+bool TReceiptFinder::PriorRow(int& id) {
+    return MoveFinderRow(*this, IdFld, -1, id);
+}
+
+bool TReceiptFinder::NextRow(int& id) {
+    return MoveFinderRow(*this, IdFld, 1, id);
+}
+
+bool TReceiptFinder::CurrentRow(int& id) {
+    return MoveFinderRow(*this, IdFld, 0, id);
+}

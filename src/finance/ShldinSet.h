@@ -1,0 +1,67 @@
+#pragma once
+#include "data/ClientDataSet.h"
+#include "data/RecordSet.h"
+#include "finance/BillFinder.h"
+
+// Criteria of the other-receivable list. The client criteria are kept for the window but not
+// applied by the search.
+class TShldinWhere : public TCustomWhere {
+    Q_OBJECT
+public:
+    explicit TShldinWhere(QObject* parent = nullptr);
+    // Empties BeginDate, EndDate and ClientId only.
+    void Clear() override;
+
+    TField* BillIdFld;
+    TField* BeginDateFld;
+    TField* EndDateFld; // the whole end day included
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+};
+
+// The list of other-receivable bills with client, item, handler and department names.
+class TShldinSet : public TRecordSet {
+    Q_OBJECT
+public:
+    explicit TShldinSet(TDatabase* db = nullptr, QObject* parent = nullptr);
+
+    // The bills matching Where, by Id; returns the number found.
+    int Search();
+    // Deletes the current row's bill from the database, then the row.
+    void DeleteCurrent() override;
+
+    TShldinWhere* Where; // owned by the set
+
+    TField* IdFld;
+    TField* CodeFld;
+    TField* BizDateFld;
+    TField* ClientIdFld;
+    TField* ClientNameFld;
+    TField* ItemIdFld;
+    TField* ItemNameFld;
+    TField* FundFld;
+    TField* SignFld;
+    TField* HandmanIdFld;
+    TField* HandmanNameFld;
+    TField* DeptIdFld;
+    TField* DeptNameFld;
+    TField* BillmanFld;
+    TField* BillTimeFld;
+    TField* CheckmanFld;
+    TField* CheckTimeFld;
+    TField* NoteFld;
+};
+
+// The result list the other-receivable window keeps for its finder.
+class TShldinFinder : public TShldinSet, public IBillFinder {
+    Q_OBJECT
+public:
+    explicit TShldinFinder(TDatabase* db = nullptr, QObject* parent = nullptr)
+        : TShldinSet(db, parent) {}
+
+    int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate, bool endGiven) override;
+    bool PriorRow(int& id) override;
+    bool NextRow(int& id) override;
+    bool CurrentRow(int& id) override;
+    using TShldinSet::CurrentRow;
+};

@@ -1,0 +1,239 @@
+#pragma once
+#include "TestDb.h"
+#include "admin/Operator.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <memory>
+
+// A new database with the schema and a little master data, two workstations (sessions) and
+// three operators:
+//   "wang"  maker with every right of these bills (23, 24, 25, 26, 63, 64)
+//   "zhao"  another maker, may make bills but check nothing (23, 24, 63)
+//   "li"    the checker, every right
+//   clients 1 宁波东海电子, 2 杭州西湖五金; accounts 1 现金, 2 工商银行; employees 1 张三,
+//   2 李四; department 1 销售一部; other-receivable item 1 运费; expense items 1 差旅费,
+//   2 办公费; deliveries 1 CG12010001 (client 1, 张三, 300) and 2 CG12010002 (client 1, 李四,
+//   150.5)
+class TFinanceFixture {
+public:
+    std::unique_ptr<TTestDatabase> Db;
+    std::unique_ptr<TDatabase> S;  // workstation 1
+    std::unique_ptr<TDatabase> S2; // workstation 2
+    TOperator Wang;
+    TOperator Zhao;
+    TOperator Li;
+
+    bool Setup() {
+        Db = std::make_unique<TTestDatabase>();
+        if (!Db->Ok()) {
+            return false;
+        }
+        S = Db->OpenSession();
+        S2 = Db->OpenSession();
+        TSchema::Create(*S);
+        Wang.LoginId = QStringLiteral("wang");
+        Wang.Rights = TOperator::BuildRights({23, 24, 25, 26, 63, 64});
+        Zhao.LoginId = QStringLiteral("zhao");
+        Zhao.Rights = TOperator::BuildRights({23, 24, 63});
+        Li.LoginId = QStringLiteral("li");
+        Li.Rights = TOperator::BuildRights({23, 24, 25, 26, 63, 64});
+        S->Execute(QStringLiteral("insert into client(Id,Name) values "
+                                  "(1,'宁波东海电子'),(2,'杭州西湖五金')"));
+        S->Execute(QStringLiteral("insert into fn_bank(Id,Name) values (1,'现金'),(2,'工商银行')"));
+        S->Execute(QStringLiteral("insert into employee(Id,Name) values (1,'张三'),(2,'李四')"));
+        S->Execute(QStringLiteral("insert into warehouse(Id,Name) values (1,'销售一部')"));
+        S->Execute(QStringLiteral("insert into shouldin_item(Id,Name) values (1,'运费')"));
+        S->Execute(
+            QStringLiteral("insert into outlay_item(Id,Name) values (1,'差旅费'),(2,'办公费')"));
+        S->Execute(QStringLiteral(
+            "insert into sale(Id,Code,BizDate,ClientId,SalemanId,HouseId,TypeId,TotalFund,"
+            "DiscountFund,Billman) values "
+            "(1,'CG12010001','2012-01-05 00:00:00',1,1,1,1,300,0,'wang'),"
+            "(2,'CG12010002','2012-01-06 00:00:00',1,2,1,1,150.5,0,'wang')"));
+        return true;
+    }
+
+    // Sessions first: the test database goes last.
+    void Reset() {
+        S2.reset();
+        S.reset();
+        Db.reset();
+    }
+
+    static QDateTime Day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
+
+    // Every row of a table as text, ordered by its first column: a snapshot to compare before
+    // and after an operation that must change nothing.
+    static QStringList Rows(TDatabase& db, const QString& table) {
+        QStringList rows;
+        QSqlQuery q = db.Query(QStringLiteral("select * from %1 order by 1").arg(table));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) {
+                values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+};
+
+#include "finance/OutlayBill.h"
+#include "finance/ReceiptBill.h"
+#include "finance/ShldinBill.h"
+
+// The records as one text each, so that "unchanged" compares every field.
+inline QString Text(const NInt& v) {
+    return v ? QString::number(*v) : QStringLiteral("<null>");
+}
+inline QString Text(const NFloat& v) {
+    return v ? QString::number(*v, 'f', 4) : QStringLiteral("<null>");
+}
+inline QString Text(const QDateTime& v) {
+    return v.isValid() ? v.toString(Qt::ISODate) : QStringLiteral("<null>");
+}
+
+inline QString Dump(const RReceipt& b) {
+    QStringList s{QString::number(b.Id),
+                  b.Code,
+                  Text(b.BizDate),
+                  Text(b.ClientId),
+                  b.ClientName,
+                  QString::number(b.Prefund),
+                  QString::number(b.OtherFund),
+                  QString::number(b.PayFund),
+                  QString::number(b.DisFund),
+                  QString::number(b.TotalFund),
+                  QString::number(b.Sign),
+                  Text(b.BankId),
+                  Text(b.HandmanId),
+                  Text(b.DeptId),
+                  b.BankName,
+                  b.HandmanName,
+                  b.DeptName,
+                  b.Billman,
+                  b.Checkman,
+                  Text(b.BillTime),
+                  Text(b.CheckTime),
+                  b.Note};
+    for (const RReceiptdl& l : b.Lines) {
+        s << QStringLiteral("[%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11]")
+                 .arg(l.dlId)
+                 .arg(l.MastId)
+                 .arg(l.SaleId)
+                 .arg(l.SaleCode, l.Saleman, Text(l.SaleDate), Text(l.ShldFund), Text(l.RecpFund))
+                 .arg(l.dlPayFund)
+                 .arg(l.dlDisFund)
+                 .arg(l.dlNote);
+    }
+    return s.join(QLatin1Char('|'));
+}
+
+inline QString Dump(const RShldin& b) {
+    return QStringList{QString::number(b.Id),
+                       b.Code,
+                       Text(b.BizDate),
+                       Text(b.ClientId),
+                       Text(b.ItemId),
+                       Text(b.HandmanId),
+                       Text(b.DeptId),
+                       b.ClientName,
+                       b.ItemName,
+                       b.HandmanName,
+                       b.DeptName,
+                       QString::number(b.Fund),
+                       QString::number(b.Sign),
+                       b.Billman,
+                       b.Checkman,
+                       Text(b.BillTime),
+                       Text(b.CheckTime),
+                       b.Note}
+        .join(QLatin1Char('|'));
+}
+
+inline QString Dump(const ROutlay& b) {
+    return QStringList{QString::number(b.Id),
+                       b.Code,
+                       Text(b.BizDate),
+                       QString::number(b.Sign),
+                       Text(b.ItemId),
+                       Text(b.BankId),
+                       Text(b.ClientId),
+                       Text(b.HandmanId),
+                       Text(b.HouseId),
+                       Text(b.SalemanId),
+                       b.ItemName,
+                       b.BankName,
+                       b.ClientName,
+                       b.HandmanName,
+                       b.HouseName,
+                       b.SalemanName,
+                       QString::number(b.Fund),
+                       b.Billman,
+                       b.Checkman,
+                       Text(b.BillTime),
+                       Text(b.CheckTime),
+                       b.Note}
+        .join(QLatin1Char('|'));
+}
+
+// Complete bills, ready to save (every required entry chosen).
+inline RReceiptdl ReceiptLine(int saleId, double pay, double dis = 0) {
+    RReceiptdl l;
+    l.SaleId = saleId;
+    l.SaleCode = QStringLiteral("CG1201%1").arg(saleId, 4, 10, QLatin1Char('0'));
+    l.dlPayFund = pay;
+    l.dlDisFund = dis;
+    return l;
+}
+
+inline RReceipt ReceiptOf(const QDateTime& date, const RReceiptdls& lines, int sign = 1) {
+    RReceipt r;
+    r.BizDate = date;
+    r.ClientId = 1;
+    r.BankId = 1;
+    r.HandmanId = 1;
+    r.DeptId = 1;
+    r.Sign = sign;
+    r.Prefund = 100;
+    r.Lines = lines;
+    SumReceiptLines(r);
+    return r;
+}
+
+inline RShldin ShldinOf(const QDateTime& date, double fund, int sign = 1, int clientId = 1) {
+    RShldin b;
+    b.BizDate = date;
+    b.ClientId = clientId;
+    b.ItemId = 1;
+    b.HandmanId = 1;
+    b.DeptId = 1;
+    b.Fund = fund;
+    b.Sign = sign;
+    return b;
+}
+
+inline ROutlay OutlayOf(const QDateTime& date, double fund, int sign = 1) {
+    ROutlay b;
+    b.BizDate = date;
+    b.Sign = sign;
+    b.ItemId = 1;
+    b.BankId = 1;
+    b.ClientId = 1;
+    b.HandmanId = 1;
+    b.HouseId = 1;
+    b.SalemanId = 2;
+    b.Fund = fund;
+    return b;
+}
+
+// Saves or fails the test with the returned message.
+#define QZ_SAVE_RECEIPT(bill, record)                                                              \
+    do {                                                                                           \
+        QString qzSaveMessage;                                                                     \
+        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));             \
+    } while (0)
