@@ -133,7 +133,10 @@ bool TDatabase::OpenWith(const QString& cs, QString* error) {
         m_engine == TEngine::Sqlite
             ? QStringList{QStringLiteral("PRAGMA journal_mode=WAL"),
                           QStringLiteral("PRAGMA synchronous=FULL"),
-                          QStringLiteral("PRAGMA foreign_keys=OFF")}
+                          QStringLiteral("PRAGMA foreign_keys=OFF"),
+                          // analyses over years of lines read the same pages again and again;
+                          // the default 2 MB cache sends them back to the file system
+                          QStringLiteral("PRAGMA cache_size=-65536")}
             : QStringList{QStringLiteral("SET client_encoding TO 'UTF8'"),
                           QStringLiteral("SET client_min_messages TO warning")};
     for (const QString& stmt : setup) {

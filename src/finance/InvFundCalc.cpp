@@ -11,8 +11,10 @@ QHash<int, QVector<double>> RangeSums(TDatabase& db, const QString& from, const 
         columns += QStringLiteral(", sum(case when %1 then %2 end)")
                        .arg(RangeCondition(db, dateColumn, r), value);
     }
+    // "+m.ClientId" keeps the file engine from walking the deliveries in client order through
+    // the index (a random read per bill); it reads them in storage order and groups in memory
     const QString sql =
-        QStringLiteral("select m.ClientId%1 from %2 where 1=1 %3%4 group by m.ClientId")
+        QStringLiteral("select +m.ClientId%1 from %2 where 1=1 %3%4 group by +m.ClientId")
             .arg(columns, from, where, RangesFilter(db, dateColumn, ranges));
     QHash<int, QVector<double>> sums;
     QSqlQuery q = ReadQuery(db, sql);
