@@ -1,10 +1,10 @@
 #include "finance/ShldinBook.h"
 
 #include "data/Database.h"
-#include "finance/DecimalRound.h"
 #include "finance/FinanceQuery.h"
 #include "finance/ShldinFundCalc.h"
 #include "sales/SalesOptions.h"
+#include "shell/Common.h"
 #include "shell/Errors.h"
 
 #include <QElapsedTimer>
@@ -81,7 +81,7 @@ void FillCommon(QVector<QVariant>& r, const TBookCols& k, const QSqlQuery& q, do
         r[k.OutFund] = std::fabs(amount);
         balance -= std::fabs(amount);
     }
-    balance = RoundFund(balance);
+    balance = RoundDecimal(balance, 2);
     r[k.Balance] = balance;
     r[k.TypeId] = q.value(3).toInt();
     r[k.BillId] = q.value(4).toInt();

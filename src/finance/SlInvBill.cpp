@@ -1,7 +1,7 @@
 #include "finance/SlInvBill.h"
 
-#include "finance/DecimalRound.h"
 #include "sales/SaleDetails.h"
+#include "shell/Common.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -269,5 +269,5 @@ double SlInvTotalFund(const RSlInvdls& lines) {
     for (const RSlInvdl& l : lines) {
         total += l.Fund.value_or(0);
     }
-    return RoundFund(total);
+    return RoundDecimal(total, 2);
 }

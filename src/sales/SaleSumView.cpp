@@ -330,10 +330,10 @@ void TSaleSumView::Summarise(const QString& listSql, const QList<TField*>& listF
         for (int i = 0; i < count; ++i) {
             const int r = rowOf(m_cords->ValueAt(i, keyColumn));
             const QVariant& fund = m_cords->ValueAt(i, fundColumn);
-            const double amount = RoundAmount(IsNull(fund) ? 0.0 : fund.toDouble(), 2);
+            const double amount = RoundDecimal(IsNull(fund) ? 0.0 : fund.toDouble(), 2);
             auto& s = sums[size_t(r)];
             auto add = [&](int period) {
-                s[size_t(period)] = RoundAmount(s[size_t(period)] + amount, 2);
+                s[size_t(period)] = RoundDecimal(s[size_t(period)] + amount, 2);
                 touched[size_t(r)] |= 1u << period;
             };
             const int month = m_cords->ValueAt(i, monthColumn).toInt();

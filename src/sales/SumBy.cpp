@@ -1,5 +1,7 @@
 #include "sales/SumBy.h"
 
+#include "shell/Common.h"
+
 #include "data/Database.h"
 #include "sales/SalesOptions.h"
 #include "shell/Errors.h"
@@ -23,7 +25,7 @@ const QString kSums =
                    "sum(t.Sign*d.CostPrice*d.UnitRate*d.Qty) as CostFund");
 
 QVariant Rounded(const QVariant& v, int decimals) {
-    return v.isNull() ? QVariant() : QVariant(RoundAmount(v.toDouble(), decimals));
+    return v.isNull() ? QVariant() : QVariant(RoundDecimal(v.toDouble(), decimals));
 }
 
 double Num(const QVariant& v) {
@@ -51,29 +53,6 @@ QVector<TListRow> ReadList(TDatabase& db, const QString& sql) {
     return rows;
 }
 } // namespace
-
-double RoundAmount(double value, int decimals) {
-    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const double scale = kScale[qBound(0, decimals, 8)];
-    const double a = std::fabs(value * scale);
-    if (a >= 4503599627370496.0) { // 2^52: no fraction left to round
-        return value;
-    }
-    double whole = std::floor(a);
-    // a decimal half that binary holds a little below (267.4999999999999 for 2.675 × 100)
-    // still rounds up; the tolerance is far below any digit a money value carries
-    const double tolerance = std::max(a, 1.0) * 1e-14;
-    if (a - whole >= 0.5 - tolerance) {
-        whole += 1.0;
-    }
-    if (whole == 0.0) {
-        return 0.0;
-    }
-    return std::copysign(whole / scale, value);
-}
 
 TSumBy::TSumBy(TDatabase* db, QObject* parent) : TQzClientDataSet(parent), m_db(db) {}
 
@@ -178,9 +157,9 @@ void TSumBy::SetFigures(QVector<QVariant>& row, const TSales* sales, const QVari
         row[CostFundFld->Index()] = sales->CostFund;
         // Nothing to share out when the sales of the query add up to 0 (returns as large as
         // the sales, or none at all): the share stays empty instead of dividing by 0.
-        const double total = RoundAmount(m_total, kCurrencyDecimals);
+        const double total = RoundDecimal(m_total, kCurrencyDecimals);
         if (total != 0.0) {
-            row[SalePercentFld->Index()] = RoundAmount(Num(sales->SaleFund) / total * 100, 2);
+            row[SalePercentFld->Index()] = RoundDecimal(Num(sales->SaleFund) / total * 100, 2);
         }
     }
     QVariant result;

@@ -8,10 +8,6 @@
 
 class TDatabase;
 
-// A value rounded to the given decimals, half away from zero, as the decimal number it stands
-// for: 2.675 (held as 2.67499999…) gives 2.68. Decimals 0 to 8.
-double RoundAmount(double value, int decimals = 2);
-
 // Profit summaries: one row per dimension item with the base quantity sold, the sale amount
 // and its share, the settlement and cost amounts, the expenses booked to the item and a
 // profit. Amounts follow the sale type's sign, so returns reduce them. Every Calculate

@@ -143,3 +143,26 @@ QString Scramble(const QString& text) {
     }
     return out;
 }
+
+double RoundDecimal(double value, int decimals) {
+    static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const double scale = kScale[qBound(0, decimals, 8)];
+    const double a = std::fabs(value * scale);
+    if (a >= 4503599627370496.0) { // 2^52: no fraction left to round
+        return value;
+    }
+    double whole = std::floor(a);
+    // a decimal half that binary holds a little below (267.4999999999999 for 2.675 × 100)
+    // still rounds up; the tolerance is far below any digit a money value carries
+    const double tolerance = std::max(a, 1.0) * 1e-14;
+    if (a - whole >= 0.5 - tolerance) {
+        whole += 1.0;
+    }
+    if (whole == 0.0) {
+        return 0.0;
+    }
+    return std::copysign(whole / scale, value);
+}

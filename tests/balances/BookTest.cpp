@@ -1,7 +1,7 @@
 #include "BalancesFixture.h"
 #include "TestRegistry.h"
-#include "finance/DecimalRound.h"
 #include "finance/ShldinBook.h"
+#include "shell/Common.h"
 
 #include <QTest>
 
@@ -83,7 +83,7 @@ private slots:
     void roundDecimal() {
         QFETCH(double, value);
         QFETCH(double, expected);
-        QCOMPARE(RoundFund(value), expected);
+        QCOMPARE(RoundDecimal(value, 2), expected);
     }
 
     void sameMomentDeliveryFirstAndRefundIncreases() {

@@ -2,6 +2,8 @@
 #include "SummariesFixture.h"
 #include "TestRegistry.h"
 
+#include "shell/Common.h"
+
 #include <QTest>
 
 namespace {
@@ -76,7 +78,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, decimals);
         QFETCH(double, expected);
-        const double got = RoundAmount(value, decimals);
+        const double got = RoundDecimal(value, decimals);
         // exactly the double nearest the decimal result
         QVERIFY2(got == expected, qPrintable(QString::number(got, 'g', 17)));
     }
