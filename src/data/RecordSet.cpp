@@ -1,14 +1,63 @@
 #include "data/RecordSet.h"
 
+#include "data/SqliteRows.h"
 #include "shell/Common.h"
 #include "shell/Errors.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
+#include <cmath>
+#include <sqlite3.h>
 
 TRecordSet* RecordSet = nullptr;
 
 namespace {
+
+// A value of the file engine's current row as the field keeps it: the common cases directly,
+// anything unusual through the field's own conversion (with its error messages).
+QVariant FieldValue(const TField* field, const TSqliteRows& rows, int column) {
+    const int type = rows.Type(column);
+    if (type == SQLITE_NULL) {
+        return QVariant();
+    }
+    switch (field->Kind()) {
+    case TFieldKind::Integer:
+        if (type == SQLITE_INTEGER) {
+            return QVariant(int(rows.Int(column)));
+        }
+        break;
+    case TFieldKind::Float:
+    case TFieldKind::Currency:
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            return QVariant(rows.Float(column));
+        }
+        break;
+    case TFieldKind::String:
+    case TFieldKind::WideString:
+    case TFieldKind::Memo:
+        if (type == SQLITE_TEXT) {
+            return QVariant(rows.Text(column));
+        }
+        break;
+    case TFieldKind::Boolean:
+        if (type == SQLITE_INTEGER) {
+            return QVariant(rows.Int(column) != 0);
+        }
+        break;
+    default:
+        break;
+    }
+    switch (type) {
+    case SQLITE_INTEGER:
+        return field->Coerce(QVariant(rows.Int(column)));
+    case SQLITE_FLOAT:
+        return field->Coerce(QVariant(rows.Float(column)));
+    case SQLITE_BLOB:
+        return field->Coerce(QVariant(rows.Bytes(column)));
+    default:
+        return field->Coerce(QVariant(rows.Text(column)));
+    }
+}
 
 TFieldKind KindOf(QMetaType type) {
     switch (type.id()) {
@@ -50,6 +99,43 @@ int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {
     Close();
     m_sql = sql;
     m_params = params;
+    QVector<QVector<QVariant>> rows =
+        !m_autoFields && FieldCount() > 0 && TSqliteRows::HandleOf(Db())
+            ? ReadFromFile(sql, params)
+            : ReadFromDriver(sql, params);
+    DisableControls();
+    try {
+        SetRows(std::move(rows));
+        AfterOpen();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return RecordCount();
+}
+
+QVector<int> TRecordSet::ColumnsOfFields(const QStringList& columns, const QString& sql) const {
+    QVector<int> columnOf(FieldCount(), -1);
+    for (int f = 0; f < FieldCount(); ++f) {
+        if (Fields(f)->Calculated()) {
+            continue;
+        }
+        const QString name = Fields(f)->FieldName();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].compare(name, Qt::CaseInsensitive) == 0) {
+                columnOf[f] = c;
+                break;
+            }
+        }
+        if (columnOf[f] < 0) {
+            throw EDatabaseError(QStringLiteral("查询结果中没有字段 %1.").arg(name), sql);
+        }
+    }
+    return columnOf;
+}
+
+QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const TDBParams& params) {
     QSqlQuery q = Db().Query(sql, params);
     const QSqlRecord rec = q.record();
     if (m_autoFields || FieldCount() == 0) {
@@ -60,22 +146,11 @@ int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {
             AddField(KindOf(rec.field(i).metaType()), rec.fieldName(i), -1, true, QString());
         }
     }
-    QVector<int> columnOf(FieldCount(), -1);
-    for (int f = 0; f < FieldCount(); ++f) {
-        if (Fields(f)->Calculated()) {
-            continue;
-        }
-        const QString name = Fields(f)->FieldName();
-        for (int c = 0; c < rec.count(); ++c) {
-            if (rec.fieldName(c).compare(name, Qt::CaseInsensitive) == 0) {
-                columnOf[f] = c;
-                break;
-            }
-        }
-        if (columnOf[f] < 0) {
-            throw EDatabaseError(QStringLiteral("查询结果中没有字段 %1.").arg(name), sql);
-        }
+    QStringList columns;
+    for (int c = 0; c < rec.count(); ++c) {
+        columns << rec.fieldName(c);
     }
+    const QVector<int> columnOf = ColumnsOfFields(columns, sql);
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
     while (q.next()) {
@@ -90,16 +165,28 @@ int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {
     if (q.lastError().isValid()) {
         throw EDatabaseError(q.lastError().text(), sql);
     }
-    DisableControls();
-    try {
-        SetRows(std::move(rows));
-        AfterOpen();
-    } catch (...) {
-        EnableControls();
-        throw;
+    return rows;
+}
+
+QVector<QVector<QVariant>> TRecordSet::ReadFromFile(const QString& sql, const TDBParams& params) {
+    TSqliteRows q(Db(), sql, params);
+    QStringList columns;
+    for (int c = 0; c < q.ColumnCount(); ++c) {
+        columns << q.ColumnName(c);
     }
-    EnableControls();
-    return RecordCount();
+    const QVector<int> columnOf = ColumnsOfFields(columns, sql);
+    QVector<QVector<QVariant>> rows;
+    const int n = FieldCount();
+    while (q.Next()) {
+        QVector<QVariant> row(n);
+        for (int f = 0; f < n; ++f) {
+            if (columnOf[f] >= 0) {
+                row[f] = FieldValue(Fields(f), q, columnOf[f]);
+            }
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
 }
 
 int TRecordSet::Open(const QString& sql, const TDBParams& params) {

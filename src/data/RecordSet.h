@@ -31,6 +31,14 @@ protected:
     virtual void AfterOpen() {}
 
 private:
+    // Rows of the statement converted to the fields: through the Qt driver, or on the file
+    // engine straight from its library (declared fields only).
+    QVector<QVector<QVariant>> ReadFromDriver(const QString& sql, const TDBParams& params);
+    QVector<QVector<QVariant>> ReadFromFile(const QString& sql, const TDBParams& params);
+    // The result column of every field (-1 for calculated ones); EDatabaseError for a
+    // field the result lacks.
+    QVector<int> ColumnsOfFields(const QStringList& columns, const QString& sql) const;
+
     TDatabase* m_db;
     QString m_sql;
     TDBParams m_params;
