@@ -51,6 +51,22 @@ QMap<QString, int> ParseInfoCsv(const QString& out, QString* header) {
     return counts;
 }
 
+// CSV rows as field name -> value maps, one per line after the header.
+QList<QMap<QString, QString>> ParseCsvRows(const QString& out) {
+    QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    const QStringList header = lines.isEmpty() ? QStringList() : lines.takeFirst().split(',');
+    QList<QMap<QString, QString>> rows;
+    for (const QString& line : lines) {
+        const QStringList f = line.split(',');
+        QMap<QString, QString> row;
+        for (int i = 0; i < header.size(); ++i) {
+            row[header[i]] = f.value(i);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 class CliTest : public QObject {
@@ -162,6 +178,110 @@ private slots:
         qunsetenv("QZSALE_ALIAS_FILE");
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY(s->HasTable("saletype"));
+    }
+
+    // A client with an advance of 500 in February and, in March, a delivery of 1,800.50 (two
+    // lines, on an invoice) settled with 1,300 and 0.50 written off: the receivables and the
+    // statements as tables, figures plain.
+    void receivablesAndStatementTables() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
+        auto s = db.OpenSession();
+        s->Execute("insert into client(Id,Name,LookId,Tel) values(1,'宁波东海','NBDH','0574-1'),"
+                   "(2,'杭州西湖','HZXH','0571-2')");
+        s->Execute("insert into warehouse(Id,Name) values(1,'销售一部')");
+        s->Execute("insert into ware(Id,Code,Name) values(1,'W1','螺丝')");
+        s->Execute("insert into sale(Id,Code,BizDate,ClientId,HouseId,TypeId,TotalFund,BillTime) "
+                   "values(1,'CG12030001','2012-03-05 00:00:00',1,1,1,1800.5,"
+                   "'2012-03-05 09:00:00')");
+        s->Execute("insert into saledl(dlId,MastId,WareId,Qty,Price,Discount,Fund,UnitRate) "
+                   "values(1,1,1,2,500,1,1000,1),(2,1,1,1,800.5,1,800.5,1)");
+        s->Execute("insert into slinvfrm(Id,Code,InvNo,ClientId,InvDate) values(1,'IV1','8801',"
+                   "1,'2012-03-20 00:00:00')");
+        s->Execute("insert into slinvfrmdl(dlId,MastId,SaledlId) values(1,1,2)");
+        s->Execute("insert into receipt(Id,Code,BizDate,ClientId,Prefund,OtherFund,PayFund,"
+                   "DisFund,Sign,BillTime) values"
+                   "(1,'FK1','2012-02-10 00:00:00',1,500,0,0,0,1,'2012-02-10 10:00:00'),"
+                   "(2,'FK2','2012-03-09 00:00:00',1,0,0,1300,0.5,1,'2012-03-09 10:00:00')");
+        const QStringList period{"--from", "2012-03-01", "--to", "2012-03-31"};
+
+        TRun r = RunCli(db.CliOptions() << "--csv"
+                                        << "receivables" << period);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY(r.Out.startsWith("ClientId,ClientName,"));
+        auto rows = ParseCsvRows(r.Out);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]["ClientName"], QString("宁波东海"));
+        QCOMPARE(rows[0]["PreoutFundA"], QString("500"));
+        QCOMPARE(rows[0]["ShldinFund1"], QString("1800.5"));
+        QCOMPARE(rows[0]["PayFund1"], QString("1300.5"));
+        QCOMPARE(rows[0]["InvFund1"], QString("800.5"));
+        QCOMPARE(rows[0]["UinvFund1"], QString("1000"));
+        QCOMPARE(rows[0]["BalanceFund"], QString("0"));
+        QCOMPARE(rows[1]["ShldinFund1"], QString()); // nothing: an empty cell
+        QCOMPARE(rows[1]["BalanceFund"], QString("0"));
+
+        r = RunCli(db.CliOptions() << "--csv"
+                                   << "receivables" << period << "--client-key"
+                                   << "0571");
+        rows = ParseCsvRows(r.Out);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["ClientName"], QString("杭州西湖"));
+
+        r = RunCli(db.CliOptions() << "--csv"
+                                   << "statement"
+                                   << "--client"
+                                   << "1" << period);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        rows = ParseCsvRows(r.Out);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0]["Brief"], QString("结存"));
+        QCOMPARE(rows[0]["BizDate"], QString("2012-02-29"));
+        QCOMPARE(rows[0]["BalanceFund"], QString("-500"));
+        QCOMPARE(rows[1]["InFund"], QString("1800.5"));
+        QCOMPARE(rows[1]["BalanceFund"], QString("1300.5"));
+        QCOMPARE(rows[2]["OutFund"], QString("1300"));
+        QCOMPARE(rows[3]["Brief"].trimmed(), QString("折扣"));
+        QCOMPARE(rows[3]["BalanceFund"], QString("0"));
+
+        r = RunCli(db.CliOptions() << "--csv"
+                                   << "statement"
+                                   << "--client"
+                                   << "1" << period << "--detail");
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        rows = ParseCsvRows(r.Out);
+        QCOMPARE(rows.size(), 5); // opening, two lines, receipt, discount
+        QCOMPARE(rows[1]["InFund"], QString("1000"));
+        QCOMPARE(rows[1]["InvNo"], QString());
+        QCOMPARE(rows[2]["InFund"], QString("800.5"));
+        QCOMPARE(rows[2]["InvNo"], QString("8801"));
+        QCOMPARE(rows[2]["InvDate"], QString("2012-03-20"));
+
+        // people get the captions
+        r = RunCli(db.CliOptions() << "statement"
+                                   << "--client"
+                                   << "1" << period);
+        QVERIFY(r.Out.contains("应收款|结余"));
+        QVERIFY(r.Out.contains("1300.5"));
+
+        // wrong use and an unknown client
+        QCOMPARE(RunCli(db.CliOptions() << "receivables"
+                                        << "--from"
+                                        << "2012-03-31"
+                                        << "--to"
+                                        << "2012-03-01")
+                     .ExitCode,
+                 2);
+        QCOMPARE(RunCli(db.CliOptions() << "statement"
+                                        << "--client"
+                                        << "9" << period)
+                     .ExitCode,
+                 1);
+        QCOMPARE(RunCli(db.CliOptions() << "receivables" << period << "--dept"
+                                        << "9")
+                     .ExitCode,
+                 1);
     }
 
     void unreachableServerFails() {
