@@ -49,7 +49,8 @@ int OutlaySignIndex(int sign) {
     return -1;
 }
 
-TOutlayBill::TOutlayBill(TDatabase* db, const TOperator* op) : m_store(kOutlayKind, db, op) {}
+TOutlayBill::TOutlayBill(TDatabase* db, const TOperator* op)
+    : TStoredBill<ROutlay>(kOutlayKind, db, op) {}
 
 bool TOutlayBill::LoadBill(int id, ROutlay& bill) const {
     QSqlQuery m = m_store.Db().Query(
@@ -124,22 +125,6 @@ bool TOutlayBill::SaveBill(ROutlay& bill) const {
 
 bool TOutlayBill::DropBill(const ROutlay& bill) const {
     return DropSingleBill(m_store.Db(), kTable, bill.Id);
-}
-
-bool TOutlayBill::CheckBill(ROutlay& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TOutlayBill::GetPriorId(const ROutlay& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TOutlayBill::GetNextId(const ROutlay& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TOutlayBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 void TOutlayBill::NewOutlay(ROutlay& bill) const {

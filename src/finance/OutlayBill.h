@@ -50,7 +50,7 @@ int OutlaySignIndex(int sign);
 // Outlays: load, save, drop, check and browse, and the rules of their window. Saving and
 // dropping are single statements without guards: the window decides who may change or
 // delete.
-class TOutlayBill {
+class TOutlayBill : public TStoredBill<ROutlay> {
 public:
     // db, op: the session and the operator; nullptr means the process-wide ones.
     explicit TOutlayBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
@@ -63,10 +63,6 @@ public:
     bool SaveBill(ROutlay& bill) const;
     bool DropBill(const ROutlay& bill) const;
     // Checks an unchecked outlay or unchecks a checked one (only by its checker; right 64).
-    bool CheckBill(ROutlay& bill) const;
-    int GetPriorId(const ROutlay& bill) const;
-    int GetNextId(const ROutlay& bill) const;
-    bool GetLastId(int& id) const;
 
     // 新建: dated by the server, no direction chosen, made by the operator now.
     void NewOutlay(ROutlay& bill) const;
@@ -80,9 +76,6 @@ public:
     QString DeleteRefusal(const ROutlay& bill) const;
 
     const TOperator& Op() const { return m_store.Op(); }
-
-private:
-    TBillStore m_store;
 };
 
 // Captions of the missing required entries, in the window's order: "项目", "相关客户",

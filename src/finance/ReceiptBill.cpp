@@ -41,7 +41,8 @@ TDBParams LineParams(const RReceiptdl& l) {
 
 } // namespace
 
-TReceiptBill::TReceiptBill(TDatabase* db, const TOperator* op) : m_store(kReceiptKind, db, op) {}
+TReceiptBill::TReceiptBill(TDatabase* db, const TOperator* op)
+    : TStoredBill<RReceipt>(kReceiptKind, db, op) {}
 
 bool TReceiptBill::LoadBill(int id, RReceipt& bill) const {
     TDatabase& db = m_store.Db();
@@ -183,22 +184,6 @@ bool TReceiptBill::DropBill(const RReceipt& bill, QString& message) const {
         message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
     }
     return false;
-}
-
-bool TReceiptBill::CheckBill(RReceipt& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TReceiptBill::GetPriorId(const RReceipt& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TReceiptBill::GetNextId(const RReceipt& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TReceiptBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 void TReceiptBill::NewReceipt(RReceipt& bill) const {

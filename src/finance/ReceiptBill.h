@@ -51,7 +51,7 @@ struct RReceipt {
 };
 
 // Receipts: load, save, drop, check and browse.
-class TReceiptBill {
+class TReceiptBill : public TStoredBill<RReceipt> {
 public:
     // db, op: the session and the operator; nullptr means the process-wide ones.
     explicit TReceiptBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
@@ -68,18 +68,11 @@ public:
     bool DropBill(const RReceipt& bill, QString& message) const;
     // Checks an unchecked receipt or unchecks a checked one (only by its checker; right 26).
     // The record changes only on success.
-    bool CheckBill(RReceipt& bill) const;
-    int GetPriorId(const RReceipt& bill) const;
-    int GetNextId(const RReceipt& bill) const;
-    bool GetLastId(int& id) const;
 
     // A new, empty receipt: dated by the server, made by the operator, no direction chosen.
     void NewReceipt(RReceipt& bill) const;
 
     const TOperator& Op() const { return m_store.Op(); }
-
-private:
-    TBillStore m_store;
 };
 
 // Window rules of the receipt, kept with the bill so that the window only calls them.

@@ -27,7 +27,8 @@ TDBParams Params(const RShldin& b) {
 
 } // namespace
 
-TShldinBill::TShldinBill(TDatabase* db, const TOperator* op) : m_store(kShldinKind, db, op) {}
+TShldinBill::TShldinBill(TDatabase* db, const TOperator* op)
+    : TStoredBill<RShldin>(kShldinKind, db, op) {}
 
 bool TShldinBill::LoadBill(int id, RShldin& bill) const {
     QSqlQuery m = m_store.Db().Query(
@@ -85,22 +86,6 @@ bool TShldinBill::SaveBill(RShldin& bill) const {
 
 bool TShldinBill::DropBill(const RShldin& bill) const {
     return DropSingleBill(m_store.Db(), kTable, bill.Id);
-}
-
-bool TShldinBill::CheckBill(RShldin& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TShldinBill::GetPriorId(const RShldin& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TShldinBill::GetNextId(const RShldin& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TShldinBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 void TShldinBill::NewShldin(RShldin& bill) const {

@@ -32,7 +32,7 @@ struct RShldin {
 // Other receivables: load, save, drop, check and browse, and the rules of their window.
 // Saving and dropping are single statements without guards: the window decides who may
 // change or delete.
-class TShldinBill {
+class TShldinBill : public TStoredBill<RShldin> {
 public:
     // db, op: the session and the operator; nullptr means the process-wide ones.
     explicit TShldinBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
@@ -44,10 +44,6 @@ public:
     bool SaveBill(RShldin& bill) const;
     bool DropBill(const RShldin& bill) const;
     // Checks an unchecked bill or unchecks a checked one (only by its checker; right 25).
-    bool CheckBill(RShldin& bill) const;
-    int GetPriorId(const RShldin& bill) const;
-    int GetNextId(const RShldin& bill) const;
-    bool GetLastId(int& id) const;
 
     // 新建: dated by the server, direction 增加, made by the operator now, nothing chosen.
     void NewShldin(RShldin& bill) const;
@@ -61,9 +57,6 @@ public:
     QString DeleteRefusal(const RShldin& bill) const;
 
     const TOperator& Op() const { return m_store.Op(); }
-
-private:
-    TBillStore m_store;
 };
 
 // Captions of the missing required entries, in the window's order: "项目", "单位", "方向",

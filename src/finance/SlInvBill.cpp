@@ -38,7 +38,8 @@ TDBParams LineParams(const RSlInvdl& l) {
 
 } // namespace
 
-TSlInvBill::TSlInvBill(TDatabase* db, const TOperator* op) : m_store(kSlInvKind, db, op) {}
+TSlInvBill::TSlInvBill(TDatabase* db, const TOperator* op)
+    : TStoredBill<RSlInv>(kSlInvKind, db, op) {}
 
 bool TSlInvBill::LoadBill(RSlInv& bill) const {
     return LoadBill(bill.Id, bill);
@@ -139,22 +140,6 @@ bool TSlInvBill::SaveBill(RSlInv& bill, QString& message) const {
 
 bool TSlInvBill::DropBill(const RSlInv& bill, QString& message) const {
     return m_store.Drop(bill.Id, message);
-}
-
-bool TSlInvBill::CheckBill(RSlInv& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TSlInvBill::GetPriorId(const RSlInv& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TSlInvBill::GetNextId(const RSlInv& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TSlInvBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 bool TSlInvBill::FromSaleDetails(const QVector<RSaleDetail>& lines, RSlInv& bill) const {

@@ -61,7 +61,7 @@ struct RSlInv {
 };
 
 // Sales invoices: load, save, drop, check, browse, and a new invoice from delivery lines.
-class TSlInvBill {
+class TSlInvBill : public TStoredBill<RSlInv> {
 public:
     // db, op: the session and the operator; nullptr means the process-wide ones.
     explicit TSlInvBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
@@ -75,18 +75,11 @@ public:
     bool SaveBill(RSlInv& bill, QString& message) const;
     bool DropBill(const RSlInv& bill, QString& message) const;
     // Right 69; checks an unchecked invoice or unchecks a checked one (only by its checker).
-    bool CheckBill(RSlInv& bill) const;
-    int GetPriorId(const RSlInv& bill) const;
-    int GetNextId(const RSlInv& bill) const;
-    bool GetLastId(int& id) const;
     // A new, unsaved invoice of the given delivery lines, dated by the server's clock, for the
     // first line's client and salesman. Lines that already are on an invoice and repeated
     // lines are left out: a delivery line is invoiced once. False when no line remains.
     // The note stays empty (the delivery lines carry no invoice note).
     bool FromSaleDetails(const QVector<RSaleDetail>& lines, RSlInv& bill) const;
-
-private:
-    TBillStore m_store;
 };
 
 // Checks the invoice window makes before saving, each returning the text to show (empty when

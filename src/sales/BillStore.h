@@ -101,6 +101,23 @@ private:
     const TOperator* m_op;
 };
 
+// Checking and browsing, the same for every kind of bill; R needs Id, Checkman, CheckTime.
+template <class R> class TStoredBill {
+public:
+    // Checks an unchecked bill or unchecks a checked one (only by its checker).
+    bool CheckBill(R& bill) const { return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime); }
+    // The neighbouring bill by Id, 0 when there is none.
+    int GetPriorId(const R& bill) const { return m_store.PriorId(bill.Id); }
+    int GetNextId(const R& bill) const { return m_store.NextId(bill.Id); }
+    // The highest Id; false when there is no bill.
+    bool GetLastId(int& id) const { return m_store.LastId(id); }
+
+protected:
+    TStoredBill(TBillKind kind, TDatabase* db, const TOperator* op)
+        : m_store(std::move(kind), db, op) {}
+    TBillStore m_store;
+};
+
 // Saves a goods document and its lines in one transaction. R needs Id, Code, Billman,
 // BillTime and Lines; its lines need dlId and MastId. The bill is changed only when the save
 // succeeds: a failed or raising save leaves it exactly as it was passed, so that the caller

@@ -41,7 +41,8 @@ TDBParams LineParams(const ROrderdl& l) {
 
 } // namespace
 
-TOrderBill::TOrderBill(TDatabase* db, const TOperator* op) : m_store(kOrderKind, db, op) {}
+TOrderBill::TOrderBill(TDatabase* db, const TOperator* op)
+    : TStoredBill<ROrder>(kOrderKind, db, op) {}
 
 bool TOrderBill::LoadBill(int id, ROrder& bill) const {
     TDatabase& db = m_store.Db();
@@ -145,22 +146,6 @@ bool TOrderBill::SaveBill(ROrder& bill, QString& message, const TAfterSave& afte
 
 bool TOrderBill::DropBill(const ROrder& bill, QString& message) const {
     return m_store.Drop(bill.Id, message);
-}
-
-bool TOrderBill::CheckBill(ROrder& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TOrderBill::GetPriorId(const ROrder& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TOrderBill::GetNextId(const ROrder& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TOrderBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 ROrder TOrderBill::NewFromQuotation(const RQuot& quot) const {

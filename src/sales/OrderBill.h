@@ -56,7 +56,7 @@ struct ROrder {
 };
 
 // Sales orders: load, save, drop, check, browse, and a new order from a quotation.
-class TOrderBill {
+class TOrderBill : public TStoredBill<ROrder> {
 public:
     using TAfterSave = std::function<bool(ROrder&)>;
     // db, op: the session and the operator; nullptr means the process-wide ones.
@@ -65,13 +65,6 @@ public:
     bool LoadBill(int id, ROrder& bill) const;
     bool SaveBill(ROrder& bill, QString& message, const TAfterSave& afterSave = {}) const;
     bool DropBill(const ROrder& bill, QString& message) const;
-    bool CheckBill(ROrder& bill) const;
-    int GetPriorId(const ROrder& bill) const;
-    int GetNextId(const ROrder& bill) const;
-    bool GetLastId(int& id) const;
     // An unsaved order with the quotation's client, lines, quantities and prices.
     ROrder NewFromQuotation(const RQuot& quot) const;
-
-private:
-    TBillStore m_store;
 };

@@ -39,7 +39,7 @@ TDBParams LineParams(const RQuotdl& l) {
 
 } // namespace
 
-TQuotBill::TQuotBill(TDatabase* db, const TOperator* op) : m_store(kQuotKind, db, op) {}
+TQuotBill::TQuotBill(TDatabase* db, const TOperator* op) : TStoredBill<RQuot>(kQuotKind, db, op) {}
 
 bool TQuotBill::LoadBill(int id, RQuot& bill) const {
     TDatabase& db = m_store.Db();
@@ -141,20 +141,4 @@ bool TQuotBill::SaveBill(RQuot& bill, QString& message, const TAfterSave& afterS
 
 bool TQuotBill::DropBill(const RQuot& bill, QString& message) const {
     return m_store.Drop(bill.Id, message);
-}
-
-bool TQuotBill::CheckBill(RQuot& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TQuotBill::GetPriorId(const RQuot& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TQuotBill::GetNextId(const RQuot& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TQuotBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }

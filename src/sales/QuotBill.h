@@ -52,7 +52,7 @@ struct RQuot {
 };
 
 // Quotations: load, save, drop, check and browse. Holds no bill; works on the record passed.
-class TQuotBill {
+class TQuotBill : public TStoredBill<RQuot> {
 public:
     using TAfterSave = std::function<bool(RQuot&)>;
     // db, op: the session and the operator; nullptr means the process-wide ones.
@@ -61,11 +61,4 @@ public:
     bool LoadBill(int id, RQuot& bill) const;
     bool SaveBill(RQuot& bill, QString& message, const TAfterSave& afterSave = {}) const;
     bool DropBill(const RQuot& bill, QString& message) const;
-    bool CheckBill(RQuot& bill) const;
-    int GetPriorId(const RQuot& bill) const;
-    int GetNextId(const RQuot& bill) const;
-    bool GetLastId(int& id) const;
-
-private:
-    TBillStore m_store;
 };

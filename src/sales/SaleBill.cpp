@@ -55,7 +55,7 @@ QDateTime NowToTheSecond() {
 
 } // namespace
 
-TSaleBill::TSaleBill(TDatabase* db, const TOperator* op) : m_store(kSaleKind, db, op) {}
+TSaleBill::TSaleBill(TDatabase* db, const TOperator* op) : TStoredBill<RSale>(kSaleKind, db, op) {}
 
 bool TSaleBill::LoadBill(int id, RSale& bill) const {
     TDatabase& db = m_store.Db();
@@ -179,22 +179,6 @@ bool TSaleBill::SaveBill(RSale& bill, QString& message, const TAfterSave& afterS
 
 bool TSaleBill::DropBill(const RSale& bill, QString& message) const {
     return m_store.Drop(bill.Id, message);
-}
-
-bool TSaleBill::CheckBill(RSale& bill) const {
-    return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime);
-}
-
-int TSaleBill::GetPriorId(const RSale& bill) const {
-    return m_store.PriorId(bill.Id);
-}
-
-int TSaleBill::GetNextId(const RSale& bill) const {
-    return m_store.NextId(bill.Id);
-}
-
-bool TSaleBill::GetLastId(int& id) const {
-    return m_store.LastId(id);
 }
 
 void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {

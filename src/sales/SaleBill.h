@@ -65,7 +65,7 @@ struct RSale {
 };
 
 // Delivery bills: load, save, drop, check, browse, and a new delivery from an order.
-class TSaleBill {
+class TSaleBill : public TStoredBill<RSale> {
 public:
     using TAfterSave = std::function<bool(RSale&)>;
     // db, op: the session and the operator; nullptr means the process-wide ones.
@@ -77,13 +77,6 @@ public:
     // BillTime and line dlIds; on failure it is unchanged and message says why.
     bool SaveBill(RSale& bill, QString& message, const TAfterSave& afterSave = {}) const;
     bool DropBill(const RSale& bill, QString& message) const;
-    bool CheckBill(RSale& bill) const;
-    int GetPriorId(const RSale& bill) const;
-    int GetNextId(const RSale& bill) const;
-    bool GetLastId(int& id) const;
     // An unsaved delivery of every order line with its full ordered quantity.
     void NewFromOrder(const ROrder& order, RSale& sale) const;
-
-private:
-    TBillStore m_store;
 };
