@@ -716,26 +716,38 @@ public:
         m_curBand = -1;
     }
 
-    void Emit(int bandIndex, const TBandOut& out, double y, bool repeated) {
+    // The height an object takes in its band.
+    double ObjectHeight(const TRptObject& o, const TBandOut& out, int i) const {
+        return o.StretchToBand ? qMax(out.Heights[i], out.Height - o.Top) : out.Heights[i];
+    }
+
+    // Emits the band at y; with a slice [from, to) of a band taller than a page, only the
+    // objects whose top lies in it, moved up by from and cut at clip (the page's bottom).
+    void Emit(int bandIndex, const TBandOut& out, double y, bool repeated, double from = 0,
+              double to = -1, double clip = -1) {
         const CBand& b = m_bands[bandIndex];
+        const bool slice = to >= 0;
         TRptPreparedPage& page = m_out.Pages.last();
         TRptPreparedBand pb;
         pb.Kind = b.Src->Kind;
         pb.Name = b.Src->Name;
         pb.Top = y;
-        pb.Height = out.Height;
+        pb.Height = slice ? qMin(out.Height, clip) - from : out.Height;
         pb.First = int(page.Prims.size());
         pb.Repeated = repeated;
         const double x0 = m_tpl.Page.MarginLeft;
         for (int i = 0; i < b.Objects.size(); ++i) {
             const CObject& co = b.Objects[i];
             const TRptObject& o = *co.Src;
-            double h = out.Heights[i];
-            if (o.StretchToBand) {
-                h = qMax(h, out.Height - o.Top);
+            double h = ObjectHeight(o, out, i);
+            if (slice) {
+                if (o.Top < from - kEps || o.Top >= to - kEps) {
+                    continue;
+                }
+                h = qMin(h, clip - o.Top);
             }
             TRptPrim p;
-            p.Rect = QRectF(x0 + o.Left, y + o.Top, o.Width, h);
+            p.Rect = QRectF(x0 + o.Left, y + o.Top - from, o.Width, h);
             p.Font = o.Font;
             p.HAlign = o.HAlign;
             p.VAlign = o.VAlign;
@@ -754,10 +766,11 @@ public:
                 break;
             case TRptObjectKind::Line:
                 p.Kind = TRptPrimKind::Line;
-                p.Rect =
-                    QRectF(QPointF(x0 + o.Left, y + o.Top),
-                           QPointF(x0 + o.Left + o.Width,
-                                   y + o.Top + (o.StretchToBand ? out.Height - o.Top : o.Height)));
+                p.Rect = QRectF(QPointF(x0 + o.Left, y + o.Top - from),
+                                QPointF(x0 + o.Left + o.Width,
+                                        y + o.Top - from +
+                                            qMin(o.StretchToBand ? out.Height - o.Top : o.Height,
+                                                 slice ? clip - o.Top : 1e9)));
                 break;
             case TRptObjectKind::Rect:
                 p.Kind = TRptPrimKind::Rect;
@@ -794,6 +807,11 @@ public:
             NewPage();
             Evaluate(bandIndex, out);
         }
+        if (canBreak && m_y + out.Height > m_bottom + kEps) {
+            SplitBand(bandIndex, out);
+            m_fresh = false;
+            return;
+        }
         double y = m_y;
         if (mode == pmBottom) {
             y = qMax(m_y, m_bottom - out.Height);
@@ -802,6 +820,32 @@ public:
         m_y = y + out.Height;
         if (mode == pmContent || mode == pmBottom) {
             m_fresh = false;
+        }
+    }
+
+    // A band taller than a whole page goes on as many pages as it needs: each page takes the
+    // objects that fit on it whole, the next page starts with the first that did not; only an
+    // object taller than a page itself is cut at the page's bottom.
+    void SplitBand(int bandIndex, const TBandOut& out) {
+        const CBand& b = m_bands[bandIndex];
+        double from = 0;
+        for (;;) {
+            const double to = from + qMax(m_bottom - m_y, 1.0);
+            double cut = qMin(to, out.Height);
+            for (int i = 0; i < b.Objects.size(); ++i) {
+                const TRptObject& o = *b.Objects[i].Src;
+                if (o.Top >= from - kEps && o.Top < cut - kEps &&
+                    o.Top + ObjectHeight(o, out, i) > to + kEps && o.Top > from + kEps) {
+                    cut = o.Top;
+                }
+            }
+            Emit(bandIndex, out, m_y, false, from, cut, to);
+            if (cut >= out.Height - kEps) {
+                m_y += out.Height - from;
+                return;
+            }
+            from = cut;
+            NewPage();
         }
     }
 

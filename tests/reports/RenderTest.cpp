@@ -240,6 +240,44 @@ private slots:
         QCOMPARE(line, 120);
     }
 
+    // A band taller than a page continues on the next pages: every object once, in order,
+    // none below the page's printable bottom, an object never cut in two.
+    void aBandTallerThanAPageGoesOnTheNextPages() {
+        TMapSource src;
+        TRptTemplate t;
+        TRptBand sum = MakeBand(TRptBandKind::ReportSummary, 7 * 60);
+        for (int i = 0; i < 60; ++i) {
+            AddText(sum, 0, 7 * i, 190, i == 30 ? 13 : 7, QStringLiteral("第%1段").arg(i));
+        }
+        AddBand(t, sum);
+        AddPageFooter(t);
+        const TPreparedReport r = RenderFixed(t, src);
+        QVERIFY(r.PageCount() >= 2);
+        QStringList order;
+        for (const TRptPreparedPage& page : r.Pages) {
+            const double bottom = page.Height - t.Page.MarginBottom - 8;
+            for (const TRptPreparedBand& b : page.Bands) {
+                if (b.Kind != TRptBandKind::ReportSummary) {
+                    continue;
+                }
+                for (int i = b.First; i < b.First + b.Count; ++i) {
+                    const TRptPrim& prim = page.Prims[i];
+                    QVERIFY2(prim.Rect.bottom() <= bottom + 0.01, qPrintable(prim.Text));
+                    if (prim.Text == QStringLiteral("第30段")) {
+                        QCOMPARE(prim.Rect.height(), 13.0);
+                    }
+                    order << prim.Text;
+                }
+            }
+        }
+        QStringList expected;
+        for (int i = 0; i < 60; ++i) {
+            expected << QStringLiteral("第%1段").arg(i);
+        }
+        QCOMPARE(order, expected);
+        QVERIFY(AllText(r).contains(QStringLiteral("共 %1 页").arg(r.PageCount())));
+    }
+
     void keepTogetherMovesWholeGroups_data() {
         QTest::addColumn<bool>("keep");
         QTest::newRow("kept") << true;
