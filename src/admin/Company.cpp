@@ -7,11 +7,7 @@
 TCompany* Company = nullptr;
 
 TDatabase& TCompany::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 void TCompany::LoadCompany() {

@@ -40,10 +40,7 @@ bool TOperator::CheckPassword(const QString& password) const {
 }
 
 void TOperator::SetPassword(const QString& password) {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
+    TDatabase* db = &SessionOf(m_db);
     db->Execute(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
                 {DBParam(QStringLiteral("Password"), password),
                  DBParam(QStringLiteral("LoginId"), LoginId)});

@@ -13,6 +13,14 @@
 
 TDatabase* Database = nullptr;
 
+TDatabase& SessionOf(TDatabase* db) {
+    TDatabase* d = db ? db : Database;
+    if (!d) {
+        throw EQzError(QStringLiteral("数据库尚未连接."));
+    }
+    return *d;
+}
+
 namespace {
 
 QAtomicInt g_connectionCounter;

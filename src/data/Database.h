@@ -114,6 +114,9 @@ private:
 
 // The process-wide session, created at start-up (nullptr before).
 extern TDatabase* Database;
+// The session an object was made with, or the process-wide one when it was given none;
+// EQzError "数据库尚未连接." before there is any.
+TDatabase& SessionOf(TDatabase* db);
 
 // A transaction that rolls back unless committed (also when an error unwinds the stack).
 class TTransaction {

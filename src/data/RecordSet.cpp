@@ -88,11 +88,7 @@ TFieldKind KindOf(QMetaType type) {
 TRecordSet::TRecordSet(TDatabase* db, QObject* parent) : TDataSet(parent), m_db(db) {}
 
 TDatabase& TRecordSet::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {
@@ -194,12 +190,15 @@ int TRecordSet::Open(const QString& sql, const TDBParams& params) {
         return OpenOrThrow(sql, params);
     } catch (const EQzError& e) {
         Close();
-        const EDatabaseError* dbe = dynamic_cast<const EDatabaseError*>(&e);
-        const QString reason = dbe ? dbe->DriverText() : e.Message();
-        ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
-                 QStringLiteral("\r\n\r\n错误提示:\r\n") + reason);
-        throw EAbort();
+        AbortWithSqlError(sql, e);
     }
+}
+
+void AbortWithSqlError(const QString& sql, const EQzError& error) {
+    const EDatabaseError* dbe = dynamic_cast<const EDatabaseError*>(&error);
+    ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
+             QStringLiteral("\r\n\r\n错误提示:\r\n") + (dbe ? dbe->DriverText() : error.Message()));
+    throw EAbort();
 }
 
 void TRecordSet::Refresh() {

@@ -2,6 +2,8 @@
 #include "data/DataSet.h"
 #include "data/Database.h"
 
+class EQzError;
+
 // Rows read from the database by one statement. Changes made to the rows stay local: the
 // database is changed only by the explicit statements of the business objects, which then
 // repeat the change in the rows so that views show it without a new query.
@@ -59,3 +61,6 @@ extern TRecordSet* RecordSet;
 
 // Shown when the database refuses a delete because other rows refer to the record.
 void ShowIntegrityError(const QString& message);
+// What a read that failed tells the user: "SQL语句错误,..." with the statement and the
+// driver's text; then the operation ends silently (EAbort).
+[[noreturn]] void AbortWithSqlError(const QString& sql, const EQzError& error);

@@ -1,33 +1,14 @@
 #include "finance/FinanceQuery.h"
 
-#include "shell/Common.h"
+#include "data/RecordSet.h"
 #include "shell/Errors.h"
-
-TDatabase& FinanceDb(TDatabase* db) {
-    TDatabase* d = db ? db : Database;
-    if (!d) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *d;
-}
 
 QSqlQuery ReadQuery(TDatabase& db, const QString& sql) {
     try {
         return db.Query(sql);
     } catch (const EDatabaseError& e) {
-        ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
-                 QStringLiteral("\r\n\r\n错误提示:\r\n") + e.DriverText());
-        throw EAbort();
+        AbortWithSqlError(sql, e);
     }
-}
-
-QHash<int, double> SumsByClient(TDatabase& db, const QString& sql) {
-    QHash<int, double> sums;
-    QSqlQuery q = ReadQuery(db, sql);
-    while (q.next()) {
-        sums[q.value(0).toInt()] += q.value(1).toDouble();
-    }
-    return sums;
 }
 
 QString RangeCondition(const TDatabase& db, const QString& column, const TFundRange& range) {

@@ -7,12 +7,9 @@
 #include <QString>
 #include <QVector>
 
-// Helpers of the receivable sums: the session to use, and read statements that fail the way
-// the record-set framework's open does (SQL error box, then a silent end).
-TDatabase& FinanceDb(TDatabase* db);
+// Helpers of the receivable sums: read statements that fail the way the record-set
+// framework's open does (SQL error box, then a silent end).
 QSqlQuery ReadQuery(TDatabase& db, const QString& sql);
-// Column 0 as the client key, column 1 summed per client.
-QHash<int, double> SumsByClient(TDatabase& db, const QString& sql);
 
 // A period of document dates, both days included; an invalid date leaves that side open.
 struct TFundRange {

@@ -42,7 +42,7 @@ void TInvFundCalc::Calc(int clientId, int deptId, const QDate& beginDate, const 
 }
 
 void TInvFundCalc::CalcRanges(int clientId, int deptId, const QVector<TFundRange>& ranges) {
-    TDatabase& db = FinanceDb(m_db);
+    TDatabase& db = SessionOf(m_db);
     QString where;
     if (clientId > 0) {
         where += QStringLiteral(" and m.ClientId=%1 ").arg(clientId);

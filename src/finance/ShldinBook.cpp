@@ -130,7 +130,7 @@ TShldinBook::TShldinBook(TDatabase* db, QObject* parent) : TQzClientDataSet(pare
 void TShldinBook::OpenBook(int clientId, const QDate& beginDate, const QDate& endDate) {
     QElapsedTimer timer;
     timer.start();
-    TDatabase& db = FinanceDb(m_db);
+    TDatabase& db = SessionOf(m_db);
     const TBookCols k = ColsOf(this);
     double balance = OpeningBalance(db, clientId, beginDate);
     QVector<QVector<QVariant>> rows;
@@ -241,7 +241,7 @@ TShldinBookdl::TShldinBookdl(TDatabase* db, QObject* parent) : TQzClientDataSet(
 void TShldinBookdl::OpenBook(int clientId, const QDate& beginDate, const QDate& endDate) {
     QElapsedTimer timer;
     timer.start();
-    TDatabase& db = FinanceDb(m_db);
+    TDatabase& db = SessionOf(m_db);
     const TBookCols k = ColsOf(this);
     double balance = OpeningBalance(db, clientId, beginDate);
     QVector<QVector<QVariant>> rows;

@@ -9,7 +9,7 @@ void TShldinFundCalc::Calc(int clientId, int deptId, const QDate& beginDate, con
 }
 
 void TShldinFundCalc::CalcRanges(int clientId, int deptId, const QVector<TFundRange>& ranges) {
-    TDatabase& db = FinanceDb(m_db);
+    TDatabase& db = SessionOf(m_db);
     QString c;
     if (clientId > 0) {
         c += QStringLiteral(" and ClientId=%1 ").arg(clientId);

@@ -74,7 +74,7 @@ TShldinFundSet::TShldinFundSet(TDatabase* db, QObject* parent)
 double TShldinFundSet::Calc() {
     QElapsedTimer timer;
     timer.start();
-    TDatabase& db = FinanceDb(m_db);
+    TDatabase& db = SessionOf(m_db);
     m_where->ApplyEdit();
     const QDate begin =
         m_where->BeginDateFld->IsNull() ? QDate() : m_where->BeginDateFld->AsDateTime().date();

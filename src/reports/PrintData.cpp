@@ -23,11 +23,7 @@ TDocumentPrintData::TDocumentPrintData(TDatabase* db) : m_db(db) {}
 TDocumentPrintData::~TDocumentPrintData() = default;
 
 TDatabase& TDocumentPrintData::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 QList<int> TDocumentPrintData::DocumentGroups() {

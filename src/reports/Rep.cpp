@@ -35,11 +35,7 @@ TRep::TRep(TDatabase* db) : m_db(db) {}
 TRep::~TRep() = default;
 
 TDatabase& TRep::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 void TRep::AddValue(const QString& name, const QString& value) {

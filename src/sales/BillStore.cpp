@@ -93,11 +93,7 @@ TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)
     : m_kind(std::move(kind)), m_db(db), m_op(op) {}
 
 TDatabase& TBillStore::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 const TOperator& TBillStore::Op() const {

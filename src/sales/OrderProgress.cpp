@@ -94,11 +94,7 @@ TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
 }
 
 TDatabase& TOrderProgress::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 QString TOrderProgress::ComFlagOf(double residualQty, bool terminated) {

@@ -60,10 +60,7 @@ TOrderWareSums::TOrderWareSums(TDatabase* db, QObject* parent)
 
 void TOrderWareSums::Calculate(TOrderWhere& where) {
     where.ApplyEdit();
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
+    TDatabase* db = &SessionOf(m_db);
     DoProgress(0, 0, QStringLiteral("正在查询订单..."));
     // the ordered sums take the same criteria as the progress rows they are set against
     const QString cond = TOrderProgress::Conditions(where, *db);

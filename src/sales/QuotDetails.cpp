@@ -98,10 +98,7 @@ int TQuotDetails::Search(TQuotWhere* where) {
 }
 
 NFloat TQuotDetails::LastQuotedPrice(int clientId, int wareId, TDatabase* db) {
-    TDatabase* s = db ? db : Database;
-    if (!s) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
+    TDatabase* s = &SessionOf(db);
     QSqlQuery q = s->Query(
         QStringLiteral("select d.Price from quotationfrm m inner join quotationfrmdl d "
                        "on m.Id=d.MastId where m.ClientId=:ClientId and d.WareId=:WareId "

@@ -50,11 +50,7 @@ TSaleGathering::TSaleGathering(TDatabase* db, QObject* parent)
 }
 
 TDatabase& TSaleGathering::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 void TSaleGathering::Calculate(TSaleWhere& w) {

@@ -168,10 +168,7 @@ int TSaleCords::Search() {
     } catch (const EQzError& e) {
         // as every record set: show the statement and end the operation silently
         Close();
-        const EDatabaseError* dbe = dynamic_cast<const EDatabaseError*>(&e);
-        ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
-                 QStringLiteral("\r\n\r\n错误提示:\r\n") + (dbe ? dbe->DriverText() : e.Message()));
-        throw EAbort();
+        AbortWithSqlError(sql, e);
     }
     m_weekdays = std::move(weekdays);
     DisableControls();
@@ -194,11 +191,7 @@ TSaleSumView::TSaleSumView(TDatabase* db, QObject* parent)
 }
 
 TDatabase& TSaleSumView::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 void TSaleSumView::DeclarePeriods() {

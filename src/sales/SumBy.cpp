@@ -57,11 +57,7 @@ QVector<TListRow> ReadList(TDatabase& db, const QString& sql) {
 TSumBy::TSumBy(TDatabase* db, QObject* parent) : TQzClientDataSet(parent), m_db(db) {}
 
 TDatabase& TSumBy::Db() const {
-    TDatabase* db = m_db ? m_db : Database;
-    if (!db) {
-        throw EQzError(QStringLiteral("数据库尚未连接."));
-    }
-    return *db;
+    return SessionOf(m_db);
 }
 
 void TSumBy::DeclareFigures() {
