@@ -3,9 +3,9 @@
 #include "BenchUtil.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
-#include "grid/FltrDlg.h"
+#include "grid/ui/FltrDlg.h"
 #include "grid/GridModel.h"
-#include "grid/qzDBGrids.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

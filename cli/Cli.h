@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Database.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

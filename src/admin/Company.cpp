@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/RecordSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 TCompany* Company = nullptr;
 

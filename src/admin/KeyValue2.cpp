@@ -1,6 +1,6 @@
 #include "admin/KeyValue2.h"
 
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 TKeyValue2* KeyValue2 = nullptr;
 

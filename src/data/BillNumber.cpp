@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/SqlDialect.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 int NextKey(TDatabase& db, const QString& table, const QString& keyField) {
     db.LockTable(table);

@@ -1,7 +1,7 @@
 #include "data/DBConfig.h"
 
 #include "data/ServerAlias.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,10 @@
 #include "data/DataSet.h"
 
+#include "core/Common.h"
+
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/FilterExpr.h"
-#include "shell/Errors.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -909,4 +911,12 @@ QString TDataSet::JoinValues(const TField* field, const QString& separator,
         out += TField::TextOf(field->Kind(), m_rows[m_view[i]][c]);
     }
     return out;
+}
+
+bool CheckActive(const TDataSet* dataSet) {
+    if (dataSet && dataSet->Active()) {
+        return true;
+    }
+    ShowInfo(QStringLiteral("\r\n系统提示：请先打开数据集再操作."));
+    return false;
 }

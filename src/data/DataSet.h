@@ -233,3 +233,6 @@ private:
     int m_disableCount = 0;
     bool m_resetPending = false;
 };
+
+// Says "请先打开数据集再操作." and answers false when the set is missing or closed.
+bool CheckActive(const TDataSet* dataSet);

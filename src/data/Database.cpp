@@ -2,8 +2,8 @@
 
 #include "data/ServerAlias.h"
 #include "data/SqlDialect.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "data/FilterExpr.h"
 
 #include "data/DataSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "data/RecordSet.h"
 
 #include "data/SqliteRows.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QSqlField>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "data/SqliteRows.h"
 
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "finance/FinanceQuery.h"
 
 #include "data/RecordSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 QSqlQuery ReadQuery(TDatabase& db, const QString& sql) {
     try {

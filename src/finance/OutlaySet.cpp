@@ -1,6 +1,6 @@
 #include "finance/OutlaySet.h"
 
-#include "shell/Common.h"
+#include "core/Common.h"
 
 namespace {
 

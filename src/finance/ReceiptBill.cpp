@@ -1,7 +1,7 @@
 #include "finance/ReceiptBill.h"
 
 #include "finance/FnBillRules.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QSqlQuery>
 #include <cmath>

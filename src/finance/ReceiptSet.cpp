@@ -1,7 +1,7 @@
 #include "finance/ReceiptSet.h"
 
 #include "finance/FnBillRules.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 namespace {
 using K = TFieldKind;

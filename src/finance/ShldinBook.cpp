@@ -4,8 +4,8 @@
 #include "finance/FinanceQuery.h"
 #include "finance/ShldinFundCalc.h"
 #include "sales/SalesOptions.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QElapsedTimer>
 #include <cmath>

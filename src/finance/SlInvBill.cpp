@@ -1,7 +1,7 @@
 #include "finance/SlInvBill.h"
 
 #include "sales/SaleDetails.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -2,7 +2,7 @@
 
 #include "data/DataSet.h"
 #include "data/Database.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

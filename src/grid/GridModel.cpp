@@ -1,8 +1,8 @@
 #include "grid/GridModel.h"
 
 #include "data/DataSet.h"
-#include "shell/Errors.h"
-#include "shell/Prompt.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 
 #include <QRegularExpression>
 #include <algorithm>

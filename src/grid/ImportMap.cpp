@@ -1,7 +1,7 @@
 #include "grid/ImportMap.h"
 
 #include "data/DataSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 QList<int> TImportMap::PresetColumns(const QList<TField*>& targets, const QStringList& columns) {
     QList<int> out;

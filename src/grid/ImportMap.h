@@ -1,6 +1,6 @@
 #pragma once
 #include "grid/SheetReader.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QList>
 #include <QString>

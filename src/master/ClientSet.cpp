@@ -6,7 +6,7 @@ const QString kSelect = QStringLiteral(
     "left join districts d on d.Id=c.DistrictId");
 }
 
-TClientSet::TClientSet(QObject* parent) : TMasterSet(parent) {
+TClientSet::TClientSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     using K = TFieldKind;
     m_id = Add(K::Integer, QStringLiteral("Id"), 0, true, QStringLiteral("ID"));
     m_lookId = Add(K::WideString, QStringLiteral("LookId"), 20, true, QStringLiteral("助查码"));

@@ -6,7 +6,10 @@
 class TClientSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TClientSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TClientSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TClientSet(QObject* parent = nullptr)
+        : TClientSet(static_cast<TDatabase*>(nullptr), parent) {}
 
     void OpenAll();
     bool OpenById(int id);

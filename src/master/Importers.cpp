@@ -1,11 +1,9 @@
 #include "master/Importers.h"
 
-#include "grid/DataImport.h"
+#include "core/AppInfo.h"
 #include "master/ClientSet.h"
 #include "master/MasterSets.h"
 #include "master/WareSet.h"
-#include "shell/AppInfo.h"
-#include "shell/ModalRunner.h"
 
 #include <QDir>
 
@@ -206,10 +204,4 @@ bool TEmployeeImporter::SaveCurrent() {
     static_cast<TEmployeeSet*>(m_set.get())->GetRec(r);
     r.Id = 0;
     return TEmployeeSet::SaveRec(r);
-}
-
-bool TMasterImporter::RunImport(QWidget* owner) {
-    TDataImportFrm frm(
-        Handlers(), m_set.get(), [this] { Reset(); }, SamplePath(), m_layoutKey, owner);
-    return ExecModal(frm) == QDialog::Accepted;
 }

@@ -34,9 +34,6 @@ public:
     // Drops the collected rows.
     void Reset();
 
-    // Opens the import wizard; true when it closed with OK (the rows were saved).
-    bool RunImport(QWidget* owner = nullptr);
-
     // The whole import without windows: the sheet (by name; the first when empty), columns
     // mapped by title as the wizard presets them, collected and committed. Returns the
     // number of rows saved. Raises EImportCell for a bad cell and EQzError for the rest;

@@ -1,7 +1,7 @@
 #include "master/MasterSet.h"
 
+#include "core/Errors.h"
 #include "data/BillNumber.h"
-#include "shell/Errors.h"
 
 #include <QHash>
 #include <QList>
@@ -60,7 +60,7 @@ const QHash<QString, QList<TReference>>& References() {
 
 } // namespace
 
-TMasterSet::TMasterSet(QObject* parent) : TRecordSet(nullptr, parent) {}
+TMasterSet::TMasterSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {}
 
 TField* TMasterSet::Add(TFieldKind kind, const QString& name, int size, bool visible,
                         const QString& caption) {

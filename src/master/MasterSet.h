@@ -12,7 +12,10 @@
 class TMasterSet : public TRecordSet {
     Q_OBJECT
 public:
-    explicit TMasterSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TMasterSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TMasterSet(QObject* parent = nullptr)
+        : TMasterSet(static_cast<TDatabase*>(nullptr), parent) {}
 
     // Moves to the row of the Id in the set's own rows.
     bool LocateId(int id);

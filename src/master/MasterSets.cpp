@@ -9,7 +9,7 @@ QString S(const char* s) {
 
 // ---------------------------------------------------------------- units
 
-TUnitSet::TUnitSet(QObject* parent) : TMasterSet(parent) {
+TUnitSet::TUnitSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     m_id = Add(K::Integer, S("Id"), 0, true, S("ID"));
     m_name = Add(K::WideString, S("Name"), 30, true, S("名称"));
     m_rate = Add(K::Float, S("Rate"), 0, true, S("换算率"));
@@ -55,7 +55,7 @@ bool TUnitSet::DeleteRec(int id) {
 
 // ---------------------------------------------------------------- employees
 
-TEmployeeSet::TEmployeeSet(QObject* parent) : TMasterSet(parent) {
+TEmployeeSet::TEmployeeSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     m_id = Add(K::Integer, S("Id"), 0, true, S("ID"));
     m_name = Add(K::WideString, S("Name"), 30, true, S("姓名"));
     m_sex = Add(K::WideString, S("Sex"), 2, true, S("性别"));
@@ -112,7 +112,7 @@ bool TEmployeeSet::DeleteRec(int id) {
 
 // ---------------------------------------------------------------- departments
 
-THouseSet::THouseSet(QObject* parent) : TMasterSet(parent) {
+THouseSet::THouseSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     m_id = Add(K::Integer, S("Id"), 0, true, S("ID"));
     m_name = Add(K::WideString, S("Name"), 20, true, S("名称"));
     m_mgr = Add(K::WideString, S("Mgr"), 30, true, S("负责人"));
@@ -165,8 +165,9 @@ bool THouseSet::DeleteRec(int id) {
 
 // ---------------------------------------------------------------- Id, Name, Note tables
 
-TNamedItemSet::TNamedItemSet(const QString& table, const QString& nameCaption, QObject* parent)
-    : TMasterSet(parent), m_table(table) {
+TNamedItemSet::TNamedItemSet(const QString& table, const QString& nameCaption, TDatabase* db,
+                             QObject* parent)
+    : TMasterSet(db, parent), m_table(table) {
     m_id = Add(K::Integer, S("Id"), 0, true, S("ID"));
     m_name = Add(K::WideString, S("Name"), 30, true, nameCaption);
     m_note = Add(K::WideString, S("Note"), 50, true, S("备注"));
@@ -205,7 +206,8 @@ bool TNamedItemSet::SaveItem(const QString& table, RNamedItem& r, bool idFirst) 
                    {DBParam(S("Name"), r.Name), DBParam(S("Note"), r.Note)});
 }
 
-TBankSet::TBankSet(QObject* parent) : TNamedItemSet(S("fn_bank"), S("帐户名称"), parent) {}
+TBankSet::TBankSet(TDatabase* db, QObject* parent)
+    : TNamedItemSet(S("fn_bank"), S("帐户名称"), db, parent) {}
 
 bool TBankSet::SaveRec(RBank& r) {
     return SaveItem(S("fn_bank"), r, false);
@@ -215,8 +217,8 @@ bool TBankSet::DeleteRec(int id) {
     return DeleteRow(S("fn_bank"), S("delete from fn_bank where Id=:Id"), id);
 }
 
-TShldinItemSet::TShldinItemSet(QObject* parent)
-    : TNamedItemSet(S("shouldin_item"), S("应收项目"), parent) {}
+TShldinItemSet::TShldinItemSet(TDatabase* db, QObject* parent)
+    : TNamedItemSet(S("shouldin_item"), S("应收项目"), db, parent) {}
 
 bool TShldinItemSet::SaveRec(RShldinItem& r) {
     return SaveItem(S("shouldin_item"), r, false);
@@ -226,8 +228,8 @@ bool TShldinItemSet::DeleteRec(int id) {
     return GuardedDeleteRow(S("shouldin_item"), S("delete from shouldin_item where Id=:Id"), id);
 }
 
-TOutlayItemSet::TOutlayItemSet(QObject* parent)
-    : TNamedItemSet(S("outlay_item"), S("费用名称"), parent) {}
+TOutlayItemSet::TOutlayItemSet(TDatabase* db, QObject* parent)
+    : TNamedItemSet(S("outlay_item"), S("费用名称"), db, parent) {}
 
 bool TOutlayItemSet::SaveRec(ROutlayItem& r) {
     return SaveItem(S("outlay_item"), r, true);
@@ -239,7 +241,7 @@ bool TOutlayItemSet::DeleteRec(int id) {
 
 // ---------------------------------------------------------------- order and sale types
 
-TOrderTypeSet::TOrderTypeSet(QObject* parent) : TMasterSet(parent) {
+TOrderTypeSet::TOrderTypeSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     m_id = Add(K::Integer, S("Id"), 0, false, S("Id"));
     m_name = Add(K::WideString, S("Name"), 20, true, S("类别"));
 }
@@ -260,7 +262,7 @@ bool TOrderTypeSet::DeleteRec(int id) {
     return GuardedDeleteRow(S("orderfrmtype"), S("delete from orderfrmtype where Id=:Id"), id);
 }
 
-TSaleTypeSet::TSaleTypeSet(QObject* parent) : TMasterSet(parent) {
+TSaleTypeSet::TSaleTypeSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     m_id = Add(K::Integer, S("Id"), 0, false, S("Id"));
     m_name = Add(K::WideString, S("Name"), 20, true, S("类别"));
 }

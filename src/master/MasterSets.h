@@ -8,7 +8,10 @@
 class TUnitSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TUnitSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TUnitSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TUnitSet(QObject* parent = nullptr)
+        : TUnitSet(static_cast<TDatabase*>(nullptr), parent) {}
     void OpenAll();
     void GetRec(RUnit& r) const;
     void SetRec(const RUnit& r);
@@ -31,7 +34,10 @@ private:
 class TEmployeeSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TEmployeeSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TEmployeeSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TEmployeeSet(QObject* parent = nullptr)
+        : TEmployeeSet(static_cast<TDatabase*>(nullptr), parent) {}
     void OpenAll();
     bool OpenById(int id);
     void GetRec(REmployee& r) const;
@@ -58,7 +64,10 @@ private:
 class THouseSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit THouseSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit THouseSet(TDatabase* db, QObject* parent = nullptr);
+    explicit THouseSet(QObject* parent = nullptr)
+        : THouseSet(static_cast<TDatabase*>(nullptr), parent) {}
     // Virtual, so that a subclass may replace the list query.
     virtual void OpenAll();
     void GetRec(RHouse& r) const;
@@ -86,7 +95,7 @@ private:
 class TNamedItemSet : public TMasterSet {
     Q_OBJECT
 public:
-    TNamedItemSet(const QString& table, const QString& nameCaption, QObject* parent);
+    TNamedItemSet(const QString& table, const QString& nameCaption, TDatabase* db, QObject* parent);
     void OpenAll();
     void GetItem(RNamedItem& r) const;
     void SetItem(const RNamedItem& r);
@@ -109,7 +118,10 @@ private:
 class TBankSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    explicit TBankSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TBankSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TBankSet(QObject* parent = nullptr)
+        : TBankSet(static_cast<TDatabase*>(nullptr), parent) {}
     void GetRec(RBank& r) const { GetItem(r); }
     void SetRec(const RBank& r) { SetItem(r); }
     static bool SaveRec(RBank& r);
@@ -120,7 +132,10 @@ public:
 class TShldinItemSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    explicit TShldinItemSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TShldinItemSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TShldinItemSet(QObject* parent = nullptr)
+        : TShldinItemSet(static_cast<TDatabase*>(nullptr), parent) {}
     void GetRec(RShldinItem& r) const { GetItem(r); }
     void SetRec(const RShldinItem& r) { SetItem(r); }
     static bool SaveRec(RShldinItem& r);
@@ -130,7 +145,10 @@ public:
 class TOutlayItemSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    explicit TOutlayItemSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TOutlayItemSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TOutlayItemSet(QObject* parent = nullptr)
+        : TOutlayItemSet(static_cast<TDatabase*>(nullptr), parent) {}
     void GetRec(ROutlayItem& r) const { GetItem(r); }
     void SetRec(const ROutlayItem& r) { SetItem(r); }
     static bool SaveRec(ROutlayItem& r);
@@ -141,7 +159,10 @@ public:
 class TOrderTypeSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TOrderTypeSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TOrderTypeSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TOrderTypeSet(QObject* parent = nullptr)
+        : TOrderTypeSet(static_cast<TDatabase*>(nullptr), parent) {}
     void OpenAll();
     void GetRec(ROrderType& r) const;
     static bool DeleteRec(int id); // guarded
@@ -157,7 +178,10 @@ private:
 class TSaleTypeSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TSaleTypeSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TSaleTypeSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TSaleTypeSet(QObject* parent = nullptr)
+        : TSaleTypeSet(static_cast<TDatabase*>(nullptr), parent) {}
     void OpenAll();
     void GetRec(RSaleType& r) const;
     TField* IdFld() const { return m_id; }

@@ -1,6 +1,6 @@
 #include "master/TreeSets.h"
 
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 TTreeSet::TTreeSet(const QString& table, const QString&, const QString&, QObject* parent)
     : TQuerySet(nullptr, parent), m_table(table) {

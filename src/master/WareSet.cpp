@@ -13,7 +13,7 @@ QString JoinPieces(const QString& joined) {
 }
 } // namespace
 
-TWareSet::TWareSet(QObject* parent) : TMasterSet(parent) {
+TWareSet::TWareSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
     using K = TFieldKind;
     m_id = Add(K::Integer, QStringLiteral("Id"), 0, true, QStringLiteral("ID"));
     m_classId = Add(K::Integer, QStringLiteral("ClassId"), 0, false, QString());

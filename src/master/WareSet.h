@@ -6,7 +6,10 @@
 class TWareSet : public TMasterSet {
     Q_OBJECT
 public:
-    explicit TWareSet(QObject* parent = nullptr);
+    // db: the session to read from; nullptr means the process-wide Database.
+    explicit TWareSet(TDatabase* db, QObject* parent = nullptr);
+    explicit TWareSet(QObject* parent = nullptr)
+        : TWareSet(static_cast<TDatabase*>(nullptr), parent) {}
 
     void OpenAll();
     // Runs the single-row query; true when exactly one row came back.

@@ -1,6 +1,6 @@
 #include "reports/PreparedReport.h"
 
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "reports/PrintData.h"
 
+#include "core/Errors.h"
 #include "data/ClientDataSet.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
@@ -16,7 +17,6 @@
 #include "sales/SaleBill.h"
 #include "sales/SaleSet.h"
 #include "sales/SaledlSet.h"
-#include "shell/Errors.h"
 
 TDocumentPrintData::TDocumentPrintData(TDatabase* db) : m_db(db) {}
 

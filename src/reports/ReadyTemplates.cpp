@@ -327,79 +327,80 @@ TColumn Money(const QString& caption, const QString& expr, double width, bool su
 
 // ---------------------------------------------------------------- the documents
 
+// The goods columns of the three goods documents: code, name, part number (wider without a
+// discount column, or the brand in its place), unit, quantity, price, discount, amount, note.
+QList<TColumn> GoodsColumns(double nameWidth, double partWidth, bool discount, bool brand) {
+    QList<TColumn> c{No(), Txt("货号", "d1.WareCode", 24),
+                     Txt("品名", "d1.WareName", nameWidth, true),
+                     Txt("规格", "d1.WarePartNo", partWidth, true)};
+    if (brand) {
+        c << Txt("品牌", "d1.WareBrand", 16);
+    }
+    c << Ctr("单位", "d1.UnitName", 11) << Num("数量", "d1.Qty", 17, "Qty", true)
+      << Num("单价", "d1.Price", discount ? 17 : 18, "Price");
+    if (discount) {
+        c << Num("折扣", "d1.Discount", 11, "0.##");
+    }
+    c << Money("金额", "d1.Fund", 24) << Txt("备注", "d1.dlNote", 18, true);
+    return c;
+}
+
+// The first head row of a document to a client, and the client's contact row.
+QList<TF> ClientRow(const char* caption) {
+    return {F(caption, "d0.ClientName", 112), F("日期", "d0.BizDate", 37, "yyyy-MM-dd"),
+            F("单号", "d0.Code", 37)};
+}
+QList<TF> ContactRow() {
+    return {F("联系人", "d0.ClientLinkman", 56), F("电话", "d0.ClientTel", 56),
+            F("传真", "d0.ClientFax", 74)};
+}
+
+// The maker and the checker, then the document's own signature lines.
+QStringList MakerAndChecker(const QStringList& more) {
+    return QStringList{QStringLiteral("制单: [d0.Billman]"),
+                       QStringLiteral("审核: [d0.Checkman]")} +
+           more;
+}
+
 TRptTemplate Delivery() {
     TDocSpec s;
     s.Title = QStringLiteral("销售发货单");
-    s.Head = {{F("客户", "d0.ClientName", 112), F("日期", "d0.BizDate", 37, "yyyy-MM-dd"),
-               F("单号", "d0.Code", 37)},
+    s.Head = {ClientRow("客户"),
               {F("业务员", "d0.SalemanName", 56), F("部门", "d0.HouseName", 56),
                F("类型", "d0.TypeName", 37), F("原单号", "d0.OldCode", 37)}};
-    s.Columns = {No(),
-                 Txt("货号", "d1.WareCode", 24),
-                 Txt("品名", "d1.WareName", 36, true),
-                 Txt("规格", "d1.WarePartNo", 30, true),
-                 Ctr("单位", "d1.UnitName", 11),
-                 Num("数量", "d1.Qty", 17, "Qty", true),
-                 Num("单价", "d1.Price", 17, "Price"),
-                 Num("折扣", "d1.Discount", 11, "0.##"),
-                 Money("金额", "d1.Fund", 24),
-                 Txt("备注", "d1.dlNote", 18, true)};
+    s.Columns = GoodsColumns(36, 30, true, false);
     s.Amount = QStringLiteral("d0.TotalFund");
     s.After = {{F("货款合计", "SUM(d1.Fund)", 62, ",0.00"),
                 F("折让", "d0.DiscountFund", 40, ",0.00"), F("运费", "d0.Transcosts", 40, ",0.00"),
                 F("运输商", "d0.Conveyancer", 44)}};
-    s.Signatures = {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-                    QStringLiteral("业务员: [d0.SalemanName]"), QStringLiteral("收货人(签字):")};
+    s.Signatures = MakerAndChecker(
+        {QStringLiteral("业务员: [d0.SalemanName]"), QStringLiteral("收货人(签字):")});
     return Document(s);
 }
 
 TRptTemplate Order() {
     TDocSpec s;
     s.Title = QStringLiteral("销售订单");
-    s.Head = {{F("客户", "d0.ClientName", 112), F("日期", "d0.BizDate", 37, "yyyy-MM-dd"),
-               F("单号", "d0.Code", 37)},
-              {F("联系人", "d0.ClientLinkman", 56), F("电话", "d0.ClientTel", 56),
-               F("传真", "d0.ClientFax", 74)},
+    s.Head = {ClientRow("客户"),
+              ContactRow(),
               {F("业务员", "d0.SalemanName", 56), F("部门", "d0.HouseName", 56),
                F("交货期限", "d0.TimeLimit", 74, "yyyy-MM-dd")}};
-    s.Columns = {No(),
-                 Txt("货号", "d1.WareCode", 24),
-                 Txt("品名", "d1.WareName", 38, true),
-                 Txt("规格", "d1.WarePartNo", 32, true),
-                 Ctr("单位", "d1.UnitName", 11),
-                 Num("数量", "d1.Qty", 17, "Qty", true),
-                 Num("单价", "d1.Price", 17, "Price"),
-                 Num("折扣", "d1.Discount", 11, "0.##"),
-                 Money("金额", "d1.Fund", 24),
-                 Txt("备注", "d1.dlNote", 18, true)};
+    s.Columns = GoodsColumns(38, 32, true, false);
     s.Amount = QStringLiteral("d0.TotalFund");
-    s.Signatures = {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-                    QStringLiteral("供方(签章):"), QStringLiteral("需方(签章):")};
+    s.Signatures = MakerAndChecker({QStringLiteral("供方(签章):"), QStringLiteral("需方(签章):")});
     return Document(s);
 }
 
 TRptTemplate Quotation() {
     TDocSpec s;
     s.Title = QStringLiteral("报价单");
-    s.Head = {{F("致", "d0.ClientName", 112), F("日期", "d0.BizDate", 37, "yyyy-MM-dd"),
-               F("单号", "d0.Code", 37)},
-              {F("联系人", "d0.ClientLinkman", 56), F("电话", "d0.ClientTel", 56),
-               F("传真", "d0.ClientFax", 74)},
+    s.Head = {ClientRow("致"),
+              ContactRow(),
               {F("报价人", "d0.SalemanName", 56), F("部门", "d0.HouseName", 56),
                F("有效期至", "d0.TimeLimit", 74, "yyyy-MM-dd")}};
-    s.Columns = {No(),
-                 Txt("货号", "d1.WareCode", 24),
-                 Txt("品名", "d1.WareName", 38, true),
-                 Txt("规格", "d1.WarePartNo", 32, true),
-                 Txt("品牌", "d1.WareBrand", 16),
-                 Ctr("单位", "d1.UnitName", 11),
-                 Num("数量", "d1.Qty", 17, "Qty", true),
-                 Num("单价", "d1.Price", 18, "Price"),
-                 Money("金额", "d1.Fund", 24),
-                 Txt("备注", "d1.dlNote", 18, true)};
+    s.Columns = GoodsColumns(38, 32, false, true);
     s.Amount = QStringLiteral("d0.TotalFund");
-    s.Signatures = {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-                    QStringLiteral("报价单位(签章):")};
+    s.Signatures = MakerAndChecker({QStringLiteral("报价单位(签章):")});
     return Document(s);
 }
 
@@ -421,8 +422,8 @@ TRptTemplate Receipt() {
     s.Amount = QStringLiteral("d0.PayFund + d0.Prefund + d0.OtherFund");
     s.After = {{F("结算", "d0.PayFund", 47, ",0.00"), F("预收", "d0.Prefund", 47, ",0.00"),
                 F("其他", "d0.OtherFund", 46, ",0.00"), F("折扣", "d0.DisFund", 46, ",0.00")}};
-    s.Signatures = {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-                    QStringLiteral("经手人: [d0.HandmanName]"), QStringLiteral("交款人(签字):")};
+    s.Signatures = MakerAndChecker(
+        {QStringLiteral("经手人: [d0.HandmanName]"), QStringLiteral("交款人(签字):")});
     return Document(s);
 }
 
@@ -443,8 +444,7 @@ TRptTemplate Invoice() {
                  Num("税率", "d1.Tax", 11, "0.##"),
                  Txt("订单号", "d1.OrderCode", 20)};
     s.Amount = QStringLiteral("d0.TotalFund");
-    s.Signatures = {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-                    QStringLiteral("经手人: [d0.HandmanName]")};
+    s.Signatures = MakerAndChecker({QStringLiteral("经手人: [d0.HandmanName]")});
     return Document(s);
 }
 
@@ -458,8 +458,7 @@ TRptTemplate OtherReceivable() {
          {Lb("方向", 22), Vl("[IIF(d0.Sign < 0, '减少', '增加')]", 30), Lb("经手人", 16),
           Vl("[d0.HandmanName]", 32), Lb("部门", 16), Vl("[d0.DeptName]", 30)},
          {Lb("备注", 22), Vl("[d0.Note]", 124)}},
-        {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-         QStringLiteral("客户确认:")});
+        MakerAndChecker({QStringLiteral("客户确认:")}));
 }
 
 TRptTemplate Outlay() {
@@ -474,8 +473,7 @@ TRptTemplate Outlay() {
          {Lb("部门", 22), Vl("[d0.HouseName]", 30), Lb("业务员", 16), Vl("[d0.SalemanName]", 32),
           Lb("经手人", 16), Vl("[d0.HandmanName]", 30)},
          {Lb("备注", 22), Vl("[d0.Note]", 124)}},
-        {QStringLiteral("制单: [d0.Billman]"), QStringLiteral("审核: [d0.Checkman]"),
-         QStringLiteral("领款人(签字):")});
+        MakerAndChecker({QStringLiteral("领款人(签字):")}));
 }
 
 // ---------------------------------------------------------------- receivables

@@ -2,18 +2,13 @@
 
 #include "admin/Company.h"
 #include "admin/Operator.h"
+#include "core/Errors.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
-#include "reports/DesignerFrm.h"
-#include "reports/PreviewFrm.h"
-#include "reports/ReporterFrm.h"
-#include "shell/Errors.h"
-#include "shell/ModalRunner.h"
+#include "reports/ReportWindows.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSaveFile>
-#include <QWidget>
 
 // ---------------------------------------------------------------- TRepSet
 
@@ -123,37 +118,12 @@ TPreparedReport TRep::Prepare(QStringList* warnings) const {
 
 void TRep::Preview(int id, QWidget* owner) {
     LoadTemplate(id);
-    ShowReportPreview(Prepare(), m_title, owner);
+    ReportWindows().ShowPreview(Prepare(), m_title, owner);
 }
 
 void TRep::Design(int id, QWidget* owner) {
     LoadTemplate(id);
-    // windows that stay on top would cover the designer
-    QList<QPointer<QWidget>> onTop;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            onTop << w;
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-            w->show();
-        }
-    }
-    try {
-        RunReportDesigner(*this, owner);
-    } catch (...) {
-        for (const QPointer<QWidget>& w : onTop) {
-            if (w) {
-                w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-                w->show();
-            }
-        }
-        throw;
-    }
-    for (const QPointer<QWidget>& w : onTop) {
-        if (w) {
-            w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            w->show();
-        }
-    }
+    ReportWindows().RunDesigner(*this, owner);
 }
 
 int TRep::NewTemplate(const QString& title, int groupId) {
@@ -221,11 +191,7 @@ void TProjRep::PrintDataSets(const QList<TDataSet*>& dataSets, int groupId, QWid
     Operator->CheckRight(kRightPrint, true);
     TProjRep job;
     job.SetDataSets(dataSets);
-    TReporterFrm dlg(owner);
-    dlg.SetReper(&job);
-    dlg.SetGroupId(groupId);
-    dlg.SetCanDesign(Operator->HasRight(kRightDesign));
-    ExecModal(dlg);
+    ReportWindows().RunPrintDialog(job, groupId, Operator->HasRight(kRightDesign), owner);
 }
 
 void TProjRep::PrintJob(TRep& job, int groupId, QWidget* owner) {
@@ -233,9 +199,5 @@ void TProjRep::PrintJob(TRep& job, int groupId, QWidget* owner) {
         throw EQzError(QStringLiteral("没有登录的操作员."));
     }
     Operator->CheckRight(kRightPrint, true);
-    TReporterFrm dlg(owner);
-    dlg.SetReper(&job);
-    dlg.SetGroupId(groupId);
-    dlg.SetCanDesign(Operator->HasRight(kRightDesign));
-    ExecModal(dlg);
+    ReportWindows().RunPrintDialog(job, groupId, Operator->HasRight(kRightDesign), owner);
 }

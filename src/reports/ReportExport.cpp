@@ -1,8 +1,8 @@
 #include "reports/ReportExport.h"
 
+#include "core/AppInfo.h"
+#include "core/Errors.h"
 #include "grid/DataExport.h"
-#include "shell/AppInfo.h"
-#include "shell/Errors.h"
 
 #include <QBitArray>
 #include <QBuffer>
@@ -13,7 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextStream>
@@ -22,11 +21,11 @@
 #include <xlsxwriter.h>
 
 namespace {
-
 constexpr double kMmPerInch = 25.4;
+} // namespace
 
-void PaintAll(QPainter& painter, QPagedPaintDevice& device, const TPreparedReport& report,
-              double dotsPerMm, int from, int to) {
+void TRptExport::PaintPages(QPainter& painter, QPagedPaintDevice& device,
+                            const TPreparedReport& report, double dotsPerMm, int from, int to) {
     for (int i = from; i <= to; ++i) {
         if (i > from) {
             const TRptPreparedPage& page = report.Pages[i];
@@ -36,6 +35,8 @@ void PaintAll(QPainter& painter, QPagedPaintDevice& device, const TPreparedRepor
         TRptPaint::PaintPage(painter, report.Pages[i], dotsPerMm);
     }
 }
+
+namespace {
 
 // ---------------------------------------------------------------- spreadsheet
 
@@ -192,7 +193,8 @@ void TRptExport::ToPdf(const TPreparedReport& report, const QString& path, const
     if (!painter.begin(&writer)) {
         throw EQzError(QStringLiteral("无法写入文件 %1.").arg(path));
     }
-    PaintAll(painter, writer, report, writer.resolution() / kMmPerInch, 0, report.PageCount() - 1);
+    PaintPages(painter, writer, report, writer.resolution() / kMmPerInch, 0,
+               report.PageCount() - 1);
     if (!painter.end()) {
         throw EQzError(QStringLiteral("无法写入文件 %1.").arg(path));
     }
@@ -582,25 +584,4 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
         throw EQzError(QStringLiteral("无法写入文件 %1:\r\n%2")
                            .arg(path, QString::fromUtf8(lxw_strerror(error))));
     }
-}
-
-void TRptExport::Print(const TPreparedReport& report, QPrinter& printer, int fromPage, int toPage) {
-    if (report.Pages.isEmpty()) {
-        return;
-    }
-    const int from = fromPage > 0 ? fromPage - 1 : 0;
-    const int to = toPage > 0 ? qMin(toPage, report.PageCount()) - 1 : report.PageCount() - 1;
-    if (from > to) {
-        return;
-    }
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setPageSize(QPageSize(QSizeF(report.Pages[from].Width, report.Pages[from].Height),
-                                  QPageSize::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        throw EQzError(QStringLiteral("无法开始打印, 请检查打印机."));
-    }
-    PaintAll(painter, printer, report, printer.resolution() / kMmPerInch, from, to);
-    painter.end();
 }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-class QPrinter;
+class QPainter;
+class QPagedPaintDevice;
 
 // Output of a prepared report. Every writer raises EQzError when the file cannot be written.
 class TRptExport {
@@ -25,7 +26,8 @@ public:
     // number and date cells with the format they were printed with.
     static void ToXlsx(const TPreparedReport& report, const QString& path,
                        const QString& sheetName = QString());
-    // Pages from..to (1-based; 0, 0 for all) on a printer that is already set up.
-    static void Print(const TPreparedReport& report, QPrinter& printer, int fromPage = 0,
-                      int toPage = 0);
+    // Pages from..to (0-based, inclusive) on a device that has begun painting; the printer of
+    // the windows library and the PDF writer share it.
+    static void PaintPages(QPainter& painter, QPagedPaintDevice& device,
+                           const TPreparedReport& report, double dotsPerMm, int from, int to);
 };

@@ -1,8 +1,8 @@
 #include "reports/ReportExpr.h"
 
+#include "core/Common.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
-#include "shell/Common.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "reports/ReportTemplate.h"
 
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "sales/BillStore.h"
 
 #include "admin/Operator.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "data/BillNumber.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

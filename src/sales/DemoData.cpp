@@ -4,10 +4,10 @@
 #include "sales/DemoSupport.h"
 
 #include "admin/Operator.h"
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
-#include "shell/Errors.h"
 
 #include <QHash>
 #include <QSqlError>

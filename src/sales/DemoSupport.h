@@ -1,8 +1,8 @@
 #pragma once
 // Building blocks of the demonstration data generators (goods documents and money side).
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
-#include "shell/Errors.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -8,35 +8,16 @@ const TBillKind kOrderKind{QStringLiteral("orderfrm"), QStringLiteral("orderfrmd
                            QStringLiteral("CD"), 55};
 
 TDBParams MasterParams(const ROrder& b) {
-    return {DBParam(QStringLiteral("Code"), b.Code),
-            DBParam(QStringLiteral("OldCode"), b.OldCode),
-            DBParam(QStringLiteral("BizDate"), ParamOf(b.BizDate)),
-            DBParam(QStringLiteral("ClientId"), ParamOf(b.ClientId)),
-            DBParam(QStringLiteral("SalemanId"), ParamOf(b.SalemanId)),
-            DBParam(QStringLiteral("HouseId"), ParamOf(b.HouseId)),
-            DBParam(QStringLiteral("TypeId"), ParamOf(b.TypeId)),
-            DBParam(QStringLiteral("TotalFund"), b.TotalFund),
-            DBParam(QStringLiteral("Billman"), b.Billman),
-            DBParam(QStringLiteral("BillTime"), ParamOf(b.BillTime)),
-            DBParam(QStringLiteral("Note"), b.Note),
-            DBParam(QStringLiteral("TimeLimit"), ParamOf(b.TimeLimit)),
-            DBParam(QStringLiteral("Id"), b.Id)};
+    TDBParams p = GoodsHeadParams(b);
+    p << DBParam(QStringLiteral("TypeId"), ParamOf(b.TypeId));
+    p << DBParam(QStringLiteral("TimeLimit"), ParamOf(b.TimeLimit));
+    return p;
 }
 
 TDBParams LineParams(const ROrderdl& l) {
-    return {DBParam(QStringLiteral("MastId"), l.MastId),
-            DBParam(QStringLiteral("WareId"), l.WareId),
-            DBParam(QStringLiteral("WareColor"), l.WareColor),
-            DBParam(QStringLiteral("WareSize"), l.WareSize),
-            DBParam(QStringLiteral("WareProp"), l.WareProp),
-            DBParam(QStringLiteral("UnitName"), l.UnitName),
-            DBParam(QStringLiteral("UnitRate"), l.UnitRate),
-            DBParam(QStringLiteral("Qty"), ParamOf(l.Qty)),
-            DBParam(QStringLiteral("Price"), ParamOf(l.Price)),
-            DBParam(QStringLiteral("Discount"), ParamOf(l.Discount)),
-            DBParam(QStringLiteral("Fund"), ParamOf(l.Fund)),
-            DBParam(QStringLiteral("dlNote"), l.dlNote),
-            DBParam(QStringLiteral("dlId"), l.dlId)};
+    TDBParams p = GoodsLineParams(l);
+    p << DBParam(QStringLiteral("Discount"), ParamOf(l.Discount));
+    return p;
 }
 
 } // namespace
@@ -61,25 +42,10 @@ bool TOrderBill::LoadBill(int id, ROrder& bill) const {
     }
     const TColumns c(m);
     ROrder b;
-    b.Id = m.value(c["Id"]).toInt();
-    b.Code = m.value(c["Code"]).toString();
-    b.OldCode = m.value(c["OldCode"]).toString();
-    b.BizDate = DateTimeOf(m.value(c["BizDate"]));
-    b.HouseId = NIntOf(m.value(c["HouseId"]));
-    b.SalemanId = NIntOf(m.value(c["SalemanId"]));
-    b.ClientId = NIntOf(m.value(c["ClientId"]));
+    ReadGoodsHead(m, c, b);
     b.TypeId = NIntOf(m.value(c["TypeId"]));
-    b.HouseName = m.value(c["HouseName"]).toString();
-    b.SalemanName = m.value(c["SalemanName"]).toString();
-    b.ClientName = m.value(c["ClientName"]).toString();
     b.TypeName = m.value(c["TypeName"]).toString();
     b.TimeLimit = DateTimeOf(m.value(c["TimeLimit"]));
-    b.TotalFund = m.value(c["TotalFund"]).toDouble();
-    b.Billman = m.value(c["Billman"]).toString();
-    b.Checkman = m.value(c["Checkman"]).toString();
-    b.BillTime = DateTimeOf(m.value(c["BillTime"]));
-    b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
-    b.Note = m.value(c["Note"]).toString();
     if (m.next()) {
         return false;
     }
@@ -95,25 +61,8 @@ bool TOrderBill::LoadBill(int id, ROrder& bill) const {
     const TColumns k(d);
     while (d.next()) {
         ROrderdl l;
-        l.dlId = d.value(k["dlId"]).toInt();
-        l.MastId = d.value(k["MastId"]).toInt();
-        l.WareId = d.value(k["WareId"]).toInt();
-        l.WareCode = d.value(k["WareCode"]).toString();
-        l.WareName = d.value(k["WareName"]).toString();
-        l.WarePartNo = d.value(k["WarePartNo"]).toString();
-        l.WareBrand = d.value(k["WareBrand"]).toString();
-        l.WarePackage = d.value(k["WarePackage"]).toString();
-        l.WareUnit = d.value(k["WareUnit"]).toString();
-        l.WareColor = d.value(k["WareColor"]).toString();
-        l.WareSize = d.value(k["WareSize"]).toString();
-        l.WareProp = d.value(k["WareProp"]).toString();
-        l.UnitRate = d.value(k["UnitRate"]).toDouble();
-        l.UnitName = d.value(k["UnitName"]).toString();
-        l.Qty = NFloatOf(d.value(k["Qty"]));
-        l.Price = NFloatOf(d.value(k["Price"]));
+        ReadGoodsLine(d, k, l);
         l.Discount = NFloatOf(d.value(k["Discount"]));
-        l.Fund = NFloatOf(d.value(k["Fund"]));
-        l.dlNote = d.value(k["dlNote"]).toString();
         b.Lines << l;
     }
     bill = std::move(b);
@@ -150,38 +99,12 @@ bool TOrderBill::DropBill(const ROrder& bill, QString& message) const {
 
 ROrder TOrderBill::NewFromQuotation(const RQuot& quot) const {
     ROrder o;
-    const QDateTime now = QDateTime::currentDateTime();
-    o.BizDate =
-        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    o.BillTime = o.BizDate;
-    o.HouseId = quot.HouseId;
-    o.SalemanId = quot.SalemanId;
-    o.ClientId = quot.ClientId;
-    o.HouseName = quot.HouseName;
-    o.SalemanName = quot.SalemanName;
-    o.ClientName = quot.ClientName;
-    o.TotalFund = quot.TotalFund;
+    StartFromHead(quot, o, m_store.Op().LoginId);
     o.TypeId = 1;
-    o.Billman = m_store.Op().LoginId;
     for (const RQuotdl& q : quot.Lines) {
         ROrderdl l;
-        l.WareId = q.WareId;
-        l.WareCode = q.WareCode;
-        l.WareName = q.WareName;
-        l.WarePartNo = q.WarePartNo;
-        l.WareBrand = q.WareBrand;
-        l.WarePackage = q.WarePackage;
-        l.WareUnit = q.WareUnit;
-        l.WareColor = q.WareColor;
-        l.WareSize = q.WareSize;
-        l.WareProp = q.WareProp;
-        l.UnitRate = q.UnitRate;
-        l.UnitName = q.UnitName;
-        l.Qty = q.Qty;
-        l.Price = q.Price;
+        l.TakeGoods(q);
         l.Discount = 1.0;
-        l.Fund = q.Fund;
-        l.dlNote = q.dlNote;
         o.Lines << l;
     }
     return o;

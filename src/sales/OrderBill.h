@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/BillStore.h"
+#include "sales/GoodsBill.h"
 #include "sales/QuotBill.h"
 
 #include <QDateTime>
@@ -8,50 +8,16 @@
 #include <functional>
 
 // A sales order line (table orderfrmdl). Fund = Qty × Price × Discount, 2 decimals.
-struct ROrderdl {
-    int dlId = 0; // below 1: not saved yet
-    int MastId = 0;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
-    double UnitRate = 1;
-    QString UnitName;
-    NFloat Qty;
-    NFloat Price;
+struct ROrderdl : RGoodsLine {
     NFloat Discount;
-    NFloat Fund;
-    QString dlNote;
 };
 using ROrderdls = QVector<ROrderdl>;
 
 // A sales order (table orderfrm) with its lines. Id 0: not saved yet.
-struct ROrder {
-    int Id = 0;
-    QString Code;
-    QString OldCode;
-    QDateTime BizDate;
-    NInt HouseId;
-    NInt SalemanId;
-    NInt ClientId;
+struct ROrder : RGoodsHead {
     NInt TypeId;
-    QString HouseName;
-    QString SalemanName;
-    QString ClientName;
     QString TypeName;
     QDateTime TimeLimit; // delivery deadline; invalid = none
-    double TotalFund = 0;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
     ROrderdls Lines;
 };
 

@@ -1,8 +1,8 @@
 #include "sales/OrderProgress.h"
 
+#include "core/Errors.h"
 #include "sales/KindConverter.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "sales/OrderWareSums.h"
 
+#include "core/Errors.h"
 #include "sales/OrderProgress.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -8,33 +8,14 @@ const TBillKind kQuotKind{QStringLiteral("quotationfrm"), QStringLiteral("quotat
                           QStringLiteral("CD"), 58};
 
 TDBParams MasterParams(const RQuot& b) {
-    return {DBParam(QStringLiteral("Code"), b.Code),
-            DBParam(QStringLiteral("OldCode"), b.OldCode),
-            DBParam(QStringLiteral("BizDate"), ParamOf(b.BizDate)),
-            DBParam(QStringLiteral("ClientId"), ParamOf(b.ClientId)),
-            DBParam(QStringLiteral("SalemanId"), ParamOf(b.SalemanId)),
-            DBParam(QStringLiteral("HouseId"), ParamOf(b.HouseId)),
-            DBParam(QStringLiteral("TotalFund"), b.TotalFund),
-            DBParam(QStringLiteral("Billman"), b.Billman),
-            DBParam(QStringLiteral("BillTime"), ParamOf(b.BillTime)),
-            DBParam(QStringLiteral("Note"), b.Note),
-            DBParam(QStringLiteral("TimeLimit"), ParamOf(b.TimeLimit)),
-            DBParam(QStringLiteral("Id"), b.Id)};
+    TDBParams p = GoodsHeadParams(b);
+    p << DBParam(QStringLiteral("TimeLimit"), ParamOf(b.TimeLimit));
+    return p;
 }
 
 TDBParams LineParams(const RQuotdl& l) {
-    return {DBParam(QStringLiteral("MastId"), l.MastId),
-            DBParam(QStringLiteral("WareId"), l.WareId),
-            DBParam(QStringLiteral("WareColor"), l.WareColor),
-            DBParam(QStringLiteral("WareSize"), l.WareSize),
-            DBParam(QStringLiteral("WareProp"), l.WareProp),
-            DBParam(QStringLiteral("UnitRate"), l.UnitRate),
-            DBParam(QStringLiteral("UnitName"), l.UnitName),
-            DBParam(QStringLiteral("Qty"), ParamOf(l.Qty)),
-            DBParam(QStringLiteral("Price"), ParamOf(l.Price)),
-            DBParam(QStringLiteral("Fund"), ParamOf(l.Fund)),
-            DBParam(QStringLiteral("dlNote"), l.dlNote),
-            DBParam(QStringLiteral("dlId"), l.dlId)};
+    TDBParams p = GoodsLineParams(l);
+    return p;
 }
 
 } // namespace
@@ -57,23 +38,8 @@ bool TQuotBill::LoadBill(int id, RQuot& bill) const {
     }
     const TColumns c(m);
     RQuot b;
-    b.Id = m.value(c["Id"]).toInt();
-    b.Code = m.value(c["Code"]).toString();
-    b.OldCode = m.value(c["OldCode"]).toString();
-    b.BizDate = DateTimeOf(m.value(c["BizDate"]));
-    b.HouseId = NIntOf(m.value(c["HouseId"]));
-    b.SalemanId = NIntOf(m.value(c["SalemanId"]));
-    b.ClientId = NIntOf(m.value(c["ClientId"]));
-    b.HouseName = m.value(c["HouseName"]).toString();
-    b.SalemanName = m.value(c["SalemanName"]).toString();
-    b.ClientName = m.value(c["ClientName"]).toString();
+    ReadGoodsHead(m, c, b);
     b.TimeLimit = DateTimeOf(m.value(c["TimeLimit"]));
-    b.TotalFund = m.value(c["TotalFund"]).toDouble();
-    b.Billman = m.value(c["Billman"]).toString();
-    b.Checkman = m.value(c["Checkman"]).toString();
-    b.BillTime = DateTimeOf(m.value(c["BillTime"]));
-    b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
-    b.Note = m.value(c["Note"]).toString();
     if (m.next()) {
         return false; // the bill exists only when exactly one row comes back
     }
@@ -90,24 +56,7 @@ bool TQuotBill::LoadBill(int id, RQuot& bill) const {
     const TColumns k(d);
     while (d.next()) {
         RQuotdl l;
-        l.dlId = d.value(k["dlId"]).toInt();
-        l.MastId = d.value(k["MastId"]).toInt();
-        l.WareId = d.value(k["WareId"]).toInt();
-        l.WareCode = d.value(k["WareCode"]).toString();
-        l.WareName = d.value(k["WareName"]).toString();
-        l.WarePartNo = d.value(k["WarePartNo"]).toString();
-        l.WareBrand = d.value(k["WareBrand"]).toString();
-        l.WarePackage = d.value(k["WarePackage"]).toString();
-        l.WareUnit = d.value(k["WareUnit"]).toString();
-        l.WareColor = d.value(k["WareColor"]).toString();
-        l.WareSize = d.value(k["WareSize"]).toString();
-        l.WareProp = d.value(k["WareProp"]).toString();
-        l.UnitRate = d.value(k["UnitRate"]).toDouble();
-        l.UnitName = d.value(k["UnitName"]).toString();
-        l.Qty = NFloatOf(d.value(k["Qty"]));
-        l.Price = NFloatOf(d.value(k["Price"]));
-        l.Fund = NFloatOf(d.value(k["Fund"]));
-        l.dlNote = d.value(k["dlNote"]).toString();
+        ReadGoodsLine(d, k, l);
         b.Lines << l;
     }
     bill = std::move(b);

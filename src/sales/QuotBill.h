@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/BillStore.h"
+#include "sales/GoodsBill.h"
 
 #include <QDateTime>
 #include <QString>
@@ -7,47 +7,12 @@
 #include <functional>
 
 // A quotation line ("报价单" detail, table quotationfrmdl). Fund = Qty × Price, 2 decimals.
-struct RQuotdl {
-    int dlId = 0; // below 1: not saved yet
-    int MastId = 0;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
-    double UnitRate = 1;
-    QString UnitName;
-    NFloat Qty;
-    NFloat Price;
-    NFloat Fund;
-    QString dlNote;
-};
+struct RQuotdl : RGoodsLine {};
 using RQuotdls = QVector<RQuotdl>;
 
 // A quotation (table quotationfrm) with its lines. Id 0: not saved yet.
-struct RQuot {
-    int Id = 0;
-    QString Code;
-    QString OldCode;
-    QDateTime BizDate;
-    NInt HouseId;
-    NInt SalemanId;
-    NInt ClientId;
-    QString HouseName;
-    QString SalemanName;
-    QString ClientName;
+struct RQuot : RGoodsHead {
     QDateTime TimeLimit; // valid until; invalid = none
-    double TotalFund = 0;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
     RQuotdls Lines;
 };
 

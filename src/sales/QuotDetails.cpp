@@ -1,7 +1,7 @@
 #include "sales/QuotDetails.h"
 
+#include "core/Errors.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
 
 namespace {
 using K = TFieldKind;

@@ -9,48 +9,23 @@ const TBillKind kSaleKind{QStringLiteral("sale"), QStringLiteral("saledl"), QStr
                           17};
 
 TDBParams MasterParams(const RSale& b) {
-    return {DBParam(QStringLiteral("Code"), b.Code),
-            DBParam(QStringLiteral("OldCode"), b.OldCode),
-            DBParam(QStringLiteral("BizDate"), ParamOf(b.BizDate)),
-            DBParam(QStringLiteral("ClientId"), ParamOf(b.ClientId)),
-            DBParam(QStringLiteral("SalemanId"), ParamOf(b.SalemanId)),
-            DBParam(QStringLiteral("HouseId"), ParamOf(b.HouseId)),
-            DBParam(QStringLiteral("TypeId"), ParamOf(b.TypeId)),
-            DBParam(QStringLiteral("DiscountFund"), b.DiscountFund),
-            DBParam(QStringLiteral("TotalFund"), b.TotalFund),
-            DBParam(QStringLiteral("Billman"), b.Billman),
-            DBParam(QStringLiteral("BillTime"), ParamOf(b.BillTime)),
-            DBParam(QStringLiteral("Note"), b.Note),
-            DBParam(QStringLiteral("Conveyancer"), b.Conveyancer),
-            DBParam(QStringLiteral("Transcosts"), b.Transcosts),
-            DBParam(QStringLiteral("Transcode"), b.Transcode),
-            DBParam(QStringLiteral("Id"), b.Id)};
+    TDBParams p = GoodsHeadParams(b);
+    p << DBParam(QStringLiteral("TypeId"), ParamOf(b.TypeId));
+    p << DBParam(QStringLiteral("DiscountFund"), b.DiscountFund);
+    p << DBParam(QStringLiteral("Conveyancer"), b.Conveyancer);
+    p << DBParam(QStringLiteral("Transcosts"), b.Transcosts);
+    p << DBParam(QStringLiteral("Transcode"), b.Transcode);
+    return p;
 }
 
 TDBParams LineParams(const RSaledl& l) {
-    return {DBParam(QStringLiteral("MastId"), l.MastId),
-            DBParam(QStringLiteral("WareId"), l.WareId),
-            DBParam(QStringLiteral("WareColor"), l.WareColor),
-            DBParam(QStringLiteral("WareSize"), l.WareSize),
-            DBParam(QStringLiteral("WareProp"), l.WareProp),
-            DBParam(QStringLiteral("UnitName"), l.UnitName),
-            DBParam(QStringLiteral("UnitRate"), l.UnitRate),
-            DBParam(QStringLiteral("Qty"), ParamOf(l.Qty)),
-            DBParam(QStringLiteral("Price"), ParamOf(l.Price)),
-            DBParam(QStringLiteral("Discount"), ParamOf(l.Discount)),
-            DBParam(QStringLiteral("Fund"), ParamOf(l.Fund)),
-            DBParam(QStringLiteral("dlNote"), l.dlNote),
-            DBParam(QStringLiteral("OrdlId"), ParamOf(l.OrdlId)),
-            DBParam(QStringLiteral("CostPrice"), ParamOf(l.CostPrice)),
-            DBParam(QStringLiteral("InnerPrice"), ParamOf(l.InnerPrice)),
-            DBParam(QStringLiteral("ProfitRate"), ParamOf(l.ProfitRate)),
-            DBParam(QStringLiteral("dlId"), l.dlId)};
-}
-
-QDateTime NowToTheSecond() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(),
-                     QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    TDBParams p = GoodsLineParams(l);
+    p << DBParam(QStringLiteral("Discount"), ParamOf(l.Discount));
+    p << DBParam(QStringLiteral("OrdlId"), ParamOf(l.OrdlId));
+    p << DBParam(QStringLiteral("CostPrice"), ParamOf(l.CostPrice));
+    p << DBParam(QStringLiteral("InnerPrice"), ParamOf(l.InnerPrice));
+    p << DBParam(QStringLiteral("ProfitRate"), ParamOf(l.ProfitRate));
+    return p;
 }
 
 } // namespace
@@ -74,28 +49,13 @@ bool TSaleBill::LoadBill(int id, RSale& bill) const {
     }
     const TColumns c(m);
     RSale b;
-    b.Id = m.value(c["Id"]).toInt();
-    b.Code = m.value(c["Code"]).toString();
-    b.OldCode = m.value(c["OldCode"]).toString();
-    b.BizDate = DateTimeOf(m.value(c["BizDate"]));
-    b.HouseId = NIntOf(m.value(c["HouseId"]));
-    b.SalemanId = NIntOf(m.value(c["SalemanId"]));
-    b.ClientId = NIntOf(m.value(c["ClientId"]));
+    ReadGoodsHead(m, c, b);
     b.TypeId = NIntOf(m.value(c["TypeId"]));
-    b.HouseName = m.value(c["HouseName"]).toString();
-    b.SalemanName = m.value(c["SalemanName"]).toString();
-    b.ClientName = m.value(c["ClientName"]).toString();
     b.TypeName = m.value(c["TypeName"]).toString();
     b.DiscountFund = m.value(c["DiscountFund"]).toDouble();
-    b.TotalFund = m.value(c["TotalFund"]).toDouble();
     b.Conveyancer = m.value(c["Conveyancer"]).toString();
     b.Transcode = m.value(c["Transcode"]).toString();
     b.Transcosts = m.value(c["Transcosts"]).toDouble();
-    b.Billman = m.value(c["Billman"]).toString();
-    b.Checkman = m.value(c["Checkman"]).toString();
-    b.BillTime = DateTimeOf(m.value(c["BillTime"]));
-    b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
-    b.Note = m.value(c["Note"]).toString();
     if (m.next()) {
         return false; // the bill exists only when exactly one row comes back
     }
@@ -115,26 +75,8 @@ bool TSaleBill::LoadBill(int id, RSale& bill) const {
     const TColumns k(d);
     while (d.next()) {
         RSaledl l;
-        l.dlId = d.value(k["dlId"]).toInt();
-        l.MastId = d.value(k["MastId"]).toInt();
-        l.WareId = d.value(k["WareId"]).toInt();
-        l.WareCode = d.value(k["WareCode"]).toString();
-        l.WareName = d.value(k["WareName"]).toString();
-        l.WarePartNo = d.value(k["WarePartNo"]).toString();
-        l.WareBrand = d.value(k["WareBrand"]).toString();
-        l.WarePackage = d.value(k["WarePackage"]).toString();
-        l.WareUnit = d.value(k["WareUnit"]).toString();
-        l.WareColor = d.value(k["WareColor"]).toString();
-        l.WareSize = d.value(k["WareSize"]).toString();
-        l.WareProp = d.value(k["WareProp"]).toString();
-        // the number as stored, fractions included, so that a reload and save keeps it
-        l.UnitRate = d.value(k["UnitRate"]).toDouble();
-        l.UnitName = d.value(k["UnitName"]).toString();
-        l.Qty = NFloatOf(d.value(k["Qty"]));
-        l.Price = NFloatOf(d.value(k["Price"]));
+        ReadGoodsLine(d, k, l);
         l.Discount = NFloatOf(d.value(k["Discount"]));
-        l.Fund = NFloatOf(d.value(k["Fund"]));
-        l.dlNote = d.value(k["dlNote"]).toString();
         l.OrdlId = NIntOf(d.value(k["OrdlId"]));
         l.OrdCode = d.value(k["OrdCode"]).toString();
         l.CostPrice = NFloatOf(d.value(k["CostPrice"]));
@@ -183,17 +125,8 @@ bool TSaleBill::DropBill(const RSale& bill, QString& message) const {
 
 void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {
     RSale s;
-    s.BizDate = NowToTheSecond();
-    s.BillTime = s.BizDate;
-    s.HouseId = order.HouseId;
-    s.SalemanId = order.SalemanId;
-    s.ClientId = order.ClientId;
-    s.HouseName = order.HouseName;
-    s.SalemanName = order.SalemanName;
-    s.ClientName = order.ClientName;
-    s.TotalFund = order.TotalFund;
+    StartFromHead(order, s, m_store.Op().LoginId);
     s.TypeId = 1;
-    s.Billman = m_store.Op().LoginId;
 
     // Cost, settlement price and commission come from the goods as for any line made in the
     // bill window; without them the profit of these lines would count the whole amount.
@@ -224,23 +157,8 @@ void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {
 
     for (const ROrderdl& o : order.Lines) {
         RSaledl l;
-        l.WareId = o.WareId;
-        l.WareCode = o.WareCode;
-        l.WareName = o.WareName;
-        l.WarePartNo = o.WarePartNo;
-        l.WareBrand = o.WareBrand;
-        l.WarePackage = o.WarePackage;
-        l.WareUnit = o.WareUnit;
-        l.WareColor = o.WareColor;
-        l.WareSize = o.WareSize;
-        l.WareProp = o.WareProp;
-        l.UnitRate = o.UnitRate;
-        l.UnitName = o.UnitName;
-        l.Qty = o.Qty; // the full ordered quantity, whatever was delivered already
-        l.Price = o.Price;
+        l.TakeGoods(o); // the full ordered quantity, whatever was delivered already
         l.Discount = o.Discount;
-        l.Fund = o.Fund;
-        l.dlNote = o.dlNote;
         l.OrdlId = o.dlId;
         l.OrdCode = order.Code;
         const auto it = prices.constFind(o.WareId);

@@ -1,5 +1,5 @@
 #pragma once
-#include "sales/BillStore.h"
+#include "sales/GoodsBill.h"
 #include "sales/OrderBill.h"
 
 #include <QDateTime>
@@ -9,26 +9,8 @@
 
 // A delivery line (table saledl). Fund = Qty × Price × Discount, 2 decimals; quantities in
 // base units are Qty × UnitRate.
-struct RSaledl {
-    int dlId = 0; // below 1: not saved yet
-    int MastId = 0;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
-    double UnitRate = 1;
-    QString UnitName;
-    NFloat Qty;
-    NFloat Price;
+struct RSaledl : RGoodsLine {
     NFloat Discount;
-    NFloat Fund;
-    QString dlNote;
     NInt OrdlId; // the order line delivered, none when not against an order
     QString OrdCode;
     NFloat CostPrice;  // per base unit, from the goods when the line was made
@@ -38,29 +20,14 @@ struct RSaledl {
 using RSaledls = QVector<RSaledl>;
 
 // A delivery bill (table sale) with its lines. Id 0: not saved yet.
-struct RSale {
-    int Id = 0;
-    QString Code;
-    QString OldCode;
-    QDateTime BizDate;
-    NInt HouseId;
-    NInt SalemanId;
-    NInt ClientId;
+struct RSale : RGoodsHead {
     NInt TypeId;
-    QString HouseName;
-    QString SalemanName;
-    QString ClientName;
     QString TypeName;
     double DiscountFund = 0;
-    double TotalFund = 0; // sum of line Fund − DiscountFund + Transcosts
+    // TotalFund: sum of line Fund − DiscountFund + Transcosts
     QString Conveyancer;
     QString Transcode;
     double Transcosts = 0;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
     RSaledls Lines;
 };
 

@@ -1,7 +1,7 @@
 #include "sales/SaleGathering.h"
 
+#include "core/Errors.h"
 #include "sales/KindConverter.h"
-#include "shell/Errors.h"
 
 #include <QSqlQuery>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "sales/SaleSumView.h"
 
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "sales/SalesOptions.h"
 #include "sales/SumBy.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "sales/SalesOptions.h"
 
-#include "shell/Common.h"
+#include "core/Common.h"
 
 TSalesOptions& SalesOptions() {
     static TSalesOptions options;

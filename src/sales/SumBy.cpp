@@ -1,10 +1,13 @@
 #include "sales/SumBy.h"
 
-#include "shell/Common.h"
+#include "master/ClientSet.h"
+#include "master/MasterSets.h"
 
+#include "core/Common.h"
+
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -37,6 +40,29 @@ double Num(const QVariant& v) {
 struct TListRow {
     QVector<QVariant> Values;
 };
+
+// The rows of a master set opened on the summary's session, the given fields, by Id.
+template <class TSet> QVector<TListRow> ReadMaster(TSet& set, const QStringList& fields) {
+    set.OpenAll();
+    QList<TField*> f;
+    for (const QString& name : fields) {
+        f << set.FieldByName(name);
+    }
+    QVector<TListRow> rows;
+    rows.reserve(set.RecordCount());
+    for (set.First(); !set.Eof(); set.Next()) {
+        TListRow r;
+        r.Values.reserve(f.size());
+        for (const TField* x : f) {
+            r.Values << x->Value();
+        }
+        rows << std::move(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const TListRow& a, const TListRow& b) {
+        return a.Values[0].toInt() < b.Values[0].toInt();
+    });
+    return rows;
+}
 
 QVector<TListRow> ReadList(TDatabase& db, const QString& sql) {
     QSqlQuery q = db.Query(sql);
@@ -231,9 +257,10 @@ void TSumByClient::Calculate(TSaleWhere& where) {
                   false);
     const auto index = IndexSales(sales);
     QVector<QVector<QVariant>> rows;
-    for (const TListRow& c : ReadList(
-             Db(), QStringLiteral("select Id, Name, Linkman, Tel, Fax, Addr from client order by "
-                                  "Id"))) {
+    TClientSet clients(&Db());
+    for (const TListRow& c : ReadMaster(clients, {QStringLiteral("Id"), QStringLiteral("Name"),
+                                                  QStringLiteral("Linkman"), QStringLiteral("Tel"),
+                                                  QStringLiteral("Fax"), QStringLiteral("Addr")})) {
         QVector<QVariant> row = NewRow();
         const int id = c.Values[0].toInt();
         row[ClientIdFld->Index()] = c.Values[0];
@@ -270,8 +297,8 @@ void TSumByHouse::Calculate(TSaleWhere& where) {
                   false);
     const auto index = IndexSales(sales);
     QVector<QVector<QVariant>> rows;
-    for (const TListRow& h :
-         ReadList(Db(), QStringLiteral("select Id, Name from warehouse order by Id"))) {
+    THouseSet houses(&Db());
+    for (const TListRow& h : ReadMaster(houses, {QStringLiteral("Id"), QStringLiteral("Name")})) {
         QVector<QVariant> row = NewRow();
         const int id = h.Values[0].toInt();
         row[HouseIdFld->Index()] = h.Values[0];
@@ -308,8 +335,9 @@ void TSumBySaleman::Calculate(TSaleWhere& where) {
         true);
     const auto index = IndexSales(sales);
     // in the order of the employee list (by name)
+    TEmployeeSet employeeSet(&Db());
     QVector<TListRow> employees =
-        ReadList(Db(), QStringLiteral("select Id, Name from employee order by Id"));
+        ReadMaster(employeeSet, {QStringLiteral("Id"), QStringLiteral("Name")});
     std::stable_sort(employees.begin(), employees.end(), [](const TListRow& a, const TListRow& b) {
         return a.Values[1].toString() < b.Values[1].toString();
     });

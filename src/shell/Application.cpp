@@ -1,9 +1,10 @@
 #include "shell/Application.h"
 
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
-#include "shell/Prompt.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+#include "reports/ui/ReportWindowsImpl.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,6 +25,7 @@ TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv
     setApplicationName(QStringLiteral("qzsale"));
     setOrganizationName(QStringLiteral("qzsale"));
     setFont(ProgramFont(12));
+    InstallReportWindows();
 }
 
 void TQzApplication::SetErrorHandler(TErrorHandler handler) {

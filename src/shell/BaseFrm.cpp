@@ -1,6 +1,6 @@
 #include "shell/BaseFrm.h"
 
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "shell/DBConfigFrm.h"
 
 #include "data/DBConfig.h"
-#include "shell/Common.h"
-#include "shell/Prompt.h"
+#include "core/Common.h"
+#include "core/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

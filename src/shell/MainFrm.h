@@ -1,5 +1,5 @@
 #pragma once
-#include "admin/Login.h"
+#include "admin/ui/Login.h"
 #include "shell/DesktopLayout.h"
 
 #include <QHash>

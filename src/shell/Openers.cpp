@@ -1,10 +1,10 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
-#include "admin/CompanyInfoFrm.h"
-#include "admin/OperatorsFrm.h"
-#include "admin/OptionSettingFrm.h"
-#include "admin/PasswordChangerFrm.h"
-#include "master/Factory.h"
+#include "admin/ui/CompanyInfoFrm.h"
+#include "admin/ui/OperatorsFrm.h"
+#include "admin/ui/OptionSettingFrm.h"
+#include "admin/ui/PasswordChangerFrm.h"
+#include "master/ui/Factory.h"
 #include "shell/ShellHooks.h"
 
 void RegisterProgramOpeners() {

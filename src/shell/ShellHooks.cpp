@@ -1,6 +1,6 @@
 #include "shell/ShellHooks.h"
 
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QHash>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "shell/SplashFrm.h"
 
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "admin/CompanyInfoFrm.h"
-#include "grid/qzCtrls.h"
+#include "admin/ui/CompanyInfoFrm.h"
+#include "grid/ui/qzCtrls.h"
 
 #include <QPushButton>
 #include <QSqlQuery>

@@ -3,14 +3,14 @@
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "admin/Login.h"
-#include "admin/OperatorEditorFrm.h"
+#include "admin/ui/Login.h"
+#include "admin/ui/OperatorEditorFrm.h"
 #include "admin/OperatorSet.h"
-#include "admin/OperatorsFrm.h"
-#include "admin/PasswordChangerFrm.h"
-#include "grid/qzCtrls.h"
-#include "shell/AppInfo.h"
-#include "shell/Errors.h"
+#include "admin/ui/OperatorsFrm.h"
+#include "admin/ui/PasswordChangerFrm.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -4,9 +4,9 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "admin/KeyValue2.h"
-#include "admin/OptionSettingFrm.h"
+#include "admin/ui/OptionSettingFrm.h"
 #include "admin/PickListSet.h"
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 
 #include <QButtonGroup>
 #include <QListWidget>

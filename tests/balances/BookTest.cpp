@@ -1,7 +1,7 @@
 #include "BalancesFixture.h"
 #include "TestRegistry.h"
 #include "finance/ShldinBook.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,8 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
+
+#include "reports/ui/ReportWindowsImpl.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    InstallReportWindows();
     QStringList args = app.arguments();
     QString only;
     if (args.size() > 1 && !args[1].startsWith('-')) {

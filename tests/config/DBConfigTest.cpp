@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "data/Database.h"
 #include "data/ServerAlias.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 #include "TestRegistry.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "data/Database.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QMutex>
 #include <QTest>

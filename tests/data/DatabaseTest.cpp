@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QTest>
 

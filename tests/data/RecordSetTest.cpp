@@ -4,7 +4,7 @@
 #include "TestRegistry.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "data/Schema.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

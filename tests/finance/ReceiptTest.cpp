@@ -2,8 +2,8 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "finance/ReceiptSet.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QTest>
 

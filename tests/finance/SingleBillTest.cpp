@@ -1,7 +1,7 @@
 #include "FinanceFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QMutex>
 #include <QTest>

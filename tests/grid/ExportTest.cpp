@@ -2,9 +2,9 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/DataExport.h"
-#include "grid/DataExporter.h"
+#include "grid/ui/DataExporter.h"
 #include "grid/XlsxReader.h"
-#include "grid/qzDBGrids.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QRadioButton>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #pragma once
 #include "admin/Operator.h"
 #include "data/ClientDataSet.h"
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 #include "shell/ModalRunner.h"
 
 #include <QAction>

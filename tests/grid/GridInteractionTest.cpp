@@ -1,14 +1,14 @@
 #include "GridFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "grid/BatchUpdate.h"
-#include "grid/FltrDlg.h"
-#include "grid/GridHeaders.h"
+#include "grid/ui/BatchUpdate.h"
+#include "grid/ui/FltrDlg.h"
+#include "grid/ui/GridHeaders.h"
 #include "grid/GridModel.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "grid/xVisible.h"
-#include "shell/Errors.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "grid/ui/xVisible.h"
+#include "core/Errors.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "data/Schema.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/GridModel.h"
-#include "grid/qzDBGrids.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "GridFixture.h"
 #include "TestRegistry.h"
-#include "grid/GridHeaders.h"
+#include "grid/ui/GridHeaders.h"
 #include "grid/GridModel.h"
-#include "grid/qzDBGrids.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QDir>
 #include <QHeaderView>

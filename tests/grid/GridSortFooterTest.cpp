@@ -2,8 +2,8 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/GridModel.h"
-#include "grid/Sort.h"
-#include "grid/qzDBGrids.h"
+#include "grid/ui/Sort.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QHeaderView>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
-#include "master/MasterLists.h"
-#include "master/PickerFrm.h"
-#include "shell/Errors.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
+#include "master/ui/MasterLists.h"
+#include "master/ui/PickerFrm.h"
+#include "core/Errors.h"
 
 #include <QSignalSpy>
 

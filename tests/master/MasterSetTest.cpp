@@ -4,7 +4,7 @@
 #include "master/MasterSets.h"
 #include "master/TreeSets.h"
 #include "master/WareSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <functional>
 

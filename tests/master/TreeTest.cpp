@@ -1,9 +1,9 @@
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
-#include "grid/qzCtrls.h"
-#include "master/CataTrees.h"
-#include "master/TreeFrms.h"
+#include "grid/ui/qzCtrls.h"
+#include "master/ui/CataTrees.h"
+#include "master/ui/TreeFrms.h"
 #include "master/TreeSets.h"
 
 #include <QPushButton>

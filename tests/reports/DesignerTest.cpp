@@ -3,14 +3,14 @@
 #include "ReportWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "reports/DesignerFrm.h"
-#include "reports/PreviewFrm.h"
+#include "reports/ui/DesignerFrm.h"
+#include "reports/ui/PreviewFrm.h"
 #include "reports/PrintData.h"
 #include "reports/ReadyTemplates.h"
 #include "reports/Rep.h"
-#include "reports/ReporterFrm.h"
+#include "reports/ui/ReporterFrm.h"
 #include "sales/SaleBill.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QAction>
 #include <QDir>

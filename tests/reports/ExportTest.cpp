@@ -3,8 +3,8 @@
 #include "grid/XlsxReader.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportExport.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -14,7 +14,7 @@
 #include "sales/SaleDetails.h"
 #include "sales/SaleGathering.h"
 #include "sales/SaleSet.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QDir>
 #include <QProcess>

@@ -3,8 +3,8 @@
 #include "reports/Barcode.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRender.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -4,10 +4,10 @@
 #include "ReportWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "reports/PreviewFrm.h"
+#include "reports/ui/PreviewFrm.h"
 #include "reports/ReportBuilder.h"
-#include "reports/ReporterFrm.h"
-#include "shell/Errors.h"
+#include "reports/ui/ReporterFrm.h"
+#include "core/Errors.h"
 
 #include <QAction>
 #include <QLabel>

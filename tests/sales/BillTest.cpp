@@ -1,7 +1,7 @@
 #include "SalesFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "SalesFixture.h"
 #include "TestRegistry.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QMutex>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "sales/OrderProgress.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "shell/BaseFrm.h"
 #include "TestRegistry.h"
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QDir>
 #include <QFile>

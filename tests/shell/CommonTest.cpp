@@ -1,4 +1,4 @@
-#include "shell/Common.h"
+#include "core/Common.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DataSet.h"

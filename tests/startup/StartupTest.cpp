@@ -11,7 +11,7 @@
 #include "data/DBConfig.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/DBConfigFrm.h"
 #include "shell/DesktopView.h"
 #include "shell/MainFrm.h"

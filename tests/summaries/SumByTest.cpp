@@ -2,7 +2,7 @@
 #include "SummariesFixture.h"
 #include "TestRegistry.h"
 
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QTest>
 

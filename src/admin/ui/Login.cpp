@@ -1,0 +1,139 @@
+#include "admin/ui/Login.h"
+
+#include "admin/Operator.h"
+#include "admin/OperatorSet.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
+#include "core/Errors.h"
+#include "shell/ModalRunner.h"
+#include "shell/Resources.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+const QString kLastLoginKey = QStringLiteral("Login/LastLoginId");
+} // namespace
+
+TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
+    setObjectName(QStringLiteral("LoginFrm"));
+    setWindowTitle(QStringLiteral("登陆"));
+
+    auto* banner = new QWidget(Body());
+    banner->setObjectName(QStringLiteral("pnlBanner1"));
+    banner->setAttribute(Qt::WA_StyledBackground);
+    banner->setStyleSheet(QStringLiteral(
+        "#pnlBanner1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f5f9e, "
+        "stop:1 #1b2f4a); border-radius: 4px; }"
+        "#pnlBanner1 QLabel { color: white; background: transparent; }"));
+    auto* logo = new QLabel(banner);
+    logo->setObjectName(QStringLiteral("imgLogo1"));
+    logo->setPixmap(ProgramPicture(QStringLiteral("logo"), QSize(40, 40), devicePixelRatioF()));
+    Label3 = new QLabel(ProductTitle(), banner);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    QFont titleFont = ProgramFont(18);
+    titleFont.setBold(true);
+    Label3->setFont(titleFont);
+    auto* edition = new QLabel(Edition(), banner);
+    edition->setObjectName(QStringLiteral("lblEdition1"));
+    edition->setStyleSheet(QStringLiteral("color: #cfe0f2;"));
+    auto* bannerText = new QVBoxLayout;
+    bannerText->setSpacing(0);
+    bannerText->addWidget(Label3);
+    bannerText->addWidget(edition);
+    auto* bannerLayout = new QHBoxLayout(banner);
+    bannerLayout->setContentsMargins(12, 8, 12, 8);
+    bannerLayout->addWidget(logo);
+    bannerLayout->addSpacing(6);
+    bannerLayout->addLayout(bannerText, 1);
+
+    auto* prompt = new QLabel(QStringLiteral("请输入您的用户名和密码:"), Body());
+    prompt->setObjectName(QStringLiteral("Label4"));
+
+    cboUserName1 = new TqzComboBox(Body());
+    cboUserName1->setObjectName(QStringLiteral("cboUserName1"));
+    cboUserName1->setEditable(true);
+    cboUserName1->setInsertPolicy(QComboBox::NoInsert);
+    edtPassword1 = new TqzEdit(Body());
+    edtPassword1->setObjectName(QStringLiteral("edtPassword1"));
+    edtPassword1->setEchoMode(QLineEdit::Password);
+    // Enter in the password presses OK
+    edtPassword1->TabOnEnter = false;
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(24, 4, 24, 0);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* userLabel = new QLabel(QStringLiteral("用户名(&U)"), Body());
+    userLabel->setBuddy(cboUserName1);
+    auto* passwordLabel = new QLabel(QStringLiteral("密码(&P)"), Body());
+    passwordLabel->setBuddy(edtPassword1);
+    form->addRow(userLabel, cboUserName1);
+    form->addRow(passwordLabel, edtPassword1);
+
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(banner);
+    layout->addSpacing(4);
+    layout->addWidget(prompt);
+    layout->addLayout(form);
+    layout->addStretch(1);
+
+    TOperatorSet operators;
+    cboUserName1->addItems(operators.LoginIds());
+    const QString last = LastLoginId();
+    cboUserName1->setEditText(last.isEmpty() ? QStringLiteral("sa") : last);
+    edtPassword1->setFocus();
+    resize(351, 226);
+}
+
+QString TLoginFrm::LastLoginId() {
+    QSettings ini(ConfigFileName(), QSettings::IniFormat);
+    return ini.value(kLastLoginKey).toString();
+}
+
+void TLoginFrm::SetLastLoginId(const QString& loginId) {
+    // a folder that cannot be written keeps the old name; the login itself goes on
+    QSettings ini(ConfigFileName(), QSettings::IniFormat);
+    ini.setValue(kLastLoginKey, loginId);
+    ini.sync();
+}
+
+void TLoginFrm::OkBtn1Click() {
+    if (!Operator) {
+        throw EQzError(QStringLiteral("操作员对象尚未建立."));
+    }
+    const QString loginId = cboUserName1->currentText().trimmed();
+    TOperator probe;
+    probe.LoadOperator(loginId);
+    if (!probe.CheckPassword(edtPassword1->text())) {
+        edtPassword1->setFocus();
+        edtPassword1->selectAll();
+        return;
+    }
+    Operator->LoadOperator(probe.LoginId);
+    SetLastLoginId(probe.LoginId);
+    accept();
+}
+
+bool Login(bool allowCommandLine, const QStringList& arguments, const TShowLoginDialog& show) {
+    if (!Operator) {
+        throw EQzError(QStringLiteral("操作员对象尚未建立."));
+    }
+    if (allowCommandLine && arguments.size() == 3) {
+        TOperator probe;
+        probe.LoadOperator(arguments.at(0));
+        if (probe.CheckPassword(arguments.at(1))) {
+            Operator->LoadOperator(probe.LoginId);
+            return true;
+        }
+    }
+    TLoginFrm dlg(TaFrm::MainForm());
+    return show ? show(dlg) : ExecModal(dlg) == QDialog::Accepted;
+}
+
+bool Login(bool allowCommandLine) {
+    return Login(allowCommandLine, QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,62 @@
+#include "master/ui/EditorBase.h"
+
+#include "master/ui/MasterUi.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
+    SetDialogKeys(true);
+    m_area = new QWidget(this);
+    m_form = new QFormLayout(m_area);
+    m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
+    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnOk1->setAutoDefault(false);
+    btnCancel1->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk1);
+    buttons->addWidget(btnCancel1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_area, 1);
+    layout->addLayout(buttons);
+    connect(btnOk1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OkBtn1Click(); }); });
+    connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TEditorFrm::OkBtn1Click() {
+    bool ok = false;
+    try {
+        ok = ApplyInput();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        ShowInfo(e.Message());
+        return;
+    }
+    if (ok) {
+        accept();
+    }
+}
+
+bool RequireName(QWidget* field, const QString& text, const QString& message) {
+    if (!text.trimmed().isEmpty()) {
+        return true;
+    }
+    ShowInfo(message);
+    field->setFocus();
+    return false;
+}
+
+void ShowMustFill(QWidget* field, const QString& caption) {
+    Prompt().Message(TPromptKind::Information, QStringLiteral("%1必须填写\t").arg(caption));
+    field->setFocus();
+}

@@ -1,0 +1,25 @@
+#include "master/ui/MasterUi.h"
+
+#include "core/Errors.h"
+#include "grid/ui/DataImport.h"
+#include "master/Importers.h"
+#include "shell/Application.h"
+#include "shell/ModalRunner.h"
+
+void RunGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EAbort&) {
+    } catch (const EQzError& e) {
+        TQzApplication::HandleError(e.Message());
+    } catch (const std::exception& e) {
+        TQzApplication::HandleError(QString::fromUtf8(e.what()));
+    }
+}
+
+bool RunImportWizard(TMasterImporter& importer, QWidget* owner) {
+    TDataImportFrm frm(
+        importer.Handlers(), importer.ImportSet(), [&importer] { importer.Reset(); },
+        importer.SamplePath(), importer.LayoutKey(), owner);
+    return ExecModal(frm) == QDialog::Accepted;
+}
