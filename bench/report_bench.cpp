@@ -8,7 +8,7 @@
 #include "reports/ReportExport.h"
 #include "sales/SaledlSet.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -68,7 +68,7 @@ std::unique_ptr<TSaledlSet> Lines(int n, double* total) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QString engine = qEnvironmentVariable("QZ_BENCH_ENGINE", "sqlite");
     QtyFormat = DecimalFormat(2);
     PriceFormat = DecimalFormat(2);

@@ -6,7 +6,6 @@
 class TClientSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TClientSet(TDatabase* db, QObject* parent = nullptr);
     explicit TClientSet(QObject* parent = nullptr)
         : TClientSet(static_cast<TDatabase*>(nullptr), parent) {}

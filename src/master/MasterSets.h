@@ -8,7 +8,6 @@
 class TUnitSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TUnitSet(TDatabase* db, QObject* parent = nullptr);
     explicit TUnitSet(QObject* parent = nullptr)
         : TUnitSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -34,7 +33,6 @@ private:
 class TEmployeeSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TEmployeeSet(TDatabase* db, QObject* parent = nullptr);
     explicit TEmployeeSet(QObject* parent = nullptr)
         : TEmployeeSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -64,7 +62,6 @@ private:
 class THouseSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit THouseSet(TDatabase* db, QObject* parent = nullptr);
     explicit THouseSet(QObject* parent = nullptr)
         : THouseSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -118,7 +115,6 @@ private:
 class TBankSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TBankSet(TDatabase* db, QObject* parent = nullptr);
     explicit TBankSet(QObject* parent = nullptr)
         : TBankSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -132,7 +128,6 @@ public:
 class TShldinItemSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TShldinItemSet(TDatabase* db, QObject* parent = nullptr);
     explicit TShldinItemSet(QObject* parent = nullptr)
         : TShldinItemSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -145,7 +140,6 @@ public:
 class TOutlayItemSet : public TNamedItemSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TOutlayItemSet(TDatabase* db, QObject* parent = nullptr);
     explicit TOutlayItemSet(QObject* parent = nullptr)
         : TOutlayItemSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -159,7 +153,6 @@ public:
 class TOrderTypeSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TOrderTypeSet(TDatabase* db, QObject* parent = nullptr);
     explicit TOrderTypeSet(QObject* parent = nullptr)
         : TOrderTypeSet(static_cast<TDatabase*>(nullptr), parent) {}
@@ -178,7 +171,6 @@ private:
 class TSaleTypeSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TSaleTypeSet(TDatabase* db, QObject* parent = nullptr);
     explicit TSaleTypeSet(QObject* parent = nullptr)
         : TSaleTypeSet(static_cast<TDatabase*>(nullptr), parent) {}

@@ -6,7 +6,6 @@
 class TWareSet : public TMasterSet {
     Q_OBJECT
 public:
-    // db: the session to read from; nullptr means the process-wide Database.
     explicit TWareSet(TDatabase* db, QObject* parent = nullptr);
     explicit TWareSet(QObject* parent = nullptr)
         : TWareSet(static_cast<TDatabase*>(nullptr), parent) {}

@@ -1,8 +1,8 @@
 #include "master/ui/ClientListFrm.h"
 
 #include "grid/ui/qzDBGrids.h"
-#include "master/ui/CataTrees.h"
 #include "master/Importers.h"
+#include "master/ui/CataTrees.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
 #include "master/ui/TreeFrms.h"
@@ -55,7 +55,7 @@ void TClientListFrm::NodeSelected() {
 void TClientListFrm::ImportWithDistricts() {
     RequireRight(TClientList::Right);
     TImporter importer;
-    if (importer.RunImport(this)) {
+    if (RunImportWizard(importer, this)) {
         m_clients->Refresh();
     }
 }

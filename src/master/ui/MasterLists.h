@@ -125,11 +125,18 @@ public:
 
     // The editor's save handler: SaveRec, then the row is shown at once without a new query.
     bool SaveItem(TRec& r) {
-        if (!this->SaveRec(r)) {
-            return false;
+        if constexpr (requires(TSet & s) {
+                          s.SaveRec(r);
+                          s.SetRec(r);
+                      }) {
+            if (!this->SaveRec(r)) {
+                return false;
+            }
+            this->SetRec(r);
+            return true;
+        } else {
+            return false; // a list without an editor saves nothing
         }
-        this->SetRec(r);
-        return true;
     }
 
     std::function<bool(const TRec&)> OnPickItem;
