@@ -48,13 +48,16 @@ int main(int argc, char** argv) {
             const QString demo = db.Handle().databaseName();
             const QString scratch = demo + "_restore";
             db.Execute("DROP DATABASE IF EXISTS " + scratch);
-            db.Execute("CREATE DATABASE " + scratch + " TEMPLATE template0 ENCODING 'UTF8' "
-                                                      "LC_COLLATE 'C' LC_CTYPE 'C'");
-            const double backup =
-                MedianMs([&] { TBackup(&db).BackupDatabase(file); }, kRuns);
+            db.Execute("CREATE DATABASE " + scratch +
+                       " TEMPLATE template0 ENCODING 'UTF8' "
+                       "LC_COLLATE 'C' LC_CTYPE 'C'");
+            const double backup = MedianMs([&] { TBackup(&db).BackupDatabase(file); }, kRuns);
             const QString bare = dir.filePath("bare.dump");
             const double dump = MedianMs(
-                [&] { Run("pg_dump", PgOptions(demo) << "--format=custom" << "--file=" + bare); },
+                [&] {
+                    Run("pg_dump", PgOptions(demo) << "--format=custom"
+                                                   << "--file=" + bare);
+                },
                 kRuns);
             PrintBench("backup", engine, backup, dump);
 
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
                 kRuns);
             const double bareRestore = MedianMs(
                 [&] {
-                    Run("pg_restore", PgOptions(scratch) << "--clean" << "--if-exists"
+                    Run("pg_restore", PgOptions(scratch) << "--clean"
+                                                         << "--if-exists"
                                                          << "--single-transaction" << bare);
                 },
                 kRuns);

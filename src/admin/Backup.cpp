@@ -200,9 +200,8 @@ QStringList ServerOptions(TDatabase& db, QProcessEnvironment* env) {
 
 // Runs a client program to its end. Returns its standard output; a failure raises
 // EQzError with message and the program's own text.
-QByteArray RunTool(const QString& program, const QStringList& args,
-                   const QProcessEnvironment& env, const QString& message,
-                   const TBackupProgress& progress) {
+QByteArray RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                   const QString& message, const TBackupProgress& progress) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(ToolPath(program), args);
@@ -411,9 +410,8 @@ QString TBackup::RestoreDatabase(const QString& path, const TBackupProgress& pro
     QStringList args = ServerOptions(db, &env);
     args << QStringLiteral("--clean") << QStringLiteral("--if-exists")
          << QStringLiteral("--single-transaction") << QStringLiteral("--no-owner")
-         << QStringLiteral("--no-privileges") << QStringLiteral("--dbname=") +
-                                                     db.Handle().databaseName()
-         << path;
+         << QStringLiteral("--no-privileges")
+         << QStringLiteral("--dbname=") + db.Handle().databaseName() << path;
     // the session's prepared statements would refer to the dropped tables
     db.Close();
     try {

@@ -3,19 +3,19 @@
 #include "data/Database.h"
 
 QStringList TDataClearer::BusinessTables() {
-    return {QStringLiteral("outlay"),       QStringLiteral("receiptdl"),
-            QStringLiteral("receipt"),      QStringLiteral("slinvfrmdl"),
-            QStringLiteral("slinvfrm"),     QStringLiteral("saledl"),
-            QStringLiteral("sale"),         QStringLiteral("ordercom"),
-            QStringLiteral("orderfrmdl"),   QStringLiteral("orderfrm"),
+    return {QStringLiteral("outlay"),         QStringLiteral("receiptdl"),
+            QStringLiteral("receipt"),        QStringLiteral("slinvfrmdl"),
+            QStringLiteral("slinvfrm"),       QStringLiteral("saledl"),
+            QStringLiteral("sale"),           QStringLiteral("ordercom"),
+            QStringLiteral("orderfrmdl"),     QStringLiteral("orderfrm"),
             QStringLiteral("quotationfrmdl"), QStringLiteral("quotationfrm"),
-            QStringLiteral("planfrmdl"),    QStringLiteral("planfrm"),
+            QStringLiteral("planfrmdl"),      QStringLiteral("planfrm"),
             QStringLiteral("shouldin")};
 }
 
 QStringList TDataClearer::MasterTables() {
-    return {QStringLiteral("outlay_item"), QStringLiteral("fn_bank"),   QStringLiteral("employee"),
-            QStringLiteral("client"),      QStringLiteral("ware"),      QStringLiteral("warehouse"),
+    return {QStringLiteral("outlay_item"), QStringLiteral("fn_bank"), QStringLiteral("employee"),
+            QStringLiteral("client"),      QStringLiteral("ware"),    QStringLiteral("warehouse"),
             QStringLiteral("wareclass")};
 }
 

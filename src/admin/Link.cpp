@@ -30,8 +30,8 @@ void TLink::InsertLink() {
     db.LockTable(QStringLiteral("link"));
     db.Execute(QStringLiteral("insert into link(GroupId,Title,lpFile,lpParameters,[Note])"
                               "values(:GroupId,:Title,:lpFile,:lpParameters,:Note)"),
-               {DBParam(QStringLiteral("GroupId"), GroupId), DBParam(QStringLiteral("Title"), Title),
-                DBParam(QStringLiteral("lpFile"), lpFile),
+               {DBParam(QStringLiteral("GroupId"), GroupId),
+                DBParam(QStringLiteral("Title"), Title), DBParam(QStringLiteral("lpFile"), lpFile),
                 DBParam(QStringLiteral("lpParameters"), lpParameters),
                 DBParam(QStringLiteral("Note"), Note)});
     // the key the database gave it: the largest, read under the same lock
@@ -43,13 +43,15 @@ void TLink::UpdateLink() {
     Db().Execute(QStringLiteral("update link set GroupId=:GroupId,Title=:Title,lpFile=:lpFile,"
                                 "lpParameters=:lpParameters,[Note]=:Note where Id=:Id"),
                  {DBParam(QStringLiteral("GroupId"), GroupId),
-                  DBParam(QStringLiteral("Title"), Title), DBParam(QStringLiteral("lpFile"), lpFile),
+                  DBParam(QStringLiteral("Title"), Title),
+                  DBParam(QStringLiteral("lpFile"), lpFile),
                   DBParam(QStringLiteral("lpParameters"), lpParameters),
                   DBParam(QStringLiteral("Note"), Note), DBParam(QStringLiteral("Id"), Id)});
 }
 
 void TLink::DeleteLink() {
-    Db().Execute(QStringLiteral("delete from link where Id=:Id"), {DBParam(QStringLiteral("Id"), Id)});
+    Db().Execute(QStringLiteral("delete from link where Id=:Id"),
+                 {DBParam(QStringLiteral("Id"), Id)});
 }
 
 namespace {
@@ -112,10 +114,12 @@ QString TLink::ProblemsText(const QStringList& problems) {
 
 TLinkSet::TLinkSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     m_id = AddField(TFieldKind::Integer, QStringLiteral("Id"), 0, false, QStringLiteral("Id"));
-    m_title = AddField(TFieldKind::String, QStringLiteral("Title"), 50, true, QStringLiteral("标题"));
+    m_title =
+        AddField(TFieldKind::String, QStringLiteral("Title"), 50, true, QStringLiteral("标题"));
     AddField(TFieldKind::String, QStringLiteral("lpFile"), 255, true, QStringLiteral("文件"));
     AddField(TFieldKind::String, QStringLiteral("lpParameters"), 255, true, QStringLiteral("参数"));
-    m_note = AddField(TFieldKind::String, QStringLiteral("Note"), 100, true, QStringLiteral("说明"));
+    m_note =
+        AddField(TFieldKind::String, QStringLiteral("Note"), 100, true, QStringLiteral("说明"));
     Reload();
 }
 

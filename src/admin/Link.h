@@ -9,8 +9,8 @@ inline const QString kWebLinkFile = QStringLiteral("IEXPLORE.EXE");
 
 // What running an entry means on this desktop: an address to open, or a program to start.
 struct TLinkLaunch {
-    QUrl Url;           // set for web links and documents
-    QString Program;    // set for programs
+    QUrl Url;        // set for web links and documents
+    QString Program; // set for programs
     QStringList Arguments;
 };
 

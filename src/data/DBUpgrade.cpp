@@ -13,7 +13,8 @@ TUpgradeSet::TUpgradeSet(TDatabase* db, QObject* parent) : TQuerySet(db, parent)
     m_id = AddField(TFieldKind::Integer, QStringLiteral("Id"), 0, false, QString());
     m_version =
         AddField(TFieldKind::String, QStringLiteral("Version"), 50, true, QStringLiteral("版本"));
-    m_sqlText = AddField(TFieldKind::Memo, QStringLiteral("SqlText"), -1, true, QStringLiteral("SQL"));
+    m_sqlText =
+        AddField(TFieldKind::Memo, QStringLiteral("SqlText"), -1, true, QStringLiteral("SQL"));
 }
 
 void TUpgradeSet::LoadScripts() {

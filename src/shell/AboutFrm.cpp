@@ -17,8 +17,8 @@
 namespace {
 
 QLabel* LinkLabel(const QString& text, const QUrl& url, QWidget* parent) {
-    auto* l = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(), text.toHtmlEscaped()),
-                         parent);
+    auto* l = new QLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toString(), text.toHtmlEscaped()), parent);
     l->setTextFormat(Qt::RichText);
     l->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     l->setCursor(Qt::PointingHandCursor);
@@ -52,7 +52,8 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     if (Database) {
         source = Database->ConnectionValue(QStringLiteral("Data Source"));
         if (Database->IsSqlServer()) {
-            source += QStringLiteral(" / ") + Database->ConnectionValue(QStringLiteral("Initial Catalog"));
+            source += QStringLiteral(" / ") +
+                      Database->ConnectionValue(QStringLiteral("Initial Catalog"));
         }
     }
     lblDataSource1 = new QLabel(source, this);
@@ -67,13 +68,14 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     form->addRow(QStringLiteral("产品代码:"), new QLabel(ProductCode(), this));
     form->addRow(QStringLiteral("安装路径:"), lblPath1);
     form->addRow(QStringLiteral("数据地址:"), lblDataSource1);
-    form->addRow(QStringLiteral("官方网站:"), LinkLabel(kVendorWebSite, QUrl(kVendorWebSite), this));
-    form->addRow(QStringLiteral("技术支持:"),
-                 LinkLabel(kVendorSupportMail, QUrl(QStringLiteral("mailto:") + kVendorSupportMail),
-                           this));
-    form->addRow(QStringLiteral("销售联系:"),
-                 LinkLabel(kVendorSalesMail, QUrl(QStringLiteral("mailto:") + kVendorSalesMail),
-                           this));
+    form->addRow(QStringLiteral("官方网站:"),
+                 LinkLabel(kVendorWebSite, QUrl(kVendorWebSite), this));
+    form->addRow(
+        QStringLiteral("技术支持:"),
+        LinkLabel(kVendorSupportMail, QUrl(QStringLiteral("mailto:") + kVendorSupportMail), this));
+    form->addRow(
+        QStringLiteral("销售联系:"),
+        LinkLabel(kVendorSalesMail, QUrl(QStringLiteral("mailto:") + kVendorSalesMail), this));
 
     btnUserInfo1 = new QPushButton(QStringLiteral("用户信息"), this);
     btnUserInfo1->setObjectName(QStringLiteral("btnUserInfo1"));

@@ -50,8 +50,8 @@ TBuggerFrm::TBuggerFrm(const QString& message, const QString& className, QWidget
     bold.setPixelSize(14);
     head->setFont(bold);
     auto* welcome = new QLabel(QStringLiteral("欢迎"), Body());
-    auto* ask = new QLabel(QStringLiteral("请将以下信息反馈给我们，以便能帮助我们解决此问题："),
-                           Body());
+    auto* ask =
+        new QLabel(QStringLiteral("请将以下信息反馈给我们，以便能帮助我们解决此问题："), Body());
     memReport1 = new TqzMemo(Body());
     memReport1->setObjectName(QStringLiteral("memReport1"));
     memReport1->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,13 +1,13 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
 #include "admin/CompanyInfoFrm.h"
+#include "admin/OperatorsFrm.h"
+#include "admin/OptionSettingFrm.h"
+#include "admin/PasswordChangerFrm.h"
 #include "admin/ui/BackupFrm.h"
 #include "admin/ui/ClearDataFrm.h"
 #include "admin/ui/DBUpgradeFrm.h"
 #include "admin/ui/ToolsFrm.h"
-#include "admin/OperatorsFrm.h"
-#include "admin/OptionSettingFrm.h"
-#include "admin/PasswordChangerFrm.h"
 #include "master/Factory.h"
 #include "shell/AboutFrm.h"
 #include "shell/BuggerFrm.h"

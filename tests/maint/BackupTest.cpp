@@ -1,13 +1,13 @@
+#include "admin/Backup.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
-#include "admin/Backup.h"
 #include "admin/ui/BackupFrm.h"
 #include "grid/qzCtrls.h"
 
 #include <QAtomicInt>
-#include <QProcess>
 #include <QButtonGroup>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -42,8 +42,7 @@ TCliRun RunCli(TDatabase& db, const QStringList& args) {
         options << "--db" << v("Data Source");
     }
     QProcess p;
-    p.start(QDir(qEnvironmentVariable("QZ_BIN_DIR", ".")).filePath("qzsale-cli"),
-            options + args);
+    p.start(QDir(qEnvironmentVariable("QZ_BIN_DIR", ".")).filePath("qzsale-cli"), options + args);
     TCliRun r;
     if (!p.waitForFinished(120000)) {
         r.Err = p.errorString();
@@ -253,8 +252,7 @@ private slots:
         QFETCH(bool, made);
         TBackup().SaveSettings(plan, w->Dir());
         const QString written = TBackup().AutoBackup(day);
-        const QString expected =
-            w->Dir() + "/bak" + day.toString("yyyyMMdd") + ".bak";
+        const QString expected = w->Dir() + "/bak" + day.toString("yyyyMMdd") + ".bak";
         QCOMPARE(written, made ? expected : QString());
         QCOMPARE(QFile::exists(expected), made);
         if (made) {
@@ -279,10 +277,14 @@ private slots:
     void settingsWindowStoresFolderWithSeparator_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("without") << "/srv/backups" << "/srv/backups/";
-        QTest::newRow("with") << "/srv/backups/" << "/srv/backups/";
-        QTest::newRow("blanks around") << "  /srv/b  " << "/srv/b/";
-        QTest::newRow("none") << "" << "";
+        QTest::newRow("without") << "/srv/backups"
+                                 << "/srv/backups/";
+        QTest::newRow("with") << "/srv/backups/"
+                              << "/srv/backups/";
+        QTest::newRow("blanks around") << "  /srv/b  "
+                                       << "/srv/b/";
+        QTest::newRow("none") << ""
+                              << "";
     }
     void settingsWindowStoresFolderWithSeparator() {
         QFETCH(QString, typed);

@@ -1,7 +1,7 @@
+#include "admin/ClearData.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
-#include "admin/ClearData.h"
 #include "admin/ui/ClearDataFrm.h"
 
 #include <QRadioButton>
@@ -90,10 +90,10 @@ private slots:
         for (const QString& t : TDataClearer::BusinessTables() + TDataClearer::MasterTables()) {
             QCOMPARE(Count(w->Db(), t), 0);
         }
-        QCOMPARE(TMaintWorld::Fingerprint(w->Db(), {"unit", "districts", "shouldin_item",
-                                                     "saletype", "orderfrmtype", "operator",
-                                                     "company"}),
-                 kept);
+        QCOMPARE(
+            TMaintWorld::Fingerprint(w->Db(), {"unit", "districts", "shouldin_item", "saletype",
+                                               "orderfrmtype", "operator", "company"}),
+            kept);
         QCOMPARE(Count(w->Db(), "unit"), 1);
     }
 

@@ -1,7 +1,7 @@
+#include "admin/Link.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
-#include "admin/Link.h"
 #include "admin/ui/ToolEditorFrm.h"
 #include "admin/ui/ToolsFrm.h"
 #include "grid/qzCtrls.h"
@@ -84,16 +84,20 @@ private slots:
         QTest::addColumn<QString>("box"); // empty: saved
         const QString head = "请按以下提示完成各项内容:\t\r";
         QTest::newRow("no title, no address")
-            << "" << true << "" << ""
-            << head + "\r\"标题\" 不能为空\r\"网址\" 不能为空且应以 \"http://\" 开头.";
+            << "" << true << ""
+            << "" << head + "\r\"标题\" 不能为空\r\"网址\" 不能为空且应以 \"http://\" 开头.";
         QTest::newRow("address without the scheme is accepted")
-            << "公司" << true << "www.example.com" << "" << "";
-        QTest::newRow("no file") << "记录" << false << "" << ""
-                                 << head + "\r\"文件地址\" 不能为空.";
+            << "公司" << true << "www.example.com"
+            << ""
+            << "";
+        QTest::newRow("no file") << "记录" << false << ""
+                                 << "" << head + "\r\"文件地址\" 不能为空.";
         QTest::newRow("missing file, no title")
-            << " " << false << "" << "/no/such/file.txt"
-            << head + "\r\"标题\" 不能为空\r文件 /no/such/file.txt 不存在.";
-        QTest::newRow("program on PATH") << "列表" << false << "-l" << "ls" << "";
+            << " " << false << ""
+            << "/no/such/file.txt" << head + "\r\"标题\" 不能为空\r文件 /no/such/file.txt 不存在.";
+        QTest::newRow("program on PATH") << "列表" << false << "-l"
+                                         << "ls"
+                                         << "";
     }
     void editorProblems() {
         QFETCH(QString, title);
@@ -145,8 +149,8 @@ private slots:
         script.Then(FillEditor("公司网站", true, "http://www.example.com", "", "主页"));
         script.Then(FillEditor("目录列表", false, "-l /tmp", "ls"));
         main.ExecuteItem("miToolsSetup1");
-        QCOMPARE(VisibleTexts(main.mnuTools1),
-                 QStringList({"计事本", "计算器", "-", "设置工具...", "-", "公司网站", "目录列表"}));
+        QCOMPARE(VisibleTexts(main.mnuTools1), QStringList({"计事本", "计算器", "-", "设置工具...",
+                                                            "-", "公司网站", "目录列表"}));
 
         // a chosen item runs its entry: the address in the browser, a program with its
         // parameters

@@ -36,32 +36,31 @@ private slots:
         QTest::addColumn<QStringList>("messages"); // prefixes of the texts shown, in order
         QTest::addColumn<QStringList>("newUnits"); // names of the units the script added
         const QString ins = "insert into unit(Id,Name,Rate) values(%1,'%2',1)";
-        QTest::newRow("empty") << "  \n" << QVariantList() << false << QStringList{"升级文件为空白"}
+        QTest::newRow("empty") << "  \n"
+                               << QVariantList() << false << QStringList{"升级文件为空白"}
                                << QStringList();
         QTest::newRow("only the first line")
             << "old" << QVariantList() << true << QStringList() << QStringList();
         QTest::newRow("comment skipped, blanks and CR LF")
-            << "old\r\n//" + ins.arg(5).arg("注释") + "\r\n\r\n   \r\n" + ins.arg(6).arg("六") + "\r\n"
+            << "old\r\n//" + ins.arg(5).arg("注释") + "\r\n\r\n   \r\n" + ins.arg(6).arg("六") +
+                   "\r\n"
             << QVariantList() << true << QStringList() << QStringList{"六"};
         QTest::newRow("comment after blanks is a statement")
-            << "old\n" + ins.arg(6).arg("六") + "\n  //" + ins.arg(5).arg("注释")
-            << QVariantList() << false
-            << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"} << QStringList();
-        QTest::newRow("msg shown")
-            << "old\nmsg:正在升级\n" + ins.arg(6).arg("六") << QVariantList() << true
-            << QStringList{"\r\n正在升级"} << QStringList{"六"};
+            << "old\n" + ins.arg(6).arg("六") + "\n  //" + ins.arg(5).arg("注释") << QVariantList()
+            << false << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"} << QStringList();
+        QTest::newRow("msg shown") << "old\nmsg:正在升级\n" + ins.arg(6).arg("六") << QVariantList()
+                                   << true << QStringList{"\r\n正在升级"} << QStringList{"六"};
         QTest::newRow("cnf confirmed")
             << "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七")
-            << QVariantList{true} << true << QStringList{"\r\n继续吗?"}
-            << QStringList{"六", "七"};
+            << QVariantList{true} << true << QStringList{"\r\n继续吗?"} << QStringList{"六", "七"};
         QTest::newRow("cnf cancelled rolls back")
             << "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七")
             << QVariantList{false} << false << QStringList{"\r\n继续吗?"} << QStringList();
         QTest::newRow("failing statement rolls back and shows it")
             << "old\n" + ins.arg(6).arg("六") + "\ninsert into nosuchtable values(1)\n" +
                    ins.arg(7).arg("七")
-            << QVariantList() << false
-            << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"} << QStringList();
+            << QVariantList() << false << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"}
+            << QStringList();
     }
     void runScript() {
         QFETCH(QString, script);
@@ -114,8 +113,8 @@ private slots:
                           "insert into unit(Id,Name,NoteX,Rate) values(5,'%MDB','%Dir',1)\n"
                           "insert into unit(Id,Name,NoteX,Rate) values(6,'%mdb','x',1)\n",
                           w->Home()));
-        const QString expected = w->Db().IsSqlServer() ? QStringLiteral("old.mdb")
-                                                       : QDir(w->Home()).filePath("old.mdb");
+        const QString expected =
+            w->Db().IsSqlServer() ? QStringLiteral("old.mdb") : QDir(w->Home()).filePath("old.mdb");
         QCOMPARE(w->Scalar("select Name from unit where Id=5").toString(), expected);
         QCOMPARE(w->Scalar("select Name from unit where Id=6").toString(), expected);
         QCOMPARE(w->Scalar("select NoteX from unit where Id=5").toString(),
@@ -180,7 +179,8 @@ private slots:
         QVERIFY(frm.btnTest1->isEnabled());
         frm.lstVersions1->setCurrentRow(0); // leaving the text keeps it
         frm.lstVersions1->setCurrentRow(1);
-        QCOMPARE(frm.memSql1->toPlainText(), "old\ninsert into unit(Id,Name,Rate) values(30,'三',1)");
+        QCOMPARE(frm.memSql1->toPlainText(),
+                 "old\ninsert into unit(Id,Name,Rate) values(30,'三',1)");
         prompt->Clear();
         TModalScript::Press(frm, "btnOk1");
         QCOMPARE(prompt->Texts(), QStringList{"\r\n保存成功\t"});
@@ -190,8 +190,9 @@ private slots:
             rows << q.value(0).toString() + "|" + q.value(1).toString() + "|" +
                         q.value(2).toString();
         }
-        QCOMPARE(rows, QStringList({"2|2.0|old\nmsg:二",
-                                    "3|3.0|old\ninsert into unit(Id,Name,Rate) values(30,'三',1)"}));
+        QCOMPARE(rows,
+                 QStringList({"2|2.0|old\nmsg:二",
+                              "3|3.0|old\ninsert into unit(Id,Name,Rate) values(30,'三',1)"}));
     }
 
     // Upgrade mode: a version must be chosen; three double clicks show "设置"; a successful

@@ -160,8 +160,8 @@ private slots:
         QSet<QString> spots;
         for (const QString& name : view->Names()) {
             arranged.insert(name, view->IconPos(name));
-            spots.insert(QStringLiteral("%1,%2").arg(view->IconPos(name).x()).arg(
-                view->IconPos(name).y()));
+            spots.insert(
+                QStringLiteral("%1,%2").arg(view->IconPos(name).x()).arg(view->IconPos(name).y()));
         }
         QCOMPARE(spots.size(), view->Names().size());
         m_main->PopupMenu1->findChild<QAction*>("miArrange1")->trigger();

@@ -95,8 +95,8 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
     dirLayout->addLayout(dirRow);
     dirLayout->addWidget(lblDirNote1);
 
-    btnBackup1 = new QPushButton(ProgramIcon(QStringLiteral("backup")), QStringLiteral("备份"),
-                                 Body());
+    btnBackup1 =
+        new QPushButton(ProgramIcon(QStringLiteral("backup")), QStringLiteral("备份"), Body());
     btnBackup1->setObjectName(QStringLiteral("btnBackup1"));
     btnBackup1->setAutoDefault(false);
     btnRestore1 = new QPushButton(QStringLiteral("恢复"), Body());
@@ -104,7 +104,8 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
     btnRestore1->setAutoDefault(false);
     auto* hand = new QGroupBox(QStringLiteral("手工备份与恢复"), Body());
     auto* handLayout = new QHBoxLayout(hand);
-    auto* handNote = new QLabel(QStringLiteral("立即备份当前数据库,或者用备份文件恢复数据库."), hand);
+    auto* handNote =
+        new QLabel(QStringLiteral("立即备份当前数据库,或者用备份文件恢复数据库."), hand);
     handNote->setWordWrap(true);
     handLayout->addWidget(handNote, 1);
     handLayout->addWidget(btnBackup1);

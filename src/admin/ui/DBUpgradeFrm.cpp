@@ -220,8 +220,8 @@ void TDBUpgradeFrm::UpdateEditButtons() {
     btnTest1->setEnabled(selected && !memSql1->toPlainText().trimmed().isEmpty());
     memSql1->setReadOnly(!selected);
     QPalette pal = memSql1->palette();
-    pal.setColor(QPalette::Base, selected ? palette().color(QPalette::Base)
-                                          : palette().color(QPalette::Button));
+    pal.setColor(QPalette::Base,
+                 selected ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
     memSql1->setPalette(pal);
 }
 
@@ -274,8 +274,7 @@ void TDBUpgradeFrm::TestBtn1Click() {
 }
 
 void TDBUpgradeFrm::SetupBtn1Click() {
-    const QString version =
-        cbVersion1->currentIndex() >= 0 ? cbVersion1->currentText() : QString();
+    const QString version = cbVersion1->currentIndex() >= 0 ? cbVersion1->currentText() : QString();
     TDBUpgradeFrm editor(umEdit, this, version);
     if (ExecModal(editor) == QDialog::Accepted) {
         QThread::msleep(100);
