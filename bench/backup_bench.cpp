@@ -2,6 +2,7 @@
 // pg_dump / pg_restore run (server engine).
 #include "BenchDb.h"
 #include "admin/Backup.h"
+#include "shell/Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,18 @@ QStringList PgOptions(const QString& database) {
             "--port=" + qEnvironmentVariable("QZ_PG_PORT"),
             "--username=" + qEnvironmentVariable("QZ_PG_USER"), "--no-password",
             "--dbname=" + database};
+}
+
+// Median of restores into target; the safety backups each one leaves are removed again.
+double RestoreMs(TDatabase& target, const QString& file, const QDir& dir, int runs) {
+    return MedianMs(
+        [&] {
+            TBackup(&target).RestoreDatabase(file);
+            for (const QString& f : dir.entryList({"恢复前备份*"})) {
+                QFile::remove(dir.filePath(f));
+            }
+        },
+        runs);
 }
 
 } // namespace
@@ -69,14 +82,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             // check, safety dump of the database it replaces, then pg_restore
-            const double restore = MedianMs(
-                [&] {
-                    TBackup(&target).RestoreDatabase(file);
-                    for (const QString& f : dir.entryList({"恢复前备份*"})) {
-                        QFile::remove(dir.filePath(f));
-                    }
-                },
-                kRuns);
+            const double restore = RestoreMs(target, file, QDir(dir.path()), kRuns);
             const double bareRestore = MedianMs(
                 [&] {
                     Run("pg_restore", PgOptions(scratch) << "--clean"
@@ -108,14 +114,7 @@ int main(int argc, char** argv) {
         if (!target.TryConnect("Provider=SQLite;Data Source=" + scratch + ";")) {
             return 1;
         }
-        const double restore = MedianMs(
-            [&] {
-                TBackup(&target).RestoreDatabase(file);
-                for (const QString& f : dir.entryList({"恢复前备份*"})) {
-                    QFile::remove(dir.filePath(f));
-                }
-            },
-            kRuns);
+        const double restore = RestoreMs(target, file, QDir(dir.path()), kRuns);
         const QString over = dir.filePath("over.db");
         const double copyBack = MedianMs(
             [&] {

@@ -94,25 +94,31 @@ QString FileOf(TDatabase& db) {
     return db.Handle().databaseName();
 }
 
+// Copies the database file from into to through the backup API. A backup (a new file) is made
+// self-contained; a restore keeps the live file's WAL journal, as the API keeps the
+// destination's. Empty on success, else the reason.
+QString CopyDatabase(const QString& from, const QString& to, bool newFile,
+                     const TBackupProgress& progress) {
+    TSqliteFile src(from, SQLITE_OPEN_READONLY);
+    TSqliteFile dst(to,
+                    newFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE);
+    if (!src.Ok()) {
+        return src.Error();
+    }
+    if (!dst.Ok()) {
+        return dst.Error();
+    }
+    QString error = CopyPages(dst.Handle(), src.Handle(), progress);
+    if (error.isEmpty() && newFile && !dst.Exec("PRAGMA journal_mode=DELETE")) {
+        error = dst.Error();
+    }
+    return error;
+}
+
 void BackupFile(TDatabase& db, const QString& path, const TBackupProgress& progress) {
     const QString temp = TempNameFor(path);
     QFile::remove(temp);
-    QString error;
-    {
-        TSqliteFile src(FileOf(db), SQLITE_OPEN_READONLY);
-        TSqliteFile dst(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!src.Ok()) {
-            error = src.Error();
-        } else if (!dst.Ok()) {
-            error = dst.Error();
-        } else {
-            error = CopyPages(dst.Handle(), src.Handle(), progress);
-            // one self-contained file, whatever the journal of the live database
-            if (error.isEmpty() && !dst.Exec("PRAGMA journal_mode=DELETE")) {
-                error = dst.Error();
-            }
-        }
-    }
+    QString error = CopyDatabase(FileOf(db), temp, true, progress);
     if (error.isEmpty() && !ReplaceFile(temp, path)) {
         error = QStringLiteral("cannot write %1").arg(path);
     }
@@ -149,19 +155,7 @@ QStringList TablesOfFile(const QString& path, QString* error) {
 }
 
 void RestoreFile(TDatabase& db, const QString& path, const TBackupProgress& progress) {
-    QString error;
-    {
-        TSqliteFile src(path, SQLITE_OPEN_READONLY);
-        TSqliteFile dst(FileOf(db), SQLITE_OPEN_READWRITE);
-        if (!src.Ok()) {
-            error = src.Error();
-        } else if (!dst.Ok()) {
-            error = dst.Error();
-        } else {
-            // the live file stays in WAL mode: the backup API keeps the destination's journal
-            error = CopyPages(dst.Handle(), src.Handle(), progress);
-        }
-    }
+    const QString error = CopyDatabase(path, FileOf(db), false, progress);
     if (!error.isEmpty()) {
         throw EQzError(WithDetail(kRestoreFailed, error));
     }

@@ -1,6 +1,8 @@
 #include "admin/ui/BackupFrm.h"
 
 #include "admin/Backup.h"
+#include "admin/Company.h"
+#include "admin/KeyValue2.h"
 #include "data/Database.h"
 #include "grid/qzCtrls.h"
 #include "shell/Common.h"
@@ -181,6 +183,13 @@ void TFrmBackup::RestoreBtn1Click() {
     } catch (const EQzError& e) {
         Prompt().Message(TPromptKind::Information, QStringLiteral("\r\n") + e.Message());
         return;
+    }
+    // the shared settings and the company come from the restored data from now on
+    if (KeyValue2) {
+        KeyValue2->Close();
+    }
+    if (Company) {
+        Company->LoadCompany();
     }
     Prompt().Message(TPromptKind::Information,
                      QStringLiteral("\r\n恢复操作执行成功!\r\n恢复前的数据已备份在:\r\n") + safety);
