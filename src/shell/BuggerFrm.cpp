@@ -36,8 +36,18 @@ TBuggerFrm::TBuggerFrm(const QString& message, const QString& className, QWidget
     r.ProductVersion = Edition() + QLatin1Char(' ') + BuildText();
     r.OS = OsDescription();
     r.CompanyName = Company ? Company->CompanyName : QString();
-    r.ActiveForm = NameOf(QApplication::activeWindow());
-    r.ActiveControl = NameOf(QApplication::focusWidget());
+    // the question before this window may have taken the activation away: then the modal
+    // window or the main window was the one at work
+    QWidget* form = QApplication::activeWindow();
+    if (!form) {
+        form = QApplication::activeModalWidget();
+    }
+    if (!form) {
+        form = TaFrm::MainForm();
+    }
+    r.ActiveForm = NameOf(form);
+    r.ActiveControl = NameOf(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                         : (form ? form->focusWidget() : nullptr));
     r.ExceptionClass = className;
     r.ExceptionDescribe = message;
     r.ExceptionTime = QDateTime::currentDateTime();

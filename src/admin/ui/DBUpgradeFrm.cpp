@@ -57,6 +57,9 @@ TDBUpgradeFrm::TDBUpgradeFrm(TMode mode, QWidget* parent, const QString& version
     right->addWidget(warn);
     right->addStretch(1);
     right->addWidget(pbProgress1);
+    // the column keeps its width when "设置" appears
+    imgUpgrade1->setFixedWidth(btnSetup1->sizeHint().width());
+    imgUpgrade1->setAlignment(Qt::AlignCenter);
     auto* upRow = new QHBoxLayout(upgrade);
     auto* left = new QVBoxLayout;
     left->addWidget(imgUpgrade1);
@@ -84,6 +87,7 @@ TDBUpgradeFrm::TDBUpgradeFrm(TMode mode, QWidget* parent, const QString& version
                        " 服务器版: 第一行为旧数据库名; cnf:确认"),
         edit);
     hint->setStyleSheet(QStringLiteral("color: #556677;"));
+    hint->setWordWrap(true);
     auto button = [edit](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, edit);
         b->setObjectName(QLatin1String(name));
@@ -150,12 +154,20 @@ TDBUpgradeFrm::TDBUpgradeFrm(TMode mode, QWidget* parent, const QString& version
         lstVersions1->setCurrentRow(found.isEmpty() ? (lstVersions1->count() > 0 ? 0 : -1)
                                                     : lstVersions1->row(found.first()));
         resize(760, 520);
-        setWindowState(Qt::WindowMaximized);
     }
     VersionSelected();
 }
 
 TDBUpgradeFrm::~TDBUpgradeFrm() = default;
+
+void TDBUpgradeFrm::PlaceWindow(bool firstShow) {
+    if (m_mode == umEdit) {
+        // the editor takes the whole screen
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    TADlgFrm::PlaceWindow(firstShow);
+}
 
 void TDBUpgradeFrm::FillLists() {
     const QStringList versions = m_set->Versions();

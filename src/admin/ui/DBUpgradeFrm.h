@@ -40,6 +40,7 @@ public:
 
 protected:
     void OkBtn1Click() override;
+    void PlaceWindow(bool firstShow) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

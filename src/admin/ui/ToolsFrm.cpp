@@ -4,6 +4,7 @@
 #include "admin/ui/ToolEditorFrm.h"
 #include "shell/AppInfo.h"
 #include "shell/Common.h"
+#include "shell/Errors.h"
 #include "shell/ModalRunner.h"
 #include "shell/Prompt.h"
 #include "shell/ShellHooks.h"
@@ -125,7 +126,17 @@ void AddLinkItems(QMenu* menu) {
     if (!Database || !Database->Connected()) {
         return;
     }
-    TLinkSet links;
+    // the menu is built while the main window is made: a broken table must not end the start
+    std::unique_ptr<TLinkSet> set;
+    try {
+        set = std::make_unique<TLinkSet>();
+    } catch (const EAbort&) {
+        return;
+    } catch (const EQzError& e) {
+        ShowInfo(e.Message());
+        return;
+    }
+    TLinkSet& links = *set;
     for (links.First(); !links.Eof(); links.Next()) {
         QAction* a = menu->addAction(links.TitleFld()->AsString());
         const int id = links.IdFld()->AsInteger();
