@@ -313,6 +313,13 @@ void TBackup::BackupDatabase(const QString& path, const TBackupProgress& progres
         throw EQzError(WithDetail(kBackupFailed, path));
     }
     if (db.Engine() == TEngine::Sqlite) {
+        // renaming the copy over the live file would pull it away from every workstation
+        const QString live = QFileInfo(FileOf(db)).absoluteFilePath();
+        const QString target = QFileInfo(path).absoluteFilePath();
+        if (target == live || target == live + QStringLiteral("-wal") ||
+            target == live + QStringLiteral("-shm")) {
+            throw EQzError(QStringLiteral("不能备份到正在使用的数据库文件本身,请另选备份文件."));
+        }
         BackupFile(db, path, progress);
         return;
     }

@@ -233,6 +233,28 @@ private slots:
         QCOMPARE(RunCli(w->Db(), {"backup"}).Code, 2);
     }
 
+    // A backup never replaces the database file in use.
+    void backupOntoLiveFileRefused() {
+        if (w->Db().IsSqlServer()) {
+            QSKIP("the server engine has no database file here");
+        }
+        w->SaveDelivery(1, 2);
+        const QString before = TMaintWorld::Fingerprint(w->Db());
+        const QString live = w->Db().Handle().databaseName();
+        for (const QString& target : {live, live + "-wal"}) {
+            bool refused = false;
+            try {
+                TBackup().BackupDatabase(target);
+            } catch (const EQzError& e) {
+                refused = e.Message().startsWith("不能备份到正在使用的数据库文件本身");
+            }
+            QVERIFY(refused);
+        }
+        w->SaveDelivery(2, 3);
+        QVERIFY(TMaintWorld::Fingerprint(w->Db()) != before);
+        QCOMPARE(Count(w->Db(), "sale"), 2);
+    }
+
     // The automatic backup by plan and day, and its file name.
     void autoBackupByPlan_data() {
         QTest::addColumn<int>("plan");
