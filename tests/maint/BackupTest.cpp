@@ -60,17 +60,10 @@ QStringList SafetyFiles(const QString& dir) {
 
 } // namespace
 
-class BackupTest : public QObject {
+class BackupTest : public TMaintTest {
     Q_OBJECT
 
-    std::unique_ptr<TMaintWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
-    }
-    void cleanup() { w.reset(); }
 
     // Another workstation keeps saving deliveries while the backup runs: the backup holds
     // every bill committed before it started, each with both lines, and nothing half-written.

@@ -6,10 +6,8 @@
 
 #include <QRadioButton>
 
-class ClearDataTest : public QObject {
+class ClearDataTest : public TMaintTest {
     Q_OBJECT
-
-    std::unique_ptr<TMaintWorld> w;
 
     // Two deliveries whose lines are invoiced, and a terminated order line.
     void MakeDocuments() {
@@ -51,13 +49,9 @@ class ClearDataTest : public QObject {
         return accepted;
     }
 
+    void Prepare() override { MakeDocuments(); }
+
 private slots:
-    void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
-        MakeDocuments();
-    }
-    void cleanup() { w.reset(); }
 
     // After clearing the documents the next delivery is serial 0001, and no old invoice line
     // or termination mark attaches to its lines; master data stays.

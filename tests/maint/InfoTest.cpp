@@ -86,15 +86,10 @@ QString FormData(const QByteArray& body) {
 
 } // namespace
 
-class InfoTest : public QObject {
+class InfoTest : public TMaintTest {
     Q_OBJECT
 
-    std::unique_ptr<TMaintWorld> w;
-
-private slots:
-    void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
+    void Prepare() override {
         Company->CompanyName = "宁波澜拓贸易有限公司";
         Company->Address = "宁波市中山路1号";
         Company->Zip = "315000";
@@ -102,7 +97,8 @@ private slots:
         Company->Tel = "0574-8888";
         Company->SaveCompany();
     }
-    void cleanup() { w.reset(); }
+
+private slots:
 
     // The feedback window posts its text as Data; only the answer "ok" is success, another
     // answer is shown, none gives the failure message (also without an address at all).

@@ -63,17 +63,10 @@ QStringList VisibleTexts(const QMenu* menu) {
 
 } // namespace
 
-class LinkTest : public QObject {
+class LinkTest : public TMaintTest {
     Q_OBJECT
 
-    std::unique_ptr<TMaintWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
-    }
-    void cleanup() { w.reset(); }
 
     // The editor collects every problem into one box and stays open.
     void editorProblems_data() {

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <memory>
 
 // A new database as the process-wide Database with the administration objects, a little
 // master data (goods 1..2, clients 1..2, department 1, salesman 1, unit 1, district 1, other-
@@ -92,6 +93,23 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A test class on a new world per test function; Prepare adds what the class needs.
+class TMaintTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TMaintWorld> w;
+    virtual void Prepare() {}
+
+private slots:
+    void init() {
+        w = std::make_unique<TMaintWorld>();
+        QZ_REQUIRE_DB(*w);
+        Prepare();
+    }
+    void cleanup() { w.reset(); }
 };
 
 inline int Count(TDatabase& db, const QString& table) {

@@ -10,10 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-class UpgradeTest : public QObject {
+class UpgradeTest : public TMaintTest {
     Q_OBJECT
-
-    std::unique_ptr<TMaintWorld> w;
 
     QString Units() { return TMaintWorld::Fingerprint(w->Db(), {"unit"}); }
     void StoreScript(int id, const QString& version, const QString& text) {
@@ -22,11 +20,6 @@ class UpgradeTest : public QObject {
     }
 
 private slots:
-    void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
-    }
-    void cleanup() { w.reset(); }
 
     // The directives of a script; every failure leaves the database as it was.
     void runScript_data() {
