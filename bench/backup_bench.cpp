@@ -32,16 +32,16 @@ QStringList PgOptions(const QString& database) {
             "--dbname=" + database};
 }
 
-// Median of restores into target; the safety backups each one leaves are removed again.
-double RestoreMs(TDatabase& target, const QString& file, const QDir& dir, int runs) {
-    return MedianMs(
-        [&] {
-            TBackup(&target).RestoreDatabase(file);
-            for (const QString& f : dir.entryList({"恢复前备份*"})) {
-                QFile::remove(dir.filePath(f));
-            }
-        },
-        runs);
+// One restore into target; the safety backup it leaves is removed again.
+void RestoreOnce(TDatabase& target, const QString& file, const QDir& dir) {
+    TBackup(&target).RestoreDatabase(file);
+    for (const QString& f : dir.entryList({"恢复前备份*"})) {
+        QFile::remove(dir.filePath(f));
+    }
+}
+
+void Print(const QString& name, const QString& engine, std::pair<double, double> times) {
+    PrintBench(name, engine, times.first, times.second);
 }
 
 } // namespace
@@ -54,26 +54,26 @@ int main(int argc, char** argv) {
     }
     const QString engine = BenchEngine();
     QTemporaryDir dir;
+    const QDir folder(dir.path());
     const QString file = dir.filePath("bench.bak");
+    // each run of a 100,000-bill database takes seconds: few runs, taking turns with the
+    // reference so that a busy machine weighs on both alike
     constexpr int kRuns = 3;
     try {
         if (engine == "pg") {
             const QString demo = db.Handle().databaseName();
             const QString scratch = demo + "_restore";
-            db.Execute("DROP DATABASE IF EXISTS " + scratch);
+            db.Execute("DROP DATABASE IF EXISTS " + scratch + " WITH (FORCE)");
             db.Execute("CREATE DATABASE " + scratch +
-                       " TEMPLATE template0 ENCODING 'UTF8' "
-                       "LC_COLLATE 'C' LC_CTYPE 'C'");
-            const double backup = MedianMs([&] { TBackup(&db).BackupDatabase(file); }, kRuns);
+                       " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'");
             const QString bare = dir.filePath("bare.dump");
-            const double dump = MedianMs(
-                [&] {
-                    Run("pg_dump", PgOptions(demo) << "--format=custom"
-                                                   << "--file=" + bare);
-                },
-                kRuns);
-            PrintBench("backup", engine, backup, dump);
-
+            Print("backup", engine,
+                  Paired([&] { TBackup(&db).BackupDatabase(file); },
+                         [&] {
+                             Run("pg_dump", PgOptions(demo) << "--format=custom"
+                                                            << "--file=" + bare);
+                         },
+                         kRuns));
             TDatabase target;
             QString cs = db.ConnectionString();
             cs.replace("Initial Catalog=" + demo, "Initial Catalog=" + scratch);
@@ -81,32 +81,30 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench: cannot connect to %s\n", qPrintable(scratch));
                 return 1;
             }
-            // check, safety dump of the database it replaces, then pg_restore
-            const double restore = RestoreMs(target, file, QDir(dir.path()), kRuns);
-            const double bareRestore = MedianMs(
-                [&] {
-                    Run("pg_restore", PgOptions(scratch) << "--clean"
-                                                         << "--if-exists"
-                                                         << "--single-transaction" << bare);
-                },
-                kRuns);
-            PrintBench("restore", engine, restore, bareRestore);
+            // the object checks the file and dumps the database it replaces first
+            Print("restore", engine,
+                  Paired([&] { RestoreOnce(target, file, folder); },
+                         [&] {
+                             Run("pg_restore", PgOptions(scratch)
+                                                   << "--clean"
+                                                   << "--if-exists"
+                                                   << "--single-transaction" << bare);
+                         },
+                         kRuns));
             target.Close();
             db.Execute("DROP DATABASE IF EXISTS " + scratch + " WITH (FORCE)");
             return 0;
         }
         const QString source = db.Handle().databaseName();
         db.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        auto copyFile = [&](const QString& from, const QString& to) {
+            QFile::remove(to);
+            QFile::copy(from, to);
+        };
         const QString copy = dir.filePath("copy.db");
-        const double backup = MedianMs([&] { TBackup(&db).BackupDatabase(file); }, kRuns);
-        const double plainCopy = MedianMs(
-            [&] {
-                QFile::remove(copy);
-                QFile::copy(source, copy);
-            },
-            kRuns);
-        PrintBench("backup", engine, backup, plainCopy);
-
+        Print("backup", engine,
+              Paired([&] { TBackup(&db).BackupDatabase(file); }, [&] { copyFile(source, copy); },
+                     kRuns));
         // restore into a scratch copy, never into the demo database itself
         const QString scratch = dir.filePath("scratch.db");
         QFile::copy(source, scratch);
@@ -114,15 +112,10 @@ int main(int argc, char** argv) {
         if (!target.TryConnect("Provider=SQLite;Data Source=" + scratch + ";")) {
             return 1;
         }
-        const double restore = RestoreMs(target, file, QDir(dir.path()), kRuns);
         const QString over = dir.filePath("over.db");
-        const double copyBack = MedianMs(
-            [&] {
-                QFile::remove(over);
-                QFile::copy(file, over);
-            },
-            kRuns);
-        PrintBench("restore", engine, restore, copyBack);
+        Print("restore", engine,
+              Paired([&] { RestoreOnce(target, file, folder); }, [&] { copyFile(file, over); },
+                     kRuns));
     } catch (const EQzError& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 1;
