@@ -74,6 +74,9 @@ const QList<TCliCommand>& CliCommands();
 // Commands on the schema (SchemaCommands.cpp).
 int CmdInit(TCliContext& ctx);
 int CmdInfo(TCliContext& ctx);
+// Backup and restore (BackupCommands.cpp).
+int CmdBackup(TCliContext& ctx);
+int CmdRestore(TCliContext& ctx);
 // Demonstration data (DemoCommand.cpp).
 int CmdDemo(TCliContext& ctx);
 // Goods, clients and employees from a workbook (ImportCommand.cpp).

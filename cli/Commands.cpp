@@ -14,6 +14,18 @@ const QList<TCliCommand>& CliCommands() {
          QStringLiteral("show the engine and every table with its number of rows"),
          {},
          CmdInfo},
+        {QStringLiteral("backup"),
+         QStringLiteral("FILE"),
+         QStringLiteral("write a backup of the whole database to FILE (file engine: a consistent "
+                        "copy while others work; server engine: pg_dump, custom format)"),
+         {},
+         CmdBackup},
+        {QStringLiteral("restore"),
+         QStringLiteral("FILE"),
+         QStringLiteral("replace the database by the backup in FILE, after checking it and "
+                        "saving the current database beside it (the name is printed)"),
+         {},
+         CmdRestore},
         {QStringLiteral("demo"),
          QStringLiteral("[--clients N] [--goods N] [--bills N] [--seed S] [--today YYYY-MM-DD]"),
          QStringLiteral("fill an empty database with demonstration data: master data, "

@@ -32,9 +32,9 @@ void TQzApplication::SetErrorHandler(TErrorHandler handler) {
     g_errorHandler = std::move(handler);
 }
 
-void TQzApplication::HandleError(const QString& message) {
+void TQzApplication::HandleError(const QString& message, const QString& className) {
     if (g_errorHandler) {
-        g_errorHandler(message);
+        g_errorHandler(message, className.isEmpty() ? QStringLiteral("EQzError") : className);
     } else {
         Prompt().Message(TPromptKind::Error, message);
     }
@@ -44,10 +44,12 @@ bool TQzApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const EAbort&) {
+    } catch (const EDatabaseError& e) {
+        HandleError(e.Message(), QStringLiteral("EDatabaseError"));
     } catch (const EQzError& e) {
-        HandleError(e.Message());
+        HandleError(e.Message(), QStringLiteral("EQzError"));
     } catch (const std::exception& e) {
-        HandleError(QString::fromUtf8(e.what()));
+        HandleError(QString::fromUtf8(e.what()), QStringLiteral("std::exception"));
     }
     return false;
 }

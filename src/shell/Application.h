@@ -12,7 +12,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The application-wide error handler; the error report comes with the info dialogs.
-    using TErrorHandler = std::function<void(const QString& message)>;
+    // className: the kind of error ("EDatabaseError", "EQzError", ...), for the error report.
+    using TErrorHandler = std::function<void(const QString& message, const QString& className)>;
     static void SetErrorHandler(TErrorHandler handler);
-    static void HandleError(const QString& message);
+    static void HandleError(const QString& message, const QString& className = QString());
 };

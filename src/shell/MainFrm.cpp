@@ -5,8 +5,9 @@
 #include "admin/Operator.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
-#include "grid/ui/qzCtrls.h"
-#include "core/AppInfo.h"
+#include "grid/qzCtrls.h"
+#include "shell/AboutFrm.h"
+#include "shell/AppInfo.h"
 #include "shell/BaseFrm.h"
 #include "core/Common.h"
 #include "shell/DesktopView.h"
@@ -31,9 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kWebSite = QStringLiteral("https://www.lantuo.example.com/");
-const QString kSalesMail = QStringLiteral("sales@lantuo.example.com");
 
 const QColor kNavy(0x1b, 0x2f, 0x4a);
 const QColor kBlue(0x1f, 0x5f, 0x9e);
@@ -405,8 +403,8 @@ void TmainFrm::BuildMenus() {
     item(file, "miOptions1", "选项", "options", 8);
     item(file, "miClearData1", "初始化数据...", "cleardata", 9);
     item(file, "miBackup1", "备份设置与恢复", "backup", 10005);
-    // reached only by the super user, and never shown
-    item(file, "miDBUpgrade1", "数据库升级...", QString())->setVisible(false);
+    // shown to the super user only (after his login)
+    item(file, "miDBUpgrade1", "数据库升级...", QStringLiteral("options"))->setVisible(false);
     file->addSeparator();
     QAction* relogin = AddItem(file, "miRelogin1", "重新登陆", "relogin");
     connect(relogin, &QAction::triggered, this, [this] { Relogin(); });
@@ -484,10 +482,10 @@ void TmainFrm::BuildMenus() {
             [this] { OpenProgramFile(QStringLiteral("whatsnew.txt")); });
     help->addSeparator();
     QAction* web = AddItem(help, "miWebSite1", "澜拓官方网站", "web");
-    connect(web, &QAction::triggered, this, [] { OpenUrl(QUrl(kWebSite)); });
+    connect(web, &QAction::triggered, this, [] { OpenUrl(QUrl(kVendorWebSite)); });
     QAction* mail = AddItem(help, "miEmail1", "给澜拓发电子邮件", "mail");
     connect(mail, &QAction::triggered, this,
-            [] { OpenUrl(QUrl(QStringLiteral("mailto:") + kSalesMail)); });
+            [] { OpenUrl(QUrl(QStringLiteral("mailto:") + kVendorSalesMail)); });
     item(help, "miFeedback1", "用户反馈表", "feedback");
     help->addSeparator();
     item(help, "miAbout1", "关于...", "about");
@@ -664,11 +662,19 @@ void TmainFrm::BuildDesktop() {
         ListView1->AddIcon(name, a->text(), a->icon(), a->statusTip());
     }
     ListView1->doItemsLayout();
-    // an operator who has never arranged the desktop finds every icon at 10,10 until moved
-    for (const QString& name : DesktopActionNames()) {
-        ListView1->SetIconPos(name, m_layout.Position(name));
+    if (stored.trimmed().isEmpty()) {
+        // an operator who has never arranged the desktop gets the tidy arrangement, not every
+        // icon stacked at 10,10; closing stores it as his layout
+        ArrangeDesktop();
+    } else {
+        for (const QString& name : DesktopActionNames()) {
+            ListView1->SetIconPos(name, m_layout.Position(name));
+        }
     }
     ListView1->viewport()->update();
+    if (QAction* upgrade = findChild<QAction*>(QStringLiteral("miDBUpgrade1"))) {
+        upgrade->setVisible(Operator->IsSuperUser());
+    }
     m_desktopBuilt = true;
     UpdateOperatorLabel();
 }

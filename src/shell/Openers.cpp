@@ -1,11 +1,19 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
-#include "admin/ui/CompanyInfoFrm.h"
-#include "admin/ui/OperatorsFrm.h"
-#include "admin/ui/OptionSettingFrm.h"
-#include "admin/ui/PasswordChangerFrm.h"
-#include "master/ui/Factory.h"
+#include "admin/CompanyInfoFrm.h"
+#include "admin/OperatorsFrm.h"
+#include "admin/OptionSettingFrm.h"
+#include "admin/PasswordChangerFrm.h"
+#include "admin/ui/BackupFrm.h"
+#include "admin/ui/ClearDataFrm.h"
+#include "admin/ui/DBUpgradeFrm.h"
+#include "admin/ui/ToolsFrm.h"
+#include "master/Factory.h"
+#include "shell/AboutFrm.h"
+#include "shell/BuggerFrm.h"
+#include "shell/FeedbackFrm.h"
 #include "shell/ShellHooks.h"
+#include "shell/TipsFrm.h"
 
 void RegisterProgramOpeners() {
     // administration
@@ -14,6 +22,17 @@ void RegisterProgramOpeners() {
     RegisterOpener(QStringLiteral("miOptions1"), [](QWidget* owner) { ShowOptions(owner); });
     RegisterOpener(QStringLiteral("miChangePassword1"),
                    [](QWidget* owner) { ChangeOwnPassword(owner); });
+    RegisterOpener(QStringLiteral("miClearData1"), [](QWidget* owner) { ClearData(owner); });
+    RegisterOpener(QStringLiteral("miBackup1"), [](QWidget* owner) { BackupSettings(owner); });
+    RegisterOpener(QStringLiteral("miDBUpgrade1"), [](QWidget* owner) { ShowDBUpgrade(owner); });
+    RegisterOpener(QStringLiteral("miToolsSetup1"), [](QWidget* owner) { ShowTools(owner); });
+    RegisterOpener(QStringLiteral("AutoBackup"), [](QWidget* owner) { RunAutoBackup(owner); });
+    SetToolLinksBuilder(AddLinkItems);
+    // information windows and the error report
+    RegisterOpener(QStringLiteral("miDailyTip1"), [](QWidget* owner) { ShowTips(owner); });
+    RegisterOpener(QStringLiteral("miFeedback1"), [](QWidget* owner) { ShowFeedback(owner); });
+    RegisterOpener(QStringLiteral("miAbout1"), [](QWidget* owner) { ShowAbout(owner); });
+    SetErrorReporter(ShowErrorReport);
     // master data
     RegisterOpener(QStringLiteral("WareAction1"), [](QWidget* o) { TFactory::OpenWareList(o); });
     RegisterOpener(QStringLiteral("ClientAction1"),

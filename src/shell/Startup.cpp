@@ -86,11 +86,11 @@ bool TStartup::LoadShared() {
     return true;
 }
 
-void TStartup::HandleError(const QString& message) {
+void TStartup::HandleError(const QString& message, const QString& className) {
     if (ConfirmYesNo(QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message +
                      QStringLiteral("\r\n\r\n请参考相关异常说明,如果有必要点击\"是\"将此问题发送到"
                                     "我们的网站上!"))) {
-        ReportError(message, QStringLiteral("EQzError"));
+        ReportError(message, className.isEmpty() ? QStringLiteral("EQzError") : className);
     }
 }
 
@@ -112,7 +112,8 @@ TmainFrm* TStartup::Start(const QStringList& arguments) {
         return nullptr;
     }
     // the data module's error hook
-    TQzApplication::SetErrorHandler(&TStartup::HandleError);
+    TQzApplication::SetErrorHandler(
+        [](const QString& message, const QString& className) { HandleError(message, className); });
 
     m_splash->ShowHint(QStringLiteral("正在创建主程序,请稍候..."));
     m_mainFrm = std::make_unique<TmainFrm>();

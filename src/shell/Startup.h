@@ -35,7 +35,7 @@ public:
 
     // The application-wide error handler: asks whether to report the error, then hands it to
     // the error report (ShellHooks.h).
-    static void HandleError(const QString& message);
+    static void HandleError(const QString& message, const QString& className = QString());
 
 private:
     bool EnsureSchema();

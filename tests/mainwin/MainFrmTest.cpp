@@ -150,14 +150,23 @@ private slots:
         QVERIFY(!m_main->imgSale1->ShowsHover());
     }
 
-    // A new operator (nothing stored) finds all icons stacked at 10,10; closing stores one
-    // line per action with the moved positions.
+    // A new operator (nothing stored) finds the icons arranged as "重新排列我的桌面" does, no
+    // two on one spot; closing stores one line per action with the moved positions.
     void newOperatorDesktopThenMovesStoredOnClose() {
         LogIn("wang", "w");
         TDesktopView* view = m_main->ListView1;
         QCOMPARE(view->Names(), TmainFrm::DesktopActionNames());
+        QHash<QString, QPoint> arranged;
+        QSet<QString> spots;
         for (const QString& name : view->Names()) {
-            QCOMPARE(view->IconPos(name), QPoint(10, 10));
+            arranged.insert(name, view->IconPos(name));
+            spots.insert(
+                QStringLiteral("%1,%2").arg(view->IconPos(name).x()).arg(view->IconPos(name).y()));
+        }
+        QCOMPARE(spots.size(), view->Names().size());
+        m_main->PopupMenu1->findChild<QAction*>("miArrange1")->trigger();
+        for (const QString& name : view->Names()) {
+            QCOMPARE(view->IconPos(name), arranged.value(name));
         }
         const QPoint outlayFind = view->IconPos("OutlayFindAction1");
         QVERIFY(m_main->imgSale1->ShowsHover());
@@ -327,7 +336,10 @@ private slots:
     void missingWindowSaysSo() {
         LogIn("sa", "");
         TPromptGuard prompt;
+        const TOpener about = FindOpener("miAbout1");
+        RegisterOpener("miAbout1", {});
         m_main->ExecuteItem("miAbout1");
+        RegisterOpener("miAbout1", about);
         QCOMPARE(prompt->Texts(), QStringList{"\r\n该功能尚未提供.\t"});
         // nothing at all for the text entry of the analysis menu
         auto* custom = m_main->findChild<QAction*>("miCustomAnalysis1");
@@ -363,13 +375,23 @@ private slots:
         QCOMPARE(MenuTexts(menu("mnuHelp1")),
                  QStringList({"帮助文件", "每日一贴", "常见问题", "-", "自述文件", "最新功能", "-",
                               "澜拓官方网站", "给澜拓发电子邮件", "用户反馈表", "-", "关于..."}));
-        // the upgrade item exists and stays hidden; the plan functions are in no menu
+        // the upgrade item exists, hidden before a login; the plan functions are in no menu
         auto* upgrade = m_main->findChild<QAction*>("miDBUpgrade1");
         QVERIFY(upgrade && !upgrade->isVisible());
         for (const QMenu* m : m_main->menuBar()->findChildren<QMenu*>()) {
             QVERIFY(!m->actions().contains(m_main->Action("SalePlanAction1")));
             QVERIFY(!m->actions().contains(m_main->Action("PlanDetailAction1")));
         }
+    }
+
+    // "数据库升级..." is shown to the super user only.
+    void upgradeItemForSuperUserOnly() {
+        auto* upgrade = m_main->findChild<QAction*>("miDBUpgrade1");
+        LogIn("sa", "");
+        QVERIFY(upgrade->isVisible());
+        QCOMPARE(MenuTexts(m_main->findChild<QMenu*>("mnuFile1")).at(6), "数据库升级...");
+        LogIn("wang", "w");
+        QVERIFY(!upgrade->isVisible());
     }
 
     void toolsMenuLinksAndPrograms() {

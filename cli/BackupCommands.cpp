@@ -1,0 +1,31 @@
+#include "Cli.h"
+
+#include "admin/Backup.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString FileArgument(TCliContext& ctx, const char* command) {
+    if (ctx.Args().size() != 1 || ctx.Args().first().trimmed().isEmpty()) {
+        throw ECliUsage(QStringLiteral("%1 needs exactly one FILE").arg(QLatin1String(command)));
+    }
+    return QFileInfo(ctx.Args().first()).absoluteFilePath();
+}
+
+} // namespace
+
+int CmdBackup(TCliContext& ctx) {
+    const QString file = FileArgument(ctx, "backup");
+    TBackup(&ctx.Db()).BackupDatabase(file);
+    ctx.Out() << QStringLiteral("Backup written to %1\n").arg(file);
+    return 0;
+}
+
+int CmdRestore(TCliContext& ctx) {
+    const QString file = FileArgument(ctx, "restore");
+    const QString safety = TBackup(&ctx.Db()).RestoreDatabase(file);
+    ctx.Out() << QStringLiteral("Restored from %1\nThe database as it was before: %2\n")
+                     .arg(file, safety);
+    return 0;
+}
