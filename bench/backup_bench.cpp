@@ -2,7 +2,7 @@
 // pg_dump / pg_restore run (server engine).
 #include "BenchDb.h"
 #include "admin/Backup.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QCoreApplication>
 #include <QDir>

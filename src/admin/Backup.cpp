@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QDir>

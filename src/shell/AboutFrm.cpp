@@ -1,8 +1,8 @@
 #include "shell/AboutFrm.h"
 
-#include "admin/CompanyInfoFrm.h"
+#include "admin/ui/CompanyInfoFrm.h"
 #include "data/Database.h"
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 #include "shell/ModalRunner.h"
 #include "shell/Resources.h"
 

@@ -2,9 +2,9 @@
 
 #include "admin/Company.h"
 #include "admin/InfoTexts.h"
-#include "grid/qzCtrls.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
 #include "shell/FeedbackFrm.h"
 #include "shell/ModalRunner.h"
 #include "shell/Resources.h"

@@ -4,12 +4,12 @@
 #include "admin/Httper.h"
 #include "admin/InfoTexts.h"
 #include "admin/KeyValue2.h"
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/AboutFrm.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "admin/InfoTexts.h"
 #include "admin/KeyValue2.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "shell/ModalRunner.h"
 #include "shell/Resources.h"
 

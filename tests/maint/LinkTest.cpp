@@ -4,8 +4,8 @@
 #include "TestRegistry.h"
 #include "admin/ui/ToolEditorFrm.h"
 #include "admin/ui/ToolsFrm.h"
-#include "grid/qzCtrls.h"
-#include "shell/AppInfo.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
 #include "shell/MainFrm.h"
 #include "shell/ShellHooks.h"
 

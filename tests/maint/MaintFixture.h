@@ -2,7 +2,7 @@
 #include "../admin/AdminWorld.h"
 #include "ScriptedPrompt.h"
 #include "sales/SaleBill.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,11 +4,11 @@
 #include "admin/Company.h"
 #include "admin/KeyValue2.h"
 #include "data/Database.h"
-#include "grid/qzCtrls.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 #include "shell/Resources.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "admin/ui/ClearDataFrm.h"
 
 #include "admin/ClearData.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "shell/ModalRunner.h"
 #include "shell/Resources.h"
 

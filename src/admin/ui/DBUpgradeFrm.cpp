@@ -1,10 +1,10 @@
 #include "admin/ui/DBUpgradeFrm.h"
 
 #include "data/DBUpgrade.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 #include "shell/Resources.h"
 #include "shell/ShellHooks.h"
 

@@ -1,9 +1,9 @@
 #include "admin/ui/ToolEditorFrm.h"
 
 #include "admin/Link.h"
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "admin/Link.h"
 #include "admin/ui/ToolEditorFrm.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 #include "shell/ShellHooks.h"
 
 #include <QAction>
