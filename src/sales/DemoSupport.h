@@ -2,6 +2,7 @@
 // Building blocks of the demonstration data generators (goods documents and money side).
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "sales/SalesOptions.h"
 #include "shell/Errors.h"
 
 #include <QDateTime>
@@ -36,8 +37,10 @@ private:
     quint64 m_state;
 };
 
+// Amounts as the program rounds them (half away from zero, also where binary holds a decimal
+// half a little below it), so that the data holds what the windows would compute.
 inline double Round2(double v) {
-    return std::round(v * 100) / 100;
+    return RoundMoney(v);
 }
 
 // SQL literals of the values the generator writes.

@@ -307,6 +307,7 @@ private slots:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
+        TDataExporterFrm::LastFormat = -1; // a first export: no format chosen yet
         TDataExporterFrm frm(&lines);
         if (chooseColumn) {
             frm.SetSelectedFields({"品名"});
@@ -372,6 +373,39 @@ private slots:
         // two columns of three records: four lines, each ending with a comma
         QCOMPARE(ReadAll(dir.filePath("out.csv")),
                  kBom + QByteArray("货号,单价,\r\n001,1234.5,\r\n002,0.1,\r\n003,3,\r\n"));
+    }
+
+    // ">>" and "<<" take every column or none (back in the offered order); the next wizard
+    // starts with the format the last export used.
+    void wizardSelectsAllOrNoneAndKeepsTheFormat() {
+        TGridLines lines;
+        FillAwkward(lines);
+        TDataExporterFrm::LastFormat = -1;
+        const QStringList all{"货号", "品名", "数量", "单价", "金额", "日期", "编号"};
+        QTemporaryDir dir;
+        {
+            TDataExporterFrm frm(&lines);
+            QCOMPARE(frm.FormatIndex(), -1);
+            frm.btnAddAll1->click();
+            QCOMPARE(frm.SelectedFields(), all);
+            QVERIFY(frm.AvailableFields().isEmpty());
+            QVERIFY(!frm.btnAddAll1->isEnabled());
+            frm.lstSelected1->setCurrentRow(0);
+            frm.btnDown1->click();
+            frm.btnRemoveAll1->click();
+            QCOMPARE(frm.AvailableFields(), all);
+            QVERIFY(!frm.btnRemoveAll1->isEnabled());
+            frm.btnAddAll1->click();
+            frm.btnNext1->click();
+            frm.SetFormatIndex(3);
+            frm.edtFile1->setText(dir.filePath("all.csv"));
+            TPromptGuard prompt;
+            prompt->Answer(false); // not opened
+            QVERIFY(frm.Finish());
+        }
+        TDataExporterFrm next(&lines);
+        QCOMPARE(next.FormatIndex(), 3);
+        TDataExporterFrm::LastFormat = -1;
     }
 
     void wizardBrowseAddsTheExtension() {
