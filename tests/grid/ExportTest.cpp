@@ -3,6 +3,7 @@
 #include "TestRegistry.h"
 #include "grid/DataExport.h"
 #include "grid/DataExporter.h"
+#include "grid/GridModel.h"
 #include "grid/XlsxReader.h"
 #include "grid/qzDBGrids.h"
 
@@ -406,6 +407,25 @@ private slots:
         TDataExporterFrm next(&lines);
         QCOMPARE(next.FormatIndex(), 3);
         TDataExporterFrm::LastFormat = -1;
+    }
+
+    // From a grid the wizard offers the columns the grid shows: its order and captions, no
+    // hidden column and no field the grid does not show.
+    void wizardFromTheGridOffersItsColumns() {
+        TGridLines lines;
+        FillAwkward(lines);
+        TqzDBGrid grid;
+        grid.SetDataSet(&lines);
+        grid.SetColumnVisible(2, false);    // 数量
+        grid.GridModel()->MoveColumn(4, 0); // 金额 first
+        TOperatorGuard op;
+        QStringList offered;
+        TModalGuard modal([&](QDialog& d) {
+            offered = dynamic_cast<TDataExporterFrm&>(d).AvailableFields();
+            return int(QDialog::Rejected);
+        });
+        grid.ExportClick();
+        QCOMPARE(offered, (QStringList{"金额", "货号", "品名", "单价", "日期"}));
     }
 
     void wizardBrowseAddsTheExtension() {
