@@ -71,6 +71,8 @@ struct TCliCommand {
 // The command table.
 const QList<TCliCommand>& CliCommands();
 
+// The cfg.ini of a data folder (ConfigureCommand.cpp).
+int CmdConfigure(TCliContext& ctx);
 // Commands on the schema (SchemaCommands.cpp).
 int CmdInit(TCliContext& ctx);
 int CmdInfo(TCliContext& ctx);

@@ -3,6 +3,14 @@
 // A new command: a function in a file of cli/, declared in Cli.h, and one row here.
 const QList<TCliCommand>& CliCommands() {
     static const QList<TCliCommand> commands{
+        {QStringLiteral("configure"),
+         QStringLiteral("--home DIR (--server HOST [--port N] --database NAME [--user U] "
+                        "[--password P] | --db FILE)"),
+         QStringLiteral("write the cfg.ini of the data folder DIR as the program's connection "
+                        "dialog does: the shared server database or a database file; the "
+                        "program started with QZSALE_HOME=DIR then connects to it"),
+         {},
+         CmdConfigure},
         {QStringLiteral("init"),
          QString(),
          QStringLiteral("create the tables and starting rows of a new database; a database "
@@ -50,11 +58,15 @@ const QList<TCliCommand>& CliCommands() {
            QStringLiteral("NAME")}},
          CmdImport},
         {QStringLiteral("templates"),
-         QStringLiteral("[--install] [--group N] [--csv]"),
+         QStringLiteral("[--install] [--group N] [--csv] | --export DIR"),
          QStringLiteral("list the report templates; with --install add every missing ready "
-                        "template (existing templates are never changed)"),
+                        "template (existing templates are never changed); with --export write "
+                        "every ready template as a template file into DIR (no database)"),
          {{QStringLiteral("install"),
            QStringLiteral("templates: add the missing ready templates.")},
+          {QStringLiteral("export"),
+           QStringLiteral("templates: write the ready templates as .qzr files into a folder."),
+           QStringLiteral("DIR")},
           {QStringLiteral("group"), QStringLiteral("templates, print: the report group."),
            QStringLiteral("N")}},
          CmdTemplates},

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -110,7 +112,36 @@ int WriteOutput(TCliContext& ctx, TRep& job, int groupId, const QString& baseNam
 
 } // namespace
 
+namespace {
+
+// Every ready template as a template file "<group>-<title>.qzr", for the designer's "打开".
+int ExportReadyTemplates(TCliContext& ctx, const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        throw EQzError(QStringLiteral("cannot create the folder %1").arg(folder));
+    }
+    int written = 0;
+    for (const TReadyTemplate& t : ReadyTemplates()) {
+        QString title = t.Title;
+        title.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("%1-%2.%3").arg(t.GroupId).arg(title, TRptTemplate::FileExtension()));
+        QSaveFile file(path);
+        const QByteArray json = t.Build().ToJson();
+        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+            throw EQzError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        }
+        ++written;
+    }
+    ctx.Out() << QStringLiteral("Wrote %1 template file(s) to %2.\n").arg(written).arg(folder);
+    return 0;
+}
+
+} // namespace
+
 int CmdTemplates(TCliContext& ctx) {
+    if (ctx.Options().isSet(QStringLiteral("export"))) {
+        return ExportReadyTemplates(ctx, ctx.Options().value(QStringLiteral("export")));
+    }
     TDatabase& db = ctx.Db();
     if (ctx.Options().isSet(QStringLiteral("install"))) {
         const int added = InstallReadyTemplates(db);

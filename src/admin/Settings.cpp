@@ -1,6 +1,9 @@
 #include "admin/Settings.h"
 
 #include "admin/KeyValue2.h"
+#include "sales/SalesOptions.h"
+
+using namespace Qt::StringLiterals;
 
 QString QtyFormat;
 QString PriceFormat;
@@ -36,6 +39,20 @@ QString& WareCaption(int index) {
     return *captions[qBound(0, index, kWareCaptionCount - 1)];
 }
 
+void SetWareCaption(int index, const QString& caption) {
+    // never a null text: a field given a null caption keeps its column name
+    const QString text = caption.isNull() ? QString(u""_s) : caption;
+    WareCaption(index) = text;
+    TSalesOptions& o = SalesOptions();
+    QString* const sales[kWareCaptionCount] = {
+        &o.WareNameCaption,  &o.WarePartNoCaption, &o.WareBrandCaption, &o.WarePackageCaption,
+        &o.WareColorCaption, &o.WareSizeCaption,   &o.WarePropCaption,  nullptr,
+        &o.WareUnitCaption};
+    if (QString* s = sales[qBound(0, index, kWareCaptionCount - 1)]) {
+        *s = text;
+    }
+}
+
 QString DefaultWareCaption(int index) {
     static const char16_t* const defaults[kWareCaptionCount] = {
         u"品名", u"规格", u"品牌", u"封装", u"颜色", u"材料", u"图号", u"条码", u"基本单位"};
@@ -47,7 +64,7 @@ void ResetSettings() {
     PriceFormat.clear();
     MoneyFormat = QStringLiteral("0.00");
     for (int i = 0; i < kWareCaptionCount; ++i) {
-        WareCaption(i) = DefaultWareCaption(i);
+        SetWareCaption(i, DefaultWareCaption(i));
     }
     OrderPriceSource = 0;
     SalePriceSource = 0;
@@ -70,7 +87,7 @@ void LoadSettings(TKeyValue2& settings) {
     PriceFormat = DecimalFormat(settings.GetInt(skPriceDecimals));
     MoneyFormat = QStringLiteral("0.00");
     for (int i = 0; i < kWareCaptionCount; ++i) {
-        WareCaption(i) = settings.GetStr(skWareNameCaption + i);
+        SetWareCaption(i, settings.GetStr(skWareNameCaption + i));
     }
     OrderPriceSource = settings.GetInt(skOrderPriceSource);
     SalePriceSource = settings.GetInt(skSalePriceSource);

@@ -43,6 +43,9 @@ QString DecimalFormat(int decimals);
 
 // The caption variable of setting 10 + index (index 0 to 8).
 QString& WareCaption(int index);
+// Sets it, also for the sales objects (SalesOptions). An empty caption stays empty wherever
+// the column is shown; it never falls back to the column's name.
+void SetWareCaption(int index, const QString& caption);
 // The defaults: "品名", "规格", "品牌", "封装", "颜色", "材料", "图号", "条码", "基本单位".
 QString DefaultWareCaption(int index);
 constexpr int kWareCaptionCount = 9;

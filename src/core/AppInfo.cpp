@@ -1,11 +1,15 @@
 #include "core/AppInfo.h"
 
+#include "data/DBConfig.h"
+#include "shell/Prompt.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSettings>
+#include <utility>
 
 namespace {
 
@@ -54,11 +58,35 @@ void ApplyBuildSuffix(const QString& programDir) {
 }
 
 QString ProgramDir() {
-    const QString home = qEnvironmentVariable("QZSALE_HOME");
-    if (!home.isEmpty()) {
-        return QDir::cleanPath(home);
+    return QDir::cleanPath(TDBConfiger::ProgramFolder());
+}
+
+QString& ShippedDirOverride() {
+    static QString dir;
+    return dir;
+}
+
+QString SetShippedDir(const QString& dir) {
+    return std::exchange(ShippedDirOverride(), dir);
+}
+
+QStringList ShippedDirs(const QString& programDir) {
+    if (programDir.isEmpty() && !ShippedDirOverride().isEmpty()) {
+        return {QDir::cleanPath(ShippedDirOverride())};
     }
-    return QCoreApplication::applicationDirPath();
+    const QString bin = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
+    return {QDir::cleanPath(bin), QDir::cleanPath(bin + QStringLiteral("/../share/qzsale"))};
+}
+
+QString ShippedFilePath(const QString& relative, const QString& programDir) {
+    const QStringList dirs = ShippedDirs(programDir);
+    for (const QString& dir : dirs) {
+        const QString path = QDir(dir).filePath(relative);
+        if (QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return QDir(dirs.first()).filePath(relative);
 }
 
 QString ConfigFileName() {
@@ -82,26 +110,43 @@ QFont ProgramFont(int pixelSize) {
 }
 
 QString HelpPagePath(const QString& topic) {
-    const QDir help(QDir(ProgramDir()).filePath(QStringLiteral("help")));
     // a topic is a bare page name; anything with a path in it is not one of ours
     if (!topic.isEmpty() && !topic.contains('/') && !topic.contains('\\') && topic != "..") {
-        const QString page = help.filePath(topic + QStringLiteral(".html"));
+        const QString page = ShippedFilePath(QStringLiteral("help/%1.html").arg(topic));
         if (QFileInfo::exists(page)) {
             return page;
         }
     }
-    return help.filePath(QStringLiteral("index.html"));
+    return ShippedFilePath(QStringLiteral("help/index.html"));
 }
 
 bool ShowHelpTopic(const QString& topic) {
     return OpenUrl(QUrl::fromLocalFile(HelpPagePath(topic)));
 }
 
-bool OpenUrl(const QUrl& url) {
-    if (Opener()) {
-        return Opener()(url);
+QString OpenUrlFailedText(const QUrl& url) {
+    if (url.isLocalFile()) {
+        return QStringLiteral(
+                   "无法打开文件 %1,桌面没有能打开它的程序.\r\n请用文件管理器找到这个文件,"
+                   "再用浏览器或合适的程序手工打开它.")
+            .arg(QDir::toNativeSeparators(url.toLocalFile()));
     }
-    return QDesktopServices::openUrl(url);
+    if (url.scheme() == QLatin1String("mailto")) {
+        return QStringLiteral("无法打开邮件程序,桌面没有设置默认的邮件程序.\r\n请在您的邮件程序中"
+                              "手工给 %1 写信.")
+            .arg(url.path());
+    }
+    return QStringLiteral("无法打开网址 %1,桌面没有设置默认的浏览器.\r\n请在浏览器的地址栏中"
+                          "手工输入这个网址.")
+        .arg(url.toString());
+}
+
+bool OpenUrl(const QUrl& url) {
+    const bool opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        Prompt().Message(TPromptKind::Information, OpenUrlFailedText(url));
+    }
+    return opened;
 }
 
 TUrlOpener SetUrlOpener(TUrlOpener opener) {

@@ -64,7 +64,18 @@ TDBConfiger::~TDBConfiger() = default;
 
 QString TDBConfiger::ProgramFolder() {
     const QString home = qEnvironmentVariable("QZSALE_HOME");
-    return home.isEmpty() ? QCoreApplication::applicationDirPath() : home;
+    if (!home.isEmpty()) {
+        return home;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QFileInfo fi(bin);
+    if (fi.isDir() && fi.isWritable()) {
+        return bin; // a build folder or a copy of its own
+    }
+    // an installed program lies in a folder the user may not write
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
 }
 
 QString TDBConfiger::DefaultDatabaseFile() {

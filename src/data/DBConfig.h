@@ -17,7 +17,8 @@ public:
     TDBConfiger(const TDBConfiger&) = delete;
     TDBConfiger& operator=(const TDBConfiger&) = delete;
 
-    // The program's folder: QZSALE_HOME when set, otherwise the folder of the executable.
+    // The data folder (cfg.ini, the default database): QZSALE_HOME when set, otherwise the
+    // folder of the executable when it can be written, otherwise the user's data folder.
     static QString ProgramFolder();
     // The default database file: the program's base name with ".db", in ProgramFolder(), or
     // in the user's data folder when that one cannot be written.

@@ -282,7 +282,9 @@ TField* TDataSet::AddField(TFieldKind kind, const QString& name, int size, bool 
         f->SetSize(size);
     }
     f->SetVisible(visible);
-    if (!caption.isEmpty()) {
+    // no caption keeps the column name; an empty one (a goods caption set to nothing) shows
+    // as empty
+    if (!caption.isNull()) {
         f->SetDisplayLabel(caption);
     }
     m_fieldIndex.insert(name.toLower(), index);

@@ -103,7 +103,8 @@ public:
     explicit TDataSet(QObject* parent = nullptr);
     ~TDataSet() override;
 
-    // Fields
+    // Fields. A null caption leaves the column name as the label; an empty one is an empty
+    // label.
     TField* AddField(TFieldKind kind, const QString& name, int size, bool visible,
                      const QString& caption);
     int FieldCount() const { return int(m_fields.size()); }

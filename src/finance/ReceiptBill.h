@@ -63,8 +63,8 @@ public:
     // its Id, Code, BillTime and line ids; on failure it is unchanged and message says why.
     // Database errors roll back and are raised.
     bool SaveBill(RReceipt& bill, QString& message) const;
-    // Header and lines in one transaction, only while unchecked and made by the record's
-    // Billman; message says why not (database errors too).
+    // Header and lines in one transaction, only while unchecked and made by the acting
+    // operator; message says why not (database errors too).
     bool DropBill(const RReceipt& bill, QString& message) const;
     // Checks an unchecked receipt or unchecks a checked one (only by its checker; right 26).
     // The record changes only on success.

@@ -25,6 +25,17 @@ int RowCount(const TDataSet* dataSet) {
 
 // The longest text a spreadsheet cell holds.
 constexpr int kMaxCellText = 32767;
+// rows looked at for a column's width: enough to see the usual values, cheap on a big set
+constexpr int kWidthSampleRows = 1000;
+
+// Screen width of a text in the spreadsheet's default font: wide characters count double.
+int TextPixels(const QString& text) {
+    int units = 0;
+    for (const QChar ch : text) {
+        units += ch.unicode() >= 0x1100 ? 2 : 1;
+    }
+    return units * 7;
+}
 
 } // namespace
 
@@ -211,7 +222,19 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
         const bool text =
             f && (f->Kind() == TFieldKind::String || f->Kind() == TFieldKind::WideString ||
                   f->Kind() == TFieldKind::Memo);
-        const int pixels = std::clamp(columns[c].Width > 0 ? columns[c].Width + 8 : 80, 30, 600);
+        int pixels = columns[c].Width + 8;
+        if (columns[c].Width <= 0) {
+            // sized to the caption and the values, within reason
+            int widest = TextPixels(columns[c].Caption) + 8; // the title is bold
+            for (int r = 0; f && r < std::min(rows, kWidthSampleRows); ++r) {
+                const QVariant& v = dataSet->ValueAt(r, f->Index());
+                if (!IsNullValue(v)) {
+                    widest = std::max(widest, TextPixels(ValueText(f, v)));
+                }
+            }
+            pixels = std::min(widest + 16, 400);
+        }
+        pixels = std::clamp(pixels, 30, 600);
         // text columns stay text when the user types into them later
         check(worksheet_set_column_pixels(sheet, lxw_col_t(c), lxw_col_t(c), uint32_t(pixels),
                                           text ? textFormat : nullptr));

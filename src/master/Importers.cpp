@@ -55,7 +55,7 @@ TImportHandlers TMasterImporter::Handlers() {
 }
 
 QString TMasterImporter::SamplePath() const {
-    return QDir(ProgramDir()).filePath(m_sampleFile);
+    return ShippedFilePath(m_sampleFile);
 }
 
 void TMasterImporter::Reset() {

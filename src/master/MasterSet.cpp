@@ -6,56 +6,74 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSqlQuery>
 
 namespace {
 
 struct TReference {
-    const char* Table;
-    const char* Column;
+    const char* Table;  // the referring table
+    const char* Column; // its column holding the master row's Id
+    const char* Head;   // for a line table: the bill table whose Code the lines belong to
 };
 
 // Which document columns refer to the rows of a master table.
 const QHash<QString, QList<TReference>>& References() {
     static const QHash<QString, QList<TReference>> refs{
         {QStringLiteral("ware"),
-         {{"quotationfrmdl", "WareId"},
-          {"orderfrmdl", "WareId"},
-          {"saledl", "WareId"},
-          {"planfrmdl", "WareId"}}},
+         {{"quotationfrmdl", "WareId", "quotationfrm"},
+          {"orderfrmdl", "WareId", "orderfrm"},
+          {"saledl", "WareId", "sale"},
+          {"planfrmdl", "WareId", "planfrm"}}},
         {QStringLiteral("client"),
-         {{"quotationfrm", "ClientId"},
-          {"orderfrm", "ClientId"},
-          {"sale", "ClientId"},
-          {"slinvfrm", "ClientId"},
-          {"receipt", "ClientId"},
-          {"shouldin", "ClientId"},
-          {"outlay", "ClientId"},
-          {"planfrm", "ClientId"}}},
+         {{"quotationfrm", "ClientId", nullptr},
+          {"orderfrm", "ClientId", nullptr},
+          {"sale", "ClientId", nullptr},
+          {"slinvfrm", "ClientId", nullptr},
+          {"receipt", "ClientId", nullptr},
+          {"shouldin", "ClientId", nullptr},
+          {"outlay", "ClientId", nullptr},
+          {"planfrm", "ClientId", nullptr}}},
         {QStringLiteral("employee"),
-         {{"quotationfrm", "SalemanId"},
-          {"orderfrm", "SalemanId"},
-          {"sale", "SalemanId"},
-          {"outlay", "SalemanId"},
-          {"planfrm", "SalemanId"},
-          {"slinvfrm", "HandmanId"},
-          {"receipt", "HandmanId"},
-          {"shouldin", "HandmanId"},
-          {"outlay", "HandmanId"}}},
+         {{"quotationfrm", "SalemanId", nullptr},
+          {"orderfrm", "SalemanId", nullptr},
+          {"sale", "SalemanId", nullptr},
+          {"outlay", "SalemanId", nullptr},
+          {"planfrm", "SalemanId", nullptr},
+          {"slinvfrm", "HandmanId", nullptr},
+          {"receipt", "HandmanId", nullptr},
+          {"shouldin", "HandmanId", nullptr},
+          {"outlay", "HandmanId", nullptr}}},
         {QStringLiteral("warehouse"),
-         {{"quotationfrm", "HouseId"},
-          {"orderfrm", "HouseId"},
-          {"sale", "HouseId"},
-          {"outlay", "HouseId"},
-          {"planfrm", "HouseId"},
-          {"receipt", "DeptId"},
-          {"shouldin", "DeptId"}}},
-        {QStringLiteral("fn_bank"), {{"receipt", "BankId"}, {"outlay", "BankId"}}},
-        {QStringLiteral("outlay_item"), {{"outlay", "ItemId"}}},
-        {QStringLiteral("shouldin_item"), {{"shouldin", "ItemId"}}},
-        {QStringLiteral("orderfrmtype"), {{"orderfrm", "TypeId"}}},
-        {QStringLiteral("saletype"), {{"sale", "TypeId"}}},
+         {{"quotationfrm", "HouseId", nullptr},
+          {"orderfrm", "HouseId", nullptr},
+          {"sale", "HouseId", nullptr},
+          {"outlay", "HouseId", nullptr},
+          {"planfrm", "HouseId", nullptr},
+          {"receipt", "DeptId", nullptr},
+          {"shouldin", "DeptId", nullptr}}},
+        {QStringLiteral("fn_bank"),
+         {{"receipt", "BankId", nullptr}, {"outlay", "BankId", nullptr}}},
+        {QStringLiteral("outlay_item"), {{"outlay", "ItemId", nullptr}}},
+        {QStringLiteral("shouldin_item"), {{"shouldin", "ItemId", nullptr}}},
+        {QStringLiteral("orderfrmtype"), {{"orderfrm", "TypeId", nullptr}}},
+        {QStringLiteral("saletype"), {{"sale", "TypeId", nullptr}}},
     };
     return refs;
+}
+
+// The documents of a bill table in the user's words.
+QString DocumentName(const QString& table) {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("quotationfrm"), QStringLiteral("报价单")},
+        {QStringLiteral("orderfrm"), QStringLiteral("销售订单")},
+        {QStringLiteral("sale"), QStringLiteral("发货单")},
+        {QStringLiteral("slinvfrm"), QStringLiteral("销售发票")},
+        {QStringLiteral("receipt"), QStringLiteral("收款单")},
+        {QStringLiteral("shouldin"), QStringLiteral("其他应收单")},
+        {QStringLiteral("outlay"), QStringLiteral("费用单")},
+        {QStringLiteral("planfrm"), QStringLiteral("销售计划")},
+    };
+    return names.value(table, table);
 }
 
 } // namespace
@@ -136,12 +154,26 @@ void TMasterSet::CheckNotReferenced(TDatabase& db, const QString& table, int id)
         return;
     }
     for (const TReference& r : *it) {
+        // the first referring document by its number
         const QString sql =
-            QStringLiteral("select count(*) from %1 where %2=:Id").arg(r.Table, r.Column);
-        if (db.ScalarValue(sql, {DBParam(QStringLiteral("Id"), id)}).toInt() > 0) {
-            throw EQzError(QStringLiteral("该记录已被表 %1 的 %2 列引用 (Id=%3).")
-                               .arg(QLatin1String(r.Table), QLatin1String(r.Column))
-                               .arg(id));
+            r.Head
+                ? QStringLiteral("select count(*), min(h.Code) from %1 d left join %3 h on "
+                                 "h.Id=d.MastId where d.%2=:Id")
+                      .arg(QLatin1String(r.Table), QLatin1String(r.Column), QLatin1String(r.Head))
+                : QStringLiteral("select count(*), min(Code) from %1 where %2=:Id")
+                      .arg(QLatin1String(r.Table), QLatin1String(r.Column));
+        QSqlQuery q = db.Query(sql, {DBParam(QStringLiteral("Id"), id)});
+        if (q.next() && q.value(0).toLongLong() > 0) {
+            const QString document = DocumentName(QLatin1String(r.Head ? r.Head : r.Table));
+            const qlonglong count = q.value(0).toLongLong();
+            const QString first = q.value(1).toString();
+            QString which = first.isEmpty() ? document : document + QLatin1Char(' ') + first;
+            if (count > 1) {
+                which += QStringLiteral(" 等 %1 张单据").arg(count);
+            } else if (!first.isEmpty()) {
+                which += QLatin1Char(' ');
+            }
+            throw EQzError(QStringLiteral("该资料已被%1引用.").arg(which));
         }
     }
 }

@@ -39,17 +39,8 @@ TWareSet::TWareSet(TDatabase* db, QObject* parent) : TMasterSet(db, parent) {
         Add(K::Float, QStringLiteral("SalePrice3"), 0, true, QStringLiteral("销售建议价3"));
     m_profitRate =
         Add(K::Integer, QStringLiteral("ProfitRate"), 0, true, QStringLiteral("销售提成率"));
-    if (m_code->DisplayLabel().isEmpty()) {
-        m_code->SetDisplayLabel(QStringLiteral("货号"));
-    }
-    // before the settings are loaded (tests, the command-line tool) the defaults apply
-    const QList<QPair<TField*, int>> captions{{m_name, 0},    {m_partNo, 1},  {m_brand, 2},
-                                              {m_package, 3}, {m_barcode, 7}, {m_unit, 8}};
-    for (const auto& [field, index] : captions) {
-        if (field->DisplayLabel().isEmpty()) {
-            field->SetDisplayLabel(DefaultWareCaption(index));
-        }
-    }
+    // the goods captions are whatever their settings hold, also when empty (before the
+    // settings are loaded their variables hold the defaults)
 }
 
 const QString& TWareSet::SelectSql() {

@@ -649,6 +649,20 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         sum.Money = GenerateMoneyDemo(db, moneyRnd, money);
     }
 
+    // ---------------------------------------------------------------- the company
+    // a demonstration database prints a company line and asks for no company at start
+    say(QStringLiteral("company"));
+    db.Execute(QStringLiteral("delete from company where CompanyName is null or CompanyName=''"));
+    if (db.ScalarValue(QStringLiteral("select count(*) from company")).toLongLong() == 0) {
+        db.Execute(
+            QStringLiteral(
+                "insert into company(Id, CompanyName, Manager, Tel, Fax, Address, Zip, Profile, "
+                "Updated) values (1, '澜拓演示商贸有限公司', '陈明', '0574-87654321', "
+                "'0574-87654322', '浙江省宁波市江东区中山东路 188 号', '315040', "
+                "'电子元器件与五金配件的批发销售(演示数据)', :Updated)"),
+            {DBParam(QStringLiteral("Updated"), false)});
+    }
+
     tr.Commit();
     say(QStringLiteral("analysing"));
     // planner statistics for the freshly loaded tables

@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "sales/SalesOptions.h"
+#include "shell/Errors.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,8 +38,10 @@ private:
     quint64 m_state;
 };
 
+// Amounts as the program rounds them (half away from zero, also where binary holds a decimal
+// half a little below it), so that the data holds what the windows would compute.
 inline double Round2(double v) {
-    return std::round(v * 100) / 100;
+    return RoundMoney(v);
 }
 
 // SQL literals of the values the generator writes.

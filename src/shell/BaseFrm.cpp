@@ -72,7 +72,21 @@ QRect ScreenRectAt(QPoint global) {
 
 // ---------------------------------------------------------------- TaFrm
 
+void SetDialogButtons(QWidget* dialog) {
+    if (dialog->windowType() != Qt::Dialog) {
+        return;
+    }
+    // without the customise hint the window manager gives a dialog minimise and maximise
+    // buttons too
+    const Qt::WindowFlags keep =
+        dialog->windowFlags() &
+        (Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | keep);
+}
+
 TaFrm::TaFrm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+    SetDialogButtons(this);
     setFont(ProgramFont(12));
     setMouseTracking(true);
     InstallKeyPreview();

@@ -7,6 +7,10 @@ class QFrame;
 class QKeyEvent;
 class QPushButton;
 
+// A dialog (not a window of its own) gets a title bar with only the close button: no
+// minimise or maximise. Call before the dialog is first shown.
+void SetDialogButtons(QWidget* dialog);
+
 // Base of every window: placement at the mouse, F1 help, key preview, resizing when borderless.
 // A QDialog, so that the same window can be shown modally (exec) or modelessly (show).
 class TaFrm : public QDialog {

@@ -1,5 +1,7 @@
 #include "shell/DBConfigFrm.h"
 
+#include "shell/BaseFrm.h"
+
 #include "data/DBConfig.h"
 #include "core/Common.h"
 #include "core/Prompt.h"
@@ -41,8 +43,8 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text) {
 TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     : QDialog(parent), m_configer(std::make_unique<TDBConfiger>(folder)) {
     setObjectName(QStringLiteral("DBConfigFrm"));
-    setWindowTitle(QString());
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowTitle(QStringLiteral("数据库连接设置"));
+    SetDialogButtons(this);
 
     auto* root = new QVBoxLayout(this);
 
@@ -250,6 +252,17 @@ bool TDBConfigFrm::StoreFields() {
     c.dipUrl = edtDipUrl1->text().trimmed();
     c.dipUser = edtDipUser1->text().trimmed();
     return true;
+}
+
+void TDBConfigFrm::ShowAsSettings() {
+    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
+    findChild<QLabel*>(QStringLiteral("Label1"))
+        ->setText(QStringLiteral("请选择程序使用的数据库：单机版使用本机的数据库文件，"));
+    findChild<QLabel*>(QStringLiteral("Label2"))
+        ->setText(QStringLiteral("网络版的各工作站连接同一台 PostgreSQL 数据库服务器。"));
+    findChild<QLabel*>(QStringLiteral("Label3"))
+        ->setText(QStringLiteral("确定后程序保存设置，并用新的数据库重新启动。"));
+    findChild<QLabel*>(QStringLiteral("Label4"))->setText(QStringLiteral("连接参数："));
 }
 
 void TDBConfigFrm::OkBtn1Click() {

@@ -23,6 +23,9 @@ public:
     TDBConfiger& Configer() { return *m_configer; }
     // Shows the configer's current values (the smart-connection box starts unchecked).
     void LoadFields();
+    // Opened on purpose (from the login dialog), not after a failed connection: a neutral
+    // heading instead of the failure explanation.
+    void ShowAsSettings();
 
 public slots:
     void OkBtn1Click();

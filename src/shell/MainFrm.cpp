@@ -108,7 +108,11 @@ QPixmap TabPicture(const QString& background, const QString& text, const QString
 // A picture file of the program's folder that replaces a built-in one. None is fine; one
 // that cannot be read says so (name, ":", reason) and the built-in picture stays.
 void LoadPictureFile(const QString& name, QPixmap& picture) {
-    const QString path = QDir(ProgramDir()).filePath(name);
+    // the data folder's own picture first, then one shipped with the program
+    QString path = QDir(ProgramDir()).filePath(name);
+    if (!QFileInfo::exists(path)) {
+        path = ShippedFilePath(name);
+    }
     if (!QFileInfo::exists(path)) {
         return;
     }
@@ -609,13 +613,12 @@ void TmainFrm::StartCalculator() {
 }
 
 void TmainFrm::OpenProgramFile(const QString& fileName) {
-    const QDir home(ProgramDir());
-    QString path = home.filePath(fileName);
+    QString path = ShippedFilePath(fileName);
     if (!QFileInfo::exists(path)) {
-        path = home.filePath(QStringLiteral("help/") + fileName);
+        path = ShippedFilePath(QStringLiteral("help/") + fileName);
     }
     if (!QFileInfo::exists(path)) {
-        ShowInfo(QStringLiteral("找不到文件 %1.").arg(home.filePath(fileName)));
+        ShowInfo(QStringLiteral("找不到文件 %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     OpenUrl(QUrl::fromLocalFile(path));
@@ -623,8 +626,9 @@ void TmainFrm::OpenProgramFile(const QString& fileName) {
 
 // ---------------------------------------------------------------- login and desktop
 
-bool TmainFrm::Login(bool allowCommandLine, const QStringList& arguments) {
-    if (!::Login(allowCommandLine, arguments, ShowLoginDialog)) {
+bool TmainFrm::Login(bool allowCommandLine, const QStringList& arguments,
+                     const TConnectSettings& connect, bool* reconnect) {
+    if (!::Login(allowCommandLine, arguments, ShowLoginDialog, connect, reconnect)) {
         return false;
     }
     BuildDesktop();
@@ -676,6 +680,8 @@ void TmainFrm::BuildDesktop() {
         upgrade->setVisible(Operator->IsSuperUser());
     }
     m_desktopBuilt = true;
+    // no hint of the previous operator's desktop stays behind
+    lblHint2->clear();
     UpdateOperatorLabel();
 }
 

@@ -41,8 +41,10 @@ public:
     static QStringList MasterActionNames();
     QAction* Action(const QString& name) const { return m_actions.value(name); }
 
-    // Logs in (Login.h) and, on success, builds the desktop of the operator.
-    bool Login(bool allowCommandLine, const QStringList& arguments = {});
+    // Logs in (Login.h) and, on success, builds the desktop of the operator. connect and
+    // reconnect: the start-up's "连接设置..." (Login.h).
+    bool Login(bool allowCommandLine, const QStringList& arguments = {},
+               const TConnectSettings& connect = {}, bool* reconnect = nullptr);
     // "重新登陆": the dialog only; on success the desktop of the new operator.
     void Relogin();
     // The desktop of the logged-in operator, with the positions stored for him.

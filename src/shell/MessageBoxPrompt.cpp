@@ -1,5 +1,7 @@
 #include "shell/MessageBoxPrompt.h"
 
+#include "shell/BaseFrm.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -56,6 +58,7 @@ TPromptAnswer Ask(TPromptKind kind, const QString& text, const QList<TButton>& b
                   TPromptAnswer escapeAnswer) {
     QMessageBox box(IconOf(kind), TitleOf(kind), TMessageBoxPrompt::DisplayText(text),
                     QMessageBox::NoButton, Owner());
+    SetDialogButtons(&box);
     box.setObjectName(QStringLiteral("MessageBox1"));
     box.setTextFormat(Qt::PlainText);
     QHash<QAbstractButton*, TPromptAnswer> answers;
@@ -146,6 +149,10 @@ bool TMessageBoxPrompt::InputText(const QString& caption, const QString& label, 
     dlg.setTextValue(value);
     dlg.setOkButtonText(kOk);
     dlg.setCancelButtonText(kCancel);
+    SetDialogButtons(&dlg);
+    // wide enough for its title and a name of some length
+    dlg.resize(qMax(360, dlg.fontMetrics().horizontalAdvance(caption) + 160),
+               dlg.sizeHint().height());
     if (dlg.exec() != QDialog::Accepted) {
         return false;
     }

@@ -31,8 +31,7 @@ TSplashFrm::TSplashFrm(QWidget* parent, const QString& programDir)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->move(1, 1);
-    const QString file = QDir(programDir.isEmpty() ? ProgramDir() : programDir)
-                             .filePath(QStringLiteral("splash.jpg"));
+    const QString file = ShippedFilePath(QStringLiteral("splash.jpg"), programDir);
     if (QFileInfo::exists(file)) {
         const QPixmap picture(file);
         if (!picture.isNull()) {

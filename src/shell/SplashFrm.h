@@ -8,7 +8,7 @@ class QLabel;
 class TSplashFrm : public QFrame {
     Q_OBJECT
 public:
-    // programDir: where splash.jpg is looked for; empty for ProgramDir().
+    // programDir: the program's folder splash.jpg is shipped with; empty for this program's.
     explicit TSplashFrm(QWidget* parent = nullptr, const QString& programDir = QString());
 
     // A text replaces the status line; an empty text appends "." (a progress tick). The line

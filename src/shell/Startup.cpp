@@ -12,10 +12,12 @@
 #include "shell/Application.h"
 #include "core/Common.h"
 #include "shell/ConnectLoop.h"
-#include "core/Errors.h"
+#include "shell/DBConfigFrm.h"
+#include "shell/Errors.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBoxPrompt.h"
-#include "core/Prompt.h"
+#include "shell/ModalRunner.h"
+#include "shell/Prompt.h"
 #include "shell/ShellHooks.h"
 #include "shell/SplashFrm.h"
 
@@ -86,7 +88,13 @@ bool TStartup::LoadShared() {
     return true;
 }
 
-void TStartup::HandleError(const QString& message, const QString& className) {
+bool TStartup::EditConnection(QWidget* owner) {
+    TDBConfigFrm dialog(ProgramDir(), owner);
+    dialog.ShowAsSettings();
+    return ShowConfigDialog ? ShowConfigDialog(dialog) : ExecModal(dialog) == QDialog::Accepted;
+}
+
+void TStartup::HandleError(const QString& message) {
     if (ConfirmYesNo(QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message +
                      QStringLiteral("\r\n\r\n请参考相关异常说明,如果有必要点击\"是\"将此问题发送到"
                                     "我们的网站上!"))) {
@@ -122,7 +130,9 @@ TmainFrm* TStartup::Start(const QStringList& arguments) {
 
     bool loggedIn = false;
     try {
-        loggedIn = m_mainFrm->Login(true, arguments.mid(1));
+        loggedIn = m_mainFrm->Login(
+            true, arguments.mid(1), [this](QWidget* owner) { return EditConnection(owner); },
+            &m_restart);
     } catch (const EAbort&) {
     } catch (const EQzError& e) {
         ShowInfo(e.Message());
@@ -141,11 +151,14 @@ int RunProgram(int argc, char** argv) {
     TMessageBoxPrompt prompts;
     SetPromptService(&prompts);
     int rc = 0;
-    {
+    for (bool again = true; again;) {
+        // new connection settings from the login dialog start everything again, on the new
+        // database: connection, tables, settings, company, login
         TStartup startup;
         if (startup.Start(app.arguments())) {
             rc = app.exec();
         }
+        again = startup.RestartRequested();
     }
     TQzApplication::SetErrorHandler({});
     SetPromptService(nullptr);

@@ -27,6 +27,9 @@ public:
     // Returns the main window, shown; nullptr when the program is to end quietly (connection
     // dialog cancelled, creation of the tables declined, login failed or cancelled).
     TmainFrm* Start(const QStringList& arguments);
+    // Start() ended because new connection settings were saved from the login dialog: the
+    // program starts again from the beginning on the new database.
+    bool RestartRequested() const { return m_restart; }
 
     // Replace the modal connection and login dialogs (tests play the user with them). The
     // login hook also serves the main window's "重新登陆".
@@ -39,6 +42,9 @@ public:
 
 private:
     bool EnsureSchema();
+    // "连接设置..." of the login dialog: the connection dialog, saved on OK.
+    bool EditConnection(QWidget* owner);
+    bool m_restart = false;
     bool LoadShared();
     std::unique_ptr<TDatabase> m_database;
     std::unique_ptr<TRecordSet> m_recordSet;

@@ -180,6 +180,59 @@ private slots:
         QVERIFY(s->HasTable("saletype"));
     }
 
+    // configure writes the cfg.ini the connection dialog would write: the program (and the
+    // tool with --home) then connect to that database.
+    void configureWritesTheProgramsSettings() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        auto s = db.OpenSession(); // the empty database exists, without tables
+        QTemporaryDir home;
+        qputenv("QZSALE_ALIAS_FILE", home.filePath("connectto.ini").toLocal8Bit());
+        const QString folder = home.filePath("station1");
+        TRun r = RunCli(QStringList{"--home", folder, "configure"} + db.CliOptions());
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY(r.Out.contains("cfg.ini"));
+        {
+            TDBConfiger cfg(folder);
+            const QString cs = db.ConnectionString();
+            if (TestEngine() == TEngine::Sqlite) {
+                QCOMPARE(cfg.providerIdx, int(piFile));
+                QVERIFY(!cfg.defaultCon);
+                QCOMPARE(cfg.jetfile, TDatabase::ConnectionValue(cs, "Data Source"));
+            } else {
+                QCOMPARE(cfg.providerIdx, int(piServer));
+                QCOMPARE(cfg.mssqlServer, TDatabase::ConnectionValue(cs, "Data Source"));
+                QCOMPARE(cfg.mssqlDb, TDatabase::ConnectionValue(cs, "Initial Catalog"));
+                QCOMPARE(cfg.mssqlPw, TDatabase::ConnectionValue(cs, "Password"));
+            }
+        }
+        r = RunCli({"--home", folder, "init"});
+        qunsetenv("QZSALE_ALIAS_FILE");
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY(s->HasTable("saletype"));
+    }
+
+    void configureRefusesWrongUse_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no folder") << QStringList{"--db", "x.db", "configure"};
+        QTest::newRow("no database") << QStringList{"--home", "H", "configure"};
+        QTest::newRow("two databases") << QStringList{
+            "--home", "H", "--db", "x.db", "--server", "h", "--database", "d", "configure"};
+        QTest::newRow("server without database")
+            << QStringList{"--home", "H", "--server", "h", "configure"};
+        QTest::newRow("port of no server")
+            << QStringList{"--home", "H", "--db", "x.db", "--port", "1", "configure"};
+    }
+    void configureRefusesWrongUse() {
+        QFETCH(QStringList, args);
+        QTemporaryDir home;
+        args.replaceInStrings(QRegularExpression("^H$"), home.path());
+        const TRun r = RunCli(args);
+        QCOMPARE(r.ExitCode, 2);
+        QVERIFY(!r.Err.trimmed().isEmpty());
+        QVERIFY(!QFile::exists(home.filePath("cfg.ini")));
+    }
+
     // A client with an advance of 500 in February and, in March, a delivery of 1,800.50 (two
     // lines, on an invoice) settled with 1,300 and 0.50 written off: the receivables and the
     // statements as tables, figures plain.

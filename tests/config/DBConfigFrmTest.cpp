@@ -81,7 +81,7 @@ private slots:
         QVERIFY(Find<QCheckBox>(dlg, "chkDefault1")->isChecked());
         QCOMPARE(Edit(dlg, "edtPort1")->text(), QStringLiteral("5432"));
         QCOMPARE(dlg.size(), QSize(516, 368));
-        QVERIFY(dlg.windowTitle().isEmpty());
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("数据库连接设置"));
     }
 
     void providerChoiceSwitchesPage() {

@@ -170,11 +170,16 @@ private slots:
             << "check"
             << "zhao"
             << "操作员zhao不是单据的编制人wang,不允许删除.";
-        // the guard names the record's maker; a record whose maker is not the stored one fails
-        QTest::newRow("drop stale maker") << "drop"
-                                          << "stale"
-                                          << "wang"
-                                          << "未知原因.";
+        // the guard is the acting operator, never the maker the record claims
+        QTest::newRow("drop other maker") << "drop"
+                                          << ""
+                                          << "zhao"
+                                          << "操作员zhao不是单据的编制人wang,不允许删除.";
+        QTest::newRow("drop other maker, record claims him") << "drop"
+                                                             << "claim"
+                                                             << "zhao"
+                                                             << "操作员zhao不是单据的编制人wang,"
+                                                                "不允许删除.";
     }
     void guardsAgainstOtherWorkstations() {
         QFETCH(QString, action);
@@ -193,13 +198,15 @@ private slots:
         } else if (meanwhile == "delete") {
             f.S2->Execute(QStringLiteral("delete from receiptdl"));
             f.S2->Execute(QStringLiteral("delete from receipt"));
-        } else if (meanwhile == "stale") {
+        } else if (meanwhile == "claim") {
             r.Billman = QStringLiteral("zhao");
         }
         const QStringList heads = f.Rows(*f.S, "receipt");
         const QStringList lines = f.Rows(*f.S, "receiptdl");
 
-        TReceiptBill bill(f.S.get(), actor == "wang" ? &f.Wang : &f.Zhao);
+        // the other operator works at the second workstation
+        TReceiptBill bill(actor == "wang" ? f.S.get() : f.S2.get(),
+                          actor == "wang" ? &f.Wang : &f.Zhao);
         RReceipt changed = r;
         changed.Prefund = 999;
         changed.Lines.removeFirst();

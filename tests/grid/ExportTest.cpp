@@ -2,7 +2,8 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/DataExport.h"
-#include "grid/ui/DataExporter.h"
+#include "grid/DataExporter.h"
+#include "grid/GridModel.h"
 #include "grid/XlsxReader.h"
 #include "grid/ui/qzDBGrids.h"
 
@@ -307,6 +308,7 @@ private slots:
         QVERIFY(existing.open(QIODevice::WriteOnly));
         existing.write("old");
         existing.close();
+        TDataExporterFrm::LastFormat = -1; // a first export: no format chosen yet
         TDataExporterFrm frm(&lines);
         if (chooseColumn) {
             frm.SetSelectedFields({"品名"});
@@ -372,6 +374,58 @@ private slots:
         // two columns of three records: four lines, each ending with a comma
         QCOMPARE(ReadAll(dir.filePath("out.csv")),
                  kBom + QByteArray("货号,单价,\r\n001,1234.5,\r\n002,0.1,\r\n003,3,\r\n"));
+    }
+
+    // ">>" and "<<" take every column or none (back in the offered order); the next wizard
+    // starts with the format the last export used.
+    void wizardSelectsAllOrNoneAndKeepsTheFormat() {
+        TGridLines lines;
+        FillAwkward(lines);
+        TDataExporterFrm::LastFormat = -1;
+        const QStringList all{"货号", "品名", "数量", "单价", "金额", "日期", "编号"};
+        QTemporaryDir dir;
+        {
+            TDataExporterFrm frm(&lines);
+            QCOMPARE(frm.FormatIndex(), -1);
+            frm.btnAddAll1->click();
+            QCOMPARE(frm.SelectedFields(), all);
+            QVERIFY(frm.AvailableFields().isEmpty());
+            QVERIFY(!frm.btnAddAll1->isEnabled());
+            frm.lstSelected1->setCurrentRow(0);
+            frm.btnDown1->click();
+            frm.btnRemoveAll1->click();
+            QCOMPARE(frm.AvailableFields(), all);
+            QVERIFY(!frm.btnRemoveAll1->isEnabled());
+            frm.btnAddAll1->click();
+            frm.btnNext1->click();
+            frm.SetFormatIndex(3);
+            frm.edtFile1->setText(dir.filePath("all.csv"));
+            TPromptGuard prompt;
+            prompt->Answer(false); // not opened
+            QVERIFY(frm.Finish());
+        }
+        TDataExporterFrm next(&lines);
+        QCOMPARE(next.FormatIndex(), 3);
+        TDataExporterFrm::LastFormat = -1;
+    }
+
+    // From a grid the wizard offers the columns the grid shows: its order and captions, no
+    // hidden column and no field the grid does not show.
+    void wizardFromTheGridOffersItsColumns() {
+        TGridLines lines;
+        FillAwkward(lines);
+        TqzDBGrid grid;
+        grid.SetDataSet(&lines);
+        grid.SetColumnVisible(2, false);    // 数量
+        grid.GridModel()->MoveColumn(4, 0); // 金额 first
+        TOperatorGuard op;
+        QStringList offered;
+        TModalGuard modal([&](QDialog& d) {
+            offered = dynamic_cast<TDataExporterFrm&>(d).AvailableFields();
+            return int(QDialog::Rejected);
+        });
+        grid.ExportClick();
+        QCOMPARE(offered, (QStringList{"金额", "货号", "品名", "单价", "日期"}));
     }
 
     void wizardBrowseAddsTheExtension() {

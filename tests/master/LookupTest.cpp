@@ -293,7 +293,9 @@ private slots:
         QCOMPARE(w.Count("ware"), 4);
         QCOMPARE(list.RecordCount(), 4);
         QVERIFY(prompt->LastText().contains("为了数据的完整性,现在不能删除该资料"));
-        QVERIFY(prompt->LastText().contains("saledl"));
+        // the reason names the document in the user's words, not the table
+        QVERIFY(prompt->LastText().contains("系统描述如下:\r\n该资料已被发货单"));
+        QVERIFY(!prompt->LastText().contains("saledl"));
         // an empty list asks nothing
         THouseList houses;
         houses.OpenAll();

@@ -4,7 +4,8 @@
 #include "master/MasterSets.h"
 #include "master/TreeSets.h"
 #include "master/WareSet.h"
-#include "core/Errors.h"
+#include "sales/SaledlSet.h"
+#include "shell/Errors.h"
 
 #include <functional>
 
@@ -172,42 +173,61 @@ private slots:
     // delete shows the integrity message and gives false; without the reference both delete.
     void DeleteReferencedRow_data() {
         QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("reference"); // statements separated by ";"
         QTest::addColumn<bool>("guarded");
+        // the reason after "系统描述": the documents in the user's words, never table names
+        QTest::addColumn<QString>("reason");
         QTest::newRow("goods on a delivery line")
             << "ware"
-            << "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)" << false;
+            << "insert into sale(Id,Code) values(1,'FH12010001');"
+               "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)"
+            << false << "该资料已被发货单 FH12010001 引用.";
+        QTest::newRow("goods on quotation lines of two quotations")
+            << "ware"
+            << "insert into quotationfrm(Id,Code) values(1,'BJ12010002'),(2,'BJ12010001');"
+               "insert into quotationfrmdl(dlId,MastId,WareId,Qty) values(1,1,7,1),(2,2,7,1)"
+            << false << "该资料已被报价单 BJ12010001 等 2 张单据引用.";
+        QTest::newRow("goods on a line without its head")
+            << "ware"
+            << "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)" << false
+            << "该资料已被发货单引用.";
         QTest::newRow("client on an order")
             << "client"
-            << "insert into orderfrm(Id,Code,ClientId) values(1,'X',7)" << false;
+            << "insert into orderfrm(Id,Code,ClientId) values(1,'X',7)" << false
+            << "该资料已被销售订单 X 引用.";
         QTest::newRow("employee handling a receipt")
             << "employee"
-            << "insert into receipt(Id,Code,HandmanId) values(1,'X',7)" << false;
+            << "insert into receipt(Id,Code,HandmanId) values(1,'X',7)" << false
+            << "该资料已被收款单 X 引用.";
         QTest::newRow("department of an outlay")
             << "warehouse"
-            << "insert into outlay(Id,Code,HouseId) values(1,'X',7)" << false;
-        QTest::newRow("bank of a receipt")
-            << "fn_bank"
-            << "insert into receipt(Id,Code,BankId) values(1,'X',7)" << false;
-        QTest::newRow("receivable item")
-            << "shouldin_item"
-            << "insert into shouldin(Id,Code,ItemId) values(1,'X',7)" << true;
-        QTest::newRow("expense item")
-            << "outlay_item"
-            << "insert into outlay(Id,Code,ItemId) values(1,'X',7)" << true;
-        QTest::newRow("order type")
-            << "orderfrmtype"
-            << "insert into orderfrm(Id,Code,TypeId) values(1,'X',7)" << true;
+            << "insert into outlay(Id,Code,HouseId) values(1,'X',7)" << false
+            << "该资料已被费用单 X 引用.";
+        QTest::newRow("bank of a receipt") << "fn_bank"
+                                           << "insert into receipt(Id,Code,BankId) values(1,'X',7)"
+                                           << false << "该资料已被收款单 X 引用.";
+        QTest::newRow("receivable item") << "shouldin_item"
+                                         << "insert into shouldin(Id,Code,ItemId) values(1,'X',7)"
+                                         << true << "该资料已被其他应收单 X 引用.";
+        QTest::newRow("expense item") << "outlay_item"
+                                      << "insert into outlay(Id,Code,ItemId) values(1,'X',7)"
+                                      << true << "该资料已被费用单 X 引用.";
+        QTest::newRow("order type") << "orderfrmtype"
+                                    << "insert into orderfrm(Id,Code,TypeId) values(1,'X',7)"
+                                    << true << "该资料已被销售订单 X 引用.";
     }
     void DeleteReferencedRow() {
         QFETCH(QString, table);
         QFETCH(QString, reference);
         QFETCH(bool, guarded);
+        QFETCH(QString, reason);
         TMasterWorld w;
         QZ_REQUIRE_WORLD(w);
         TPromptGuard prompt;
         w.Db().Execute("insert into " + table + "(Id,Name) values(7,'被引用'),(8,'空闲')");
-        w.Db().Execute(reference);
+        for (const QString& sql : reference.split(';')) {
+            w.Db().Execute(sql);
+        }
         std::function<bool(int)> del;
         if (table == "ware") {
             del = TWareSet::DeleteRec;
@@ -230,14 +250,42 @@ private slots:
             QVERIFY(!del(7));
             QCOMPARE(prompt->Entries().size(), 1);
             QVERIFY(prompt->LastText().contains("为了数据的完整性"));
+            QVERIFY2(prompt->LastText().contains("原文描述:\r\n\r\n" + reason),
+                     qPrintable(prompt->LastText()));
         } else {
-            QVERIFY_THROWS_EXCEPTION(EQzError, del(7));
+            try {
+                del(7);
+                QFAIL("the delete went through");
+            } catch (const EQzError& e) {
+                QCOMPARE(e.Message(), reason);
+            }
             QVERIFY(prompt->Entries().isEmpty());
         }
         QCOMPARE(w.Scalar("select count(*) from " + table + " where Id=7").toInt(), 1);
         QVERIFY(del(8));
         QCOMPARE(w.Scalar("select count(*) from " + table + " where Id=8").toInt(), 0);
         QVERIFY(!w.Db().InTransaction());
+    }
+
+    // A goods caption emptied in the options is empty wherever the column shows, in the
+    // goods sets and on the lines of the documents; never the column's name.
+    void EmptiedGoodsCaptionStaysEmpty() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        KeyValue2->SetStr(skWareNameCaption, QStringLiteral("名称"));
+        KeyValue2->SetStr(skWareNameCaption + 1, QString()); // 规格
+        KeyValue2->SetStr(skWareNameCaption + 8, QString()); // 基本单位
+        LoadSettings(*KeyValue2);
+        TWareSet goods;
+        QCOMPARE(goods.FieldByName("Name")->DisplayLabel(), QString("名称"));
+        QCOMPARE(goods.FieldByName("PartNo")->DisplayLabel(), QString(""));
+        QCOMPARE(goods.FieldByName("Unit")->DisplayLabel(), QString(""));
+        QCOMPARE(goods.FieldByName("Brand")->DisplayLabel(), QString("品牌"));
+        TSaledlSet lines;
+        QCOMPARE(lines.FieldByName("WareName")->DisplayLabel(), QString("名称"));
+        QCOMPARE(lines.FieldByName("WarePartNo")->DisplayLabel(), QString(""));
+        // a field declared without a caption still shows its name
+        QCOMPARE(lines.FieldByName("dlId")->DisplayLabel(), QString("dlId"));
     }
 
     void WareFilterTokens_data() {

@@ -1,6 +1,7 @@
 #include "sales/DemoData.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
+#include "admin/Company.h"
 #include "sales/OrderProgress.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
@@ -63,6 +64,39 @@ private slots:
         f.S = f.Db->OpenSession();
     }
     void cleanup() { f.Reset(); }
+
+    // Every line amount is what the bill window computes (RoundMoney of quantity, price and
+    // discount), and the company is set, so that the demonstration database asks for no
+    // company and prints a company line.
+    void amountsFollowTheProgramsRoundingAndTheCompanyIsSet() {
+        TDemoOptions o = Small(11);
+        o.Bills = 2000;
+        GenerateDemoData(*f.S, o);
+        for (const char* table : {"saledl", "orderfrmdl", "quotationfrmdl"}) {
+            const bool discounted = QString(table) != "quotationfrmdl";
+            QSqlQuery q = f.S->Query(QStringLiteral("select Qty, Price, %1, Fund from %2")
+                                         .arg(discounted ? "Discount" : "1", table));
+            int lines = 0;
+            QStringList wrong;
+            while (q.next()) {
+                ++lines;
+                const double expected = RoundMoney(q.value(0).toDouble() * q.value(1).toDouble() *
+                                                   q.value(2).toDouble());
+                if (q.value(3).toDouble() != expected && wrong.size() < 5) {
+                    wrong << QStringLiteral("%1 x %2 x %3 = %4, stored %5")
+                                 .arg(q.value(0).toString(), q.value(1).toString(),
+                                      q.value(2).toString(), QString::number(expected, 'f', 3),
+                                      q.value(3).toString());
+                }
+            }
+            QVERIFY(lines > 1000);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString(table) + ": " + wrong.join("; ")));
+        }
+        TCompany company(f.S.get());
+        company.LoadCompany();
+        QVERIFY(company.IsCompanySet());
+        QVERIFY(!company.Address.isEmpty() && !company.Tel.isEmpty());
+    }
 
     void sameOptionsSameData() {
         const TDemoSummary s = GenerateDemoData(*f.S, Small(7));

@@ -1,13 +1,16 @@
-#include "core/AppInfo.h"
+#include "shell/AppInfo.h"
+#include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "shell/SplashFrm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 class AppInfoTest : public QObject {
     Q_OBJECT
@@ -56,6 +59,72 @@ private slots:
         qunsetenv("QZSALE_HOME");
         QCOMPARE(ProgramDir(), QCoreApplication::applicationDirPath());
         qputenv("QZSALE_HOME", old);
+    }
+
+    // Shipped files are found beside the program, else in the install's share folder.
+    void shippedFilesBesideOrInTheShareFolder_data() {
+        QTest::addColumn<QString>("file");     // the file made, relative to the root
+        QTest::addColumn<QString>("expected"); // where it is found, relative to the root
+        QTest::newRow("beside the program") << "bin/help/index.html"
+                                            << "bin/help/index.html";
+        QTest::newRow("installed") << "share/qzsale/help/index.html"
+                                   << "share/qzsale/help/index.html";
+        QTest::newRow("nowhere: the path beside") << ""
+                                                  << "bin/help/index.html";
+    }
+    void shippedFilesBesideOrInTheShareFolder() {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("bin"));
+        if (!file.isEmpty()) {
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(root.filePath(file)).path()));
+            QFile f(root.filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(ShippedFilePath("help/index.html", root.filePath("bin")),
+                 QDir::cleanPath(root.filePath(expected)));
+    }
+
+    // The data folder holds the database and cfg.ini only: with QZSALE_HOME set, help pages
+    // and samples are still those that ship with the program.
+    void dataFolderHoldsNoShippedFiles() {
+        const QByteArray old = qgetenv("QZSALE_HOME");
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath("help"));
+        for (const char* name : {"help/index.html", "help/main.html", "client.xlsx"}) {
+            QFile f(home.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        qputenv("QZSALE_HOME", home.path().toUtf8());
+        const QString bin = QCoreApplication::applicationDirPath();
+        QCOMPARE(QFileInfo(HelpPagePath("main")).path(), QDir(bin).filePath("help"));
+        QCOMPARE(ShippedFilePath("client.xlsx"), QDir(bin).filePath("client.xlsx"));
+        QCOMPARE(ProgramDir(), QDir::cleanPath(home.path()));
+        qputenv("QZSALE_HOME", old);
+    }
+
+    // An address the desktop cannot open is told, with what to open by hand.
+    void openUrlFailureIsTold_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file") << QUrl::fromLocalFile("/opt/qz/help/main.html")
+                              << "/opt/qz/help/main.html";
+        QTest::newRow("web") << QUrl("http://www.example.com/") << "http://www.example.com/";
+        QTest::newRow("mail") << QUrl("mailto:sales@example.com") << "sales@example.com";
+    }
+    void openUrlFailureIsTold() {
+        QFETCH(QUrl, url);
+        QFETCH(QString, shown);
+        TPromptGuard prompt;
+        const TUrlOpener previous = SetUrlOpener([](const QUrl&) { return false; });
+        QVERIFY(!OpenUrl(url));
+        SetUrlOpener([](const QUrl&) { return true; });
+        QVERIFY(OpenUrl(url));
+        SetUrlOpener(previous);
+        QCOMPARE(prompt->Texts().size(), 1);
+        QVERIFY2(prompt->LastText().contains(shown), qPrintable(prompt->LastText()));
+        QVERIFY(prompt->LastText().contains("手工"));
     }
 
     void programFontIsSimplifiedChinese() {

@@ -29,10 +29,11 @@ private:
     TUrlOpener m_previous;
 };
 
-// A program folder with help pages for the given topics.
+// The program's shipped files with help pages for the given topics.
 class THelpHome {
 public:
     explicit THelpHome(const QStringList& topics) : m_old(qgetenv("QZSALE_HOME")) {
+        m_oldShipped = SetShippedDir(m_dir.path());
         QDir(m_dir.path()).mkdir(QStringLiteral("help"));
         for (const QString& t : topics + QStringList{QStringLiteral("index")}) {
             QFile f(Page(t));
@@ -41,7 +42,10 @@ public:
         }
         qputenv("QZSALE_HOME", m_dir.path().toUtf8());
     }
-    ~THelpHome() { qputenv("QZSALE_HOME", m_old); }
+    ~THelpHome() {
+        SetShippedDir(m_oldShipped);
+        qputenv("QZSALE_HOME", m_old);
+    }
     QString Page(const QString& topic) const {
         return m_dir.filePath(QStringLiteral("help/") + topic + QStringLiteral(".html"));
     }
@@ -49,6 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_old;
+    QString m_oldShipped;
 };
 
 class TEditFrm : public TaFrm {

@@ -17,7 +17,12 @@
 #include "shell/MainFrm.h"
 #include "shell/ShellHooks.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -189,6 +194,114 @@ private slots:
         QCOMPARE(prompt->Entries().size(), 1);
         QVERIFY(prompt->LastText().contains("连接时失败"));
         QVERIFY(!QFile::exists(m_home->filePath("missing.db")));
+    }
+
+    // A wrong password keeps the dialog, without a box, with a short red line that the next
+    // keystroke clears.
+    void wrongPasswordShowsARedLine() {
+        PrepareDatabase();
+        TPromptGuard prompt;
+        TStartup startup;
+        QStringList lines;
+        startup.ShowLoginDialog = [&](TLoginFrm& dlg) {
+            dlg.cboUserName1->setEditText("wang");
+            dlg.edtPassword1->setText("x");
+            dlg.btnOk1->click();
+            lines << dlg.lblError1->text();
+            if (dlg.result() == QDialog::Accepted) {
+                return true;
+            }
+            QTest::keyClick(dlg.edtPassword1, Qt::Key_Backspace);
+            lines << dlg.lblError1->text();
+            dlg.edtPassword1->setText("w");
+            dlg.btnOk1->click();
+            return dlg.result() == QDialog::Accepted;
+        };
+        QVERIFY(startup.Start({"qzsale"}));
+        QCOMPARE(lines, QStringList({"用户名或密码不正确", ""}));
+        QCOMPARE(Operator->LoginId, "wang");
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
+    // "连接设置..." of the start-up's login: the connection dialog with a neutral heading, on
+    // OK cfg.ini is saved and the whole start runs again on the new database (tables made on
+    // an empty one). The re-login offers no such button.
+    void loginDialogReconnectsToAnotherDatabase() {
+        TTestDatabase target;
+        QZ_REQUIRE_DB(target);
+        target.OpenSession(); // the empty database exists, without tables
+        const QString cs = target.ConnectionString();
+        const bool server = TestEngine() == TEngine::Postgres;
+        TPromptGuard prompt;
+        if (server) {
+            prompt->Answer(true); // create the tables on the empty server database
+        }
+        TModalScript modal;
+        QString heading;
+        {
+            TStartup first;
+            first.ShowConfigDialog = [&](TDBConfigFrm& d) {
+                heading = d.findChild<QLabel*>("Label1")->text();
+                auto edit = [&](const char* name, const QString& text) {
+                    d.findChild<QLineEdit*>(name)->setText(text);
+                };
+                if (server) {
+                    d.findChild<QComboBox*>("cbProvider1")->setCurrentIndex(piServer);
+                    edit("edtServer1", TDatabase::ConnectionValue(cs, "Data Source"));
+                    edit("edtPort1", TDatabase::ConnectionValue(cs, "Port"));
+                    edit("edtDb1", TDatabase::ConnectionValue(cs, "Initial Catalog"));
+                    edit("edtUser1", TDatabase::ConnectionValue(cs, "User ID"));
+                    edit("edtPw1", TDatabase::ConnectionValue(cs, "Password"));
+                } else {
+                    d.findChild<QComboBox*>("cbProvider1")->setCurrentIndex(piFile);
+                    d.findChild<QCheckBox*>("chkDefault1")->setChecked(false);
+                    edit("edtJetFile1", TDatabase::ConnectionValue(cs, "Data Source"));
+                }
+                d.findChild<QPushButton*>("btnOk1")->click();
+                return d.result() == QDialog::Accepted;
+            };
+            first.ShowLoginDialog = [](TLoginFrm& dlg) {
+                if (!dlg.btnConnect1) {
+                    return false;
+                }
+                dlg.btnConnect1->click();
+                return dlg.result() == QDialog::Accepted;
+            };
+            QVERIFY(first.Start({"qzsale"}) == nullptr);
+            QVERIFY(first.RestartRequested());
+            QVERIFY(Database->ConnectionString() != cs); // still the default file
+        }
+        QVERIFY(!heading.contains("无法正常连接"));
+        QVERIFY(QFile::exists(m_home->filePath("cfg.ini")));
+
+        TStartup again;
+        bool dialogShown = false;
+        again.ShowConfigDialog = [&](TDBConfigFrm&) { return dialogShown = true, false; };
+        again.ShowLoginDialog = SaLogin();
+        TmainFrm* main = again.Start({"qzsale"});
+        QVERIFY2(main, qPrintable(prompt->Texts().join(" | ")));
+        QVERIFY(!dialogShown);
+        QVERIFY(!again.RestartRequested());
+        QCOMPARE(Database->IsSqlServer(), server);
+        const QString source =
+            TDatabase::ConnectionValue(Database->ConnectionString(), "Data Source");
+        QCOMPARE(source, TDatabase::ConnectionValue(cs, "Data Source"));
+        if (server) {
+            QCOMPARE(TDatabase::ConnectionValue(Database->ConnectionString(), "Initial Catalog"),
+                     TDatabase::ConnectionValue(cs, "Initial Catalog"));
+            QCOMPARE(prompt->Texts(), QStringList{"\r数据库中没有数据表,是否现在创建?"});
+        }
+        auto check = target.OpenSession();
+        QVERIFY(TSchema::HasTables(*check));
+        QCOMPARE(check->ScalarValue("select count(*) from operator where LoginId='sa'").toInt(), 1);
+
+        bool offered = true;
+        main->ShowLoginDialog = [&](TLoginFrm& dlg) {
+            offered = dlg.btnConnect1 != nullptr;
+            return false;
+        };
+        main->Relogin();
+        QVERIFY(!offered);
     }
 
     void serverDatabaseWithoutTablesIsOfferedCreation_data() {

@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -73,13 +75,24 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     form->addRow(userLabel, cboUserName1);
     form->addRow(passwordLabel, edtPassword1);
 
+    // a wrong password is told here, without a box; the line keeps its room so the fixed
+    // dialog does not change size
+    lblError1 = new QLabel(Body());
+    lblError1->setObjectName(QStringLiteral("lblError1"));
+    lblError1->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblError1->setAlignment(Qt::AlignCenter);
+    lblError1->setMinimumHeight(lblError1->fontMetrics().height());
+
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(banner);
     layout->addSpacing(4);
     layout->addWidget(prompt);
     layout->addLayout(form);
+    layout->addWidget(lblError1);
     layout->addStretch(1);
+    connect(edtPassword1, &QLineEdit::textEdited, lblError1, &QLabel::clear);
+    connect(cboUserName1, &QComboBox::editTextChanged, lblError1, &QLabel::clear);
 
     TOperatorSet operators;
     cboUserName1->addItems(operators.LoginIds());
@@ -109,6 +122,7 @@ void TLoginFrm::OkBtn1Click() {
     TOperator probe;
     probe.LoadOperator(loginId);
     if (!probe.CheckPassword(edtPassword1->text())) {
+        lblError1->setText(QStringLiteral("用户名或密码不正确"));
         edtPassword1->setFocus();
         edtPassword1->selectAll();
         return;
@@ -118,7 +132,27 @@ void TLoginFrm::OkBtn1Click() {
     accept();
 }
 
-bool Login(bool allowCommandLine, const QStringList& arguments, const TShowLoginDialog& show) {
+void TLoginFrm::OfferConnectSettings(TConnectSettings settings) {
+    m_connect = std::move(settings);
+    if (!m_connect || btnConnect1) {
+        return;
+    }
+    btnConnect1 = new QPushButton(QStringLiteral("连接设置..."), this);
+    btnConnect1->setObjectName(QStringLiteral("btnConnect1"));
+    btnConnect1->setAutoDefault(false);
+    if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("ButtonLayout1"))) {
+        row->insertWidget(0, btnConnect1);
+    }
+    connect(btnConnect1, &QPushButton::clicked, this, [this] {
+        if (m_connect && m_connect(this)) {
+            m_reconnect = true;
+            reject();
+        }
+    });
+}
+
+bool Login(bool allowCommandLine, const QStringList& arguments, const TShowLoginDialog& show,
+           const TConnectSettings& connect, bool* reconnect) {
     if (!Operator) {
         throw EQzError(QStringLiteral("操作员对象尚未建立."));
     }
@@ -131,7 +165,12 @@ bool Login(bool allowCommandLine, const QStringList& arguments, const TShowLogin
         }
     }
     TLoginFrm dlg(TaFrm::MainForm());
-    return show ? show(dlg) : ExecModal(dlg) == QDialog::Accepted;
+    dlg.OfferConnectSettings(connect);
+    const bool ok = show ? show(dlg) : ExecModal(dlg) == QDialog::Accepted;
+    if (reconnect) {
+        *reconnect = dlg.ReconnectRequested();
+    }
+    return ok && !dlg.ReconnectRequested();
 }
 
 bool Login(bool allowCommandLine) {

@@ -193,7 +193,7 @@ void TOptionSettingFrm::OkBtn1Click() {
     KeyValue2->SetInt(skOrderPriceSource, orderSource);
     KeyValue2->SetInt(skSalePriceSource, saleSource);
     for (int i = 0; i < 9; ++i) {
-        WareCaption(i) = edtCaption[i]->text();
+        SetWareCaption(i, edtCaption[i]->text());
     }
     OrderPriceSource = orderSource;
     SalePriceSource = saleSource;

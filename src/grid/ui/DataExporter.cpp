@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -38,6 +39,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 }
 
 } // namespace
+
+int TDataExporterFrm::LastFormat = -1;
 
 TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     : TaFrm(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -63,9 +66,13 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     lstSelected1->setObjectName(QStringLiteral("lstSelected1"));
     btnAdd1 = Button(page1, "btnAdd1", QStringLiteral(" >"));
     btnRemove1 = Button(page1, "btnRemove1", QStringLiteral("< "));
+    btnAddAll1 = Button(page1, "btnAddAll1", QStringLiteral(">>"));
+    btnAddAll1->setToolTip(QStringLiteral("全选"));
+    btnRemoveAll1 = Button(page1, "btnRemoveAll1", QStringLiteral("<<"));
+    btnRemoveAll1->setToolTip(QStringLiteral("全不选"));
     btnUp1 = Button(page1, "btnUp1", QStringLiteral("上移"));
     btnDown1 = Button(page1, "btnDown1", QStringLiteral("下移"));
-    for (QPushButton* b : {btnAdd1, btnRemove1}) {
+    for (QPushButton* b : {btnAdd1, btnRemove1, btnAddAll1, btnRemoveAll1}) {
         b->setFixedWidth(40);
     }
     lblHint1 = new QLabel(QStringLiteral("请从左边列表框中双击或点击\">\"按纽选择您将要导出的列,"
@@ -81,6 +88,9 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     middle->addStretch(1);
     middle->addWidget(btnAdd1);
     middle->addWidget(btnRemove1);
+    middle->addSpacing(12);
+    middle->addWidget(btnAddAll1);
+    middle->addWidget(btnRemoveAll1);
     middle->addStretch(1);
     grid1->addLayout(middle, 1, 1);
     grid1->addWidget(lstSelected1, 1, 2);
@@ -151,17 +161,22 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     resize(520, 380);
 
     if (dataSet) {
+        // a hidden field without a caption of its own (a key, a code behind a name) is no
+        // column of the user's
+        QList<QPair<int, QString>> fields;
         for (int i = 0; i < dataSet->FieldCount(); ++i) {
-            auto* item = new QListWidgetItem(dataSet->Fields(i)->DisplayLabel(), lstAvailable1);
-            item->setData(Qt::UserRole, i);
+            const TField* f = dataSet->Fields(i);
+            if (f->Visible() || f->DisplayLabel() != f->FieldName()) {
+                fields << qMakePair(i, f->DisplayLabel());
+            }
         }
-    }
-    if (lstAvailable1->count() > 0) {
-        lstAvailable1->setCurrentRow(0);
+        OfferColumns(fields);
     }
 
     connect(btnAdd1, &QPushButton::clicked, this, [this] { AddClick(); });
     connect(btnRemove1, &QPushButton::clicked, this, [this] { RemoveClick(); });
+    connect(btnAddAll1, &QPushButton::clicked, this, [this] { AddAllClick(); });
+    connect(btnRemoveAll1, &QPushButton::clicked, this, [this] { RemoveAllClick(); });
     connect(btnUp1, &QPushButton::clicked, this, [this] { UpClick(); });
     connect(btnDown1, &QPushButton::clicked, this, [this] { DownClick(); });
     connect(lstAvailable1, &QListWidget::itemDoubleClicked, this, [this] { AddClick(); });
@@ -174,7 +189,24 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     connect(btnNext1, &QPushButton::clicked, this, [this] { NextClick(); });
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp1, &QPushButton::clicked, this, [this] { ShowHelp(); });
+    if (LastFormat >= 0) {
+        SetFormatIndex(LastFormat);
+    }
     ShowPage(0);
+}
+
+void TDataExporterFrm::OfferColumns(const QList<QPair<int, QString>>& columns) {
+    lstAvailable1->clear();
+    lstSelected1->clear();
+    for (const auto& [index, caption] : columns) {
+        auto* item = new QListWidgetItem(caption, lstAvailable1);
+        item->setData(Qt::UserRole, index);
+        item->setData(Qt::UserRole + 1, lstAvailable1->count() - 1); // the offered order
+    }
+    if (lstAvailable1->count() > 0) {
+        lstAvailable1->setCurrentRow(0);
+    }
+    UpdateButtons();
 }
 
 // ---------------------------------------------------------------- columns
@@ -227,6 +259,34 @@ void TDataExporterFrm::RemoveClick() {
     MoveItem(lstSelected1, lstAvailable1);
 }
 
+void TDataExporterFrm::AddAllClick() {
+    while (lstAvailable1->count() > 0) {
+        lstSelected1->addItem(lstAvailable1->takeItem(0));
+    }
+    UpdateButtons();
+}
+
+void TDataExporterFrm::RemoveAllClick() {
+    // back in the order they were offered
+    QList<QListWidgetItem*> items;
+    while (lstSelected1->count() > 0) {
+        items << lstSelected1->takeItem(0);
+    }
+    while (lstAvailable1->count() > 0) {
+        items << lstAvailable1->takeItem(0);
+    }
+    std::sort(items.begin(), items.end(), [](QListWidgetItem* a, QListWidgetItem* b) {
+        return a->data(Qt::UserRole + 1).toInt() < b->data(Qt::UserRole + 1).toInt();
+    });
+    for (QListWidgetItem* item : items) {
+        lstAvailable1->addItem(item);
+    }
+    if (lstAvailable1->count() > 0) {
+        lstAvailable1->setCurrentRow(0);
+    }
+    UpdateButtons();
+}
+
 void TDataExporterFrm::UpClick() {
     const int row = lstSelected1->currentRow();
     if (row > 0) {
@@ -248,6 +308,8 @@ void TDataExporterFrm::DownClick() {
 void TDataExporterFrm::UpdateButtons() {
     btnAdd1->setEnabled(lstAvailable1->count() > 0 && lstAvailable1->currentRow() >= 0);
     btnRemove1->setEnabled(lstSelected1->count() > 0 && lstSelected1->currentRow() >= 0);
+    btnAddAll1->setEnabled(lstAvailable1->count() > 0);
+    btnRemoveAll1->setEnabled(lstSelected1->count() > 0);
     const int row = lstSelected1->currentRow();
     btnUp1->setEnabled(row > 0);
     btnDown1->setEnabled(row >= 0 && row < lstSelected1->count() - 1);
@@ -361,10 +423,11 @@ bool TDataExporterFrm::Finish() {
         const int index = lstSelected1->item(i)->data(Qt::UserRole).toInt();
         if (m_dataSet && index >= 0 && index < m_dataSet->FieldCount()) {
             const TField* f = m_dataSet->Fields(index);
-            columns << TExportColumn{f, f->DisplayLabel(), 0};
+            columns << TExportColumn{f, lstSelected1->item(i)->text(), 0};
         }
     }
     const int count = TDataExport::Write(TExportFormat(format), file, m_dataSet, columns);
+    LastFormat = format;
     accept();
     if (Prompt().OkCancel(
             TPromptKind::Confirmation,

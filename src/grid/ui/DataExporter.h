@@ -17,7 +17,13 @@ class QStackedWidget;
 class TDataExporterFrm : public TaFrm {
     Q_OBJECT
 public:
+    // Offers the set's visible fields by their captions.
     explicit TDataExporterFrm(TDataSet* dataSet, QWidget* parent = nullptr);
+    // Offers these columns instead (field index and the caption the grid shows), in order.
+    void OfferColumns(const QList<QPair<int, QString>>& columns);
+
+    // The format the last export used; a new wizard starts with it (-1: none yet).
+    static int LastFormat;
 
     // The chosen labels, in order. Writing moves each listed label that is still available
     // to the end of the chosen list.
@@ -36,6 +42,9 @@ public:
     int PageIndex() const;
     void AddClick();
     void RemoveClick();
+    // ">>" and "<<": every column, or none.
+    void AddAllClick();
+    void RemoveAllClick();
     void UpClick();
     void DownClick();
     void PriorClick();
@@ -50,6 +59,8 @@ public:
     QListWidget* lstSelected1;
     QPushButton* btnAdd1;
     QPushButton* btnRemove1;
+    QPushButton* btnAddAll1;
+    QPushButton* btnRemoveAll1;
     QPushButton* btnUp1;
     QPushButton* btnDown1;
     QLabel* lblHint1;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -229,6 +230,12 @@ void TDataImportFrm::BrowseClick() {
 
 void TDataImportFrm::OpenSampleClick() {
     m_reader.reset();
+    if (!QFileInfo::exists(m_samplePath)) {
+        Prompt().Message(
+            TPromptKind::Information,
+            QStringLiteral("找不到示例文件 %1.").arg(QDir::toNativeSeparators(m_samplePath)));
+        return;
+    }
     OpenUrl(QUrl::fromLocalFile(m_samplePath));
 }
 

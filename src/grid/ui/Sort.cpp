@@ -54,9 +54,11 @@ TSortFrm::TSortFrm(QWidget* parent) : TADlgFrm(parent) {
     grdSort1->header()->setSectionsMovable(false);
 
     lblHint1 = new QLabel(
-        QStringLiteral("提示:双击空白处切换排序方式(升/降/无),单击上下移动键调整优先顺序"), Body());
+        QStringLiteral("提示:双击空白处切换排序方式(升/降/无),\n单击上下移动键调整优先顺序"),
+        Body());
     lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    lblHint1->setWordWrap(true);
+    // broken where the sentence breaks, never inside a word
+    lblHint1->setWordWrap(false);
     btnUp1 = new QPushButton(QStringLiteral("上移(&U)"), Body());
     btnUp1->setObjectName(QStringLiteral("btnUp1"));
     btnDown1 = new QPushButton(QStringLiteral("下移(&D)"), Body());

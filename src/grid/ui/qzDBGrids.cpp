@@ -887,6 +887,15 @@ void TqzDBGrid::ExportClick() {
         CommitEditor();
         m_dataSet->Post();
         TDataExporterFrm dlg(m_dataSet, this);
+        // the columns as the grid shows them: its order, its captions
+        QList<QPair<int, QString>> columns;
+        for (int c = 0; c < ColumnCount(); ++c) {
+            if (ColumnVisible(c) && ColumnField(c)) {
+                columns << qMakePair(ColumnField(c)->Index(),
+                                     ColumnTitle(c).split(QLatin1Char('|')).join(QLatin1Char('-')));
+            }
+        }
+        dlg.OfferColumns(columns);
         ExecModal(dlg);
     }
 }

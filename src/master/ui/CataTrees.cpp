@@ -146,6 +146,11 @@ bool TCataTreeBase::SelectById(int id) {
 }
 
 QTreeWidgetItem* TCataTreeBase::SelectedItem() const {
+    // A mouse click moves the current item before the selection follows it, and the
+    // current-item signal comes in between: the current item is the one the user chose.
+    if (QTreeWidgetItem* item = currentItem()) {
+        return item;
+    }
     const QList<QTreeWidgetItem*> items = selectedItems();
     return items.isEmpty() ? nullptr : items.first();
 }

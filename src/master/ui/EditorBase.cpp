@@ -5,9 +5,13 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 
+#include <QApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
@@ -45,6 +49,33 @@ void TEditorFrm::OkBtn1Click() {
     if (ok) {
         accept();
     }
+}
+
+QWidget* TEditorFrm::LastField() const {
+    QWidget* last = nullptr;
+    for (QWidget* w = m_area->nextInFocusChain(); w && w != m_area; w = w->nextInFocusChain()) {
+        if (m_area->isAncestorOf(w) && w->isVisibleTo(const_cast<TEditorFrm*>(this)) &&
+            w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy()) {
+            last = w;
+        }
+    }
+    if (qobject_cast<QPlainTextEdit*>(last) || qobject_cast<QTextEdit*>(last)) {
+        return nullptr;
+    }
+    return last;
+}
+
+bool TEditorFrm::PreviewKey(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* last = LastField();
+        if (last && (focus == last || last->isAncestorOf(focus))) {
+            RunGuarded([this] { OkBtn1Click(); });
+            return true;
+        }
+    }
+    return TaFrm::PreviewKey(event);
 }
 
 bool RequireName(QWidget* field, const QString& text, const QString& message) {

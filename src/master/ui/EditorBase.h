@@ -23,6 +23,11 @@ protected:
     // The input check and the save; true closes with OK. Errors of the save are shown and
     // keep the editor open.
     virtual bool ApplyInput() = 0;
+    // Enter in the last field presses "确定", as in the password dialog.
+    bool PreviewKey(QKeyEvent* event) override;
+    // The last control of the form that takes the focus from the keyboard; a multi-line field
+    // keeps Enter for its new lines and is none.
+    QWidget* LastField() const;
 
 private:
     QWidget* m_area;

@@ -4,12 +4,14 @@
 #include "admin/KeyValue2.h"
 #include "admin/Settings.h"
 #include "data/Database.h"
-#include "master/ui/ClientListFrm.h"
-#include "master/ui/InfoListFrm.h"
-#include "master/ui/MasterLists.h"
-#include "master/ui/TreeFrms.h"
-#include "master/ui/WareListFrm.h"
-#include "core/Common.h"
+#include "grid/qzDBGrids.h"
+#include "master/ClientListFrm.h"
+#include "master/InfoListFrm.h"
+#include "master/MasterLists.h"
+#include "master/TreeFrms.h"
+#include "master/WareListFrm.h"
+#include "master/ui/ListWindows.h"
+#include "shell/Common.h"
 
 #include <QHash>
 
@@ -20,46 +22,49 @@ QHash<int, TFactory::TBillOpener>& BillOpeners() {
     return openers;
 }
 
-template <class TFrm, class... Args> void ShowWindow(int right, QWidget* owner, Args... args) {
+// One window per list: the open one comes to the front instead of a second copy.
+template <class TFrm, class... Args>
+void ShowWindow(const QString& key, int right, QWidget* owner, Args... args) {
     RequireRight(right);
+    if (ListWindows::BringToFront(key)) {
+        return;
+    }
     auto* frm = new TFrm(args..., owner);
-    frm->show();
-    frm->raise();
-    frm->activateWindow();
+    ListWindows::Show(key, frm, frm->grdMain1);
 }
 
 } // namespace
 
 void TFactory::OpenWareList(QWidget* owner) {
-    ShowWindow<TWareListFrm>(14, owner);
+    ShowWindow<TWareListFrm>(QStringLiteral("WareList"), 14, owner);
 }
 
 void TFactory::OpenClientList(QWidget* owner) {
-    ShowWindow<TClientListFrm>(10, owner);
+    ShowWindow<TClientListFrm>(QStringLiteral("ClientList"), 10, owner);
 }
 
 void TFactory::OpenHouseList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(12, owner, TInfoKind::Houses);
+    ShowWindow<TInfoListFrm>(QStringLiteral("Houses"), 12, owner, TInfoKind::Houses);
 }
 
 void TFactory::OpenEmployeeList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(11, owner, TInfoKind::Employees);
+    ShowWindow<TInfoListFrm>(QStringLiteral("Employees"), 11, owner, TInfoKind::Employees);
 }
 
 void TFactory::OpenBankList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(52, owner, TInfoKind::Banks);
+    ShowWindow<TInfoListFrm>(QStringLiteral("Banks"), 52, owner, TInfoKind::Banks);
 }
 
 void TFactory::OpenUnitList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(62, owner, TInfoKind::Units);
+    ShowWindow<TInfoListFrm>(QStringLiteral("Units"), 62, owner, TInfoKind::Units);
 }
 
 void TFactory::OpenShldinItemList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(61, owner, TInfoKind::ShldinItems);
+    ShowWindow<TInfoListFrm>(QStringLiteral("ShldinItems"), 61, owner, TInfoKind::ShldinItems);
 }
 
 void TFactory::OpenOutlayItemList(QWidget* owner) {
-    ShowWindow<TInfoListFrm>(61, owner, TInfoKind::OutlayItems);
+    ShowWindow<TInfoListFrm>(QStringLiteral("OutlayItems"), 61, owner, TInfoKind::OutlayItems);
 }
 
 bool TFactory::EditWareCatas(QWidget* owner) {

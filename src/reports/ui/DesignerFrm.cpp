@@ -9,6 +9,8 @@
 #include "reports/ReportRender.h"
 #include "reports/ui/PreviewFrm.h"
 #include "shell/ModalRunner.h"
+#include "shell/Prompt.h"
+#include "shell/Resources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -780,10 +783,16 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
 
     tbMain1 = new QToolBar(this);
     tbMain1->setObjectName(QStringLiteral("tbMain1"));
-    tbMain1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbMain1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbMain1->setIconSize(QSize(18, 18));
+    // each action's icon: its name without "ac" and "1", lower case ("acSaveAs1" -> saveas)
+    static const QHash<QString, QString> icons{{"acDelete1", "cleardata"}, {"acClose1", "exit"}};
     auto action = [&](const char* name, const QString& text, const QString& tip,
                       std::function<void()> fn, const QKeySequence& key = QKeySequence()) {
-        QAction* a = tbMain1->addAction(text);
+        const QString objectName = QLatin1String(name);
+        const QString icon =
+            icons.value(objectName, objectName.mid(2, objectName.size() - 3).toLower());
+        QAction* a = tbMain1->addAction(ProgramIcon(icon), text);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(tip);
         if (!key.isEmpty()) {
@@ -835,7 +844,8 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     acSameHeight1 =
         action("acSameHeight1", QStringLiteral("等高"), QString(), [this] { AlignSelection(3); });
     tbMain1->addSeparator();
-    acAddBand1 = tbMain1->addAction(QStringLiteral("添加区"));
+    acAddBand1 =
+        tbMain1->addAction(ProgramIcon(QStringLiteral("addband")), QStringLiteral("添加区"));
     acAddBand1->setObjectName(QStringLiteral("acAddBand1"));
     auto* bandMenu = new QMenu(this);
     bandMenu->setObjectName(QStringLiteral("pmBands1"));

@@ -208,6 +208,7 @@ TPreviewFrm::TPreviewFrm(const TPreparedReport& report, const QString& title, QW
     PageView1 = new TRptPageView;
     PageView1->SetReport(&m_report);
     sbPages1->setWidget(PageView1);
+    sbPages1->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -306,12 +307,17 @@ void TPreviewFrm::UpdatePageControls() {
     btnLast1->setEnabled(m_page < pages);
 }
 
-void TPreviewFrm::resizeEvent(QResizeEvent* event) {
-    TaFrm::resizeEvent(event);
-    const QString zoom = cbZoom1->currentText();
-    if (zoom == QStringLiteral("整页") || zoom == QStringLiteral("页宽")) {
-        SetZoomText(zoom);
+bool TPreviewFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == sbPages1->viewport() && !m_fitting) {
+        const QString zoom = cbZoom1->currentText();
+        if (zoom == QStringLiteral("整页") || zoom == QStringLiteral("页宽")) {
+            // a scroll bar that comes or goes resizes the area again: fit once per change
+            m_fitting = true;
+            SetZoomText(zoom);
+            m_fitting = false;
+        }
     }
+    return TaFrm::eventFilter(watched, event);
 }
 
 QString TPreviewFrm::AskFile(const QString& caption, const QString& filter, const QString& ext) {

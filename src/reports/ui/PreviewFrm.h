@@ -71,7 +71,8 @@ public:
 
 protected:
     void PlaceWindow(bool firstShow) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The fitting zooms follow the page area's size, which is known only once laid out.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdatePageControls();
@@ -79,6 +80,7 @@ private:
     TPreparedReport m_report;
     QString m_title;
     bool m_updating = false;
+    bool m_fitting = false;
     int m_page = 1;
 };
 

@@ -4,6 +4,7 @@
 #include "core/Prompt.h"
 #include "reports/Rep.h"
 
+#include "shell/Resources.h"
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
@@ -28,14 +29,17 @@ TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent) {
 
     tbDesign1 = new QToolBar(this);
     tbDesign1->setObjectName(QStringLiteral("tbDesign1"));
-    tbDesign1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    acNew1 = tbDesign1->addAction(QStringLiteral("新建"));
+    tbDesign1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbDesign1->setIconSize(QSize(18, 18));
+    acNew1 = tbDesign1->addAction(ProgramIcon(QStringLiteral("document")), QStringLiteral("新建"));
     acNew1->setObjectName(QStringLiteral("acNew1"));
-    acDelete1 = tbDesign1->addAction(QStringLiteral("删除"));
+    acDelete1 =
+        tbDesign1->addAction(ProgramIcon(QStringLiteral("cleardata")), QStringLiteral("删除"));
     acDelete1->setObjectName(QStringLiteral("acDelete1"));
-    acRename1 = tbDesign1->addAction(QStringLiteral("重命名"));
+    acRename1 =
+        tbDesign1->addAction(ProgramIcon(QStringLiteral("rename")), QStringLiteral("重命名"));
     acRename1->setObjectName(QStringLiteral("acRename1"));
-    acDesign1 = tbDesign1->addAction(QStringLiteral("设计"));
+    acDesign1 = tbDesign1->addAction(ProgramIcon(QStringLiteral("design")), QStringLiteral("设计"));
     acDesign1->setObjectName(QStringLiteral("acDesign1"));
 
     lblHint1 = new QLabel(QStringLiteral("请选择一种打印样式"), this);
