@@ -1,7 +1,7 @@
 #include "core/AppInfo.h"
 
 #include "data/DBConfig.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "sales/SalesOptions.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QHash>

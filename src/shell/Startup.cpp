@@ -13,11 +13,11 @@
 #include "core/Common.h"
 #include "shell/ConnectLoop.h"
 #include "shell/DBConfigFrm.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 #include "shell/ShellHooks.h"
 #include "shell/SplashFrm.h"
 

@@ -2,7 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/DataExport.h"
-#include "grid/DataExporter.h"
+#include "grid/ui/DataExporter.h"
 #include "grid/GridModel.h"
 #include "grid/XlsxReader.h"
 #include "grid/ui/qzDBGrids.h"

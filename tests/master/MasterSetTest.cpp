@@ -5,7 +5,7 @@
 #include "master/TreeSets.h"
 #include "master/WareSet.h"
 #include "sales/SaledlSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "shell/AppInfo.h"
+#include "core/AppInfo.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "shell/SplashFrm.h"

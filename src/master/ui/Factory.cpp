@@ -4,14 +4,14 @@
 #include "admin/KeyValue2.h"
 #include "admin/Settings.h"
 #include "data/Database.h"
-#include "grid/qzDBGrids.h"
-#include "master/ClientListFrm.h"
-#include "master/InfoListFrm.h"
-#include "master/MasterLists.h"
-#include "master/TreeFrms.h"
-#include "master/WareListFrm.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/ClientListFrm.h"
+#include "master/ui/InfoListFrm.h"
+#include "master/ui/MasterLists.h"
+#include "master/ui/TreeFrms.h"
+#include "master/ui/WareListFrm.h"
 #include "master/ui/ListWindows.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 #include <QHash>
 

@@ -9,7 +9,7 @@
 #include "reports/ReportRender.h"
 #include "reports/ui/PreviewFrm.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 #include "shell/Resources.h"
 
 #include <QAction>
