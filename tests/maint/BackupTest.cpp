@@ -3,7 +3,8 @@
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "admin/ui/BackupFrm.h"
-#include "grid/ui/qzCtrls.h"
+#include "grid/qzCtrls.h"
+#include "shell/MainFrm.h"
 
 #include <QAtomicInt>
 #include <QButtonGroup>
@@ -273,6 +274,21 @@ private slots:
         if (made) {
             TBackup().CheckBackupFile(expected);
         }
+    }
+
+    // Closing the main window makes the day's backup by the stored plan.
+    void closingMakesTheDaysBackup() {
+        TBackup().SaveSettings(1, w->Dir());
+        w->LogIn("sa");
+        {
+            TmainFrm main;
+            main.close();
+        }
+        QVERIFY(!Database->Connected());
+        Database->SetConnected(true);
+        const QString file = w->Dir() + "/bak" + QDate::currentDate().toString("yyyyMMdd") + ".bak";
+        QVERIFY(QFile::exists(file));
+        TBackup().CheckBackupFile(file);
     }
 
     // Two closings on one day leave one file, holding the later state.
