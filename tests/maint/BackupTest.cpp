@@ -3,7 +3,7 @@
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "admin/ui/BackupFrm.h"
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/MainFrm.h"
 
 #include <QAtomicInt>
