@@ -264,7 +264,16 @@ void TDataImportFrm::ChooseTable(int index) {
     if (!m_reader || index < 0) {
         return;
     }
-    m_table = Busy([&] { return m_reader->ReadTable(index); });
+    try {
+        m_table = Busy([&] { return m_reader->ReadTable(index); });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        // a damaged sheet shows nothing of itself: no preview, nothing to map or import
+        m_table = TSheetTable();
+        Prompt().Message(TPromptKind::Error, e.Message());
+        return;
+    }
     grdPreview1->setColumnCount(int(m_table.Columns.size()));
     grdPreview1->setHorizontalHeaderLabels(m_table.Columns);
     grdPreview1->setRowCount(int(m_table.Rows.size()));

@@ -2,6 +2,7 @@
 
 #include "reports/Rep.h"
 #include "shell/Common.h"
+#include "shell/Errors.h"
 #include "shell/Prompt.h"
 
 #include <QAction>
@@ -122,7 +123,15 @@ void TReporterFrm::PreviewBtn1Click() {
     if (id == 0 || !m_rep) {
         return;
     }
-    m_rep->Preview(id, this);
+    try {
+        m_rep->Preview(id, this);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        // a template that cannot print (missing data set, runaway band) keeps the dialog open
+        Prompt().Message(TPromptKind::Error, e.Message());
+        return;
+    }
     accept();
 }
 
