@@ -114,7 +114,7 @@ QString TDBConfiger::CheckFile() const {
             .arg(QDir::toNativeSeparators(path), f.errorString());
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    const QString text = utf8.decode(bytes); // decodes only on this conversion
     if (bytes.size() > 1024 * 1024 || bytes.contains('\0') || utf8.hasError()) {
         return QStringLiteral("设置文件 %1 无法读取: 它不是设置文本(过大或含有二进制内容).")
             .arg(QDir::toNativeSeparators(path));

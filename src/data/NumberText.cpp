@@ -21,6 +21,18 @@ QString OutOfIntRange(const QString& shown) {
         .arg(std::numeric_limits<int>::max());
 }
 
+// The value as the user wrote it: whole numbers without exponent.
+QString Shown(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e18) {
+            return QString::number(qint64(d));
+        }
+        return QString::number(d, 'g', 17);
+    }
+    return v.toString().trimmed().left(60);
+}
+
 } // namespace
 
 bool TNumberText::Parse(const QString& text, double* value, QString* why) {
@@ -63,23 +75,30 @@ bool TNumberText::ToDouble(const QVariant& value, double* out, QString* why) {
 }
 
 bool TNumberText::ToInt(const QVariant& value, bool round, int* out, QString* why) {
-    const QString shown = value.toString().trimmed().left(60);
+    const QString shown = Shown(value);
     switch (value.typeId()) {
     case QMetaType::Int:
         *out = value.toInt();
         return true;
     case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong: {
-        bool ok = false;
-        const int i = value.toInt(&ok); // false beyond the range of int
-        if (!ok) {
+    case QMetaType::Long: {
+        const qlonglong n = value.toLongLong();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
             *why = OutOfIntRange(shown);
             return false;
         }
-        *out = i;
+        *out = int(n);
+        return true;
+    }
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
+        const qulonglong n = value.toULongLong();
+        if (n > qulonglong(std::numeric_limits<int>::max())) {
+            *why = OutOfIntRange(shown);
+            return false;
+        }
+        *out = int(n);
         return true;
     }
     default:

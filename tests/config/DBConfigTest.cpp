@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes"); // empty: cfg.ini is a folder
         QTest::addColumn<QString>("why");
         QTest::newRow("a folder") << QByteArray() << "文件夹";
-        QTest::newRow("binary") << QByteArray("[db]\nproviderIdx=0\n\0\x01\x02", 17)
+        QTest::newRow("binary") << QByteArray("[db]\nproviderIdx=0\n\0\x01\x02", 22)
                                 << "不是设置文本";
         QTest::newRow("not UTF-8") << QByteArray("[db]\nmssqlDb=\xff\xfe\xfa\n") << "不是设置文本";
     }
