@@ -184,6 +184,24 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
                     .contains(args[args.indexOf("--database") + 1]));
+        // neither given: asked on the terminal (script gives the tool one)
+        QProcess term;
+        QStringList quoted;
+        for (const QString& a : args + QStringList{"info"}) {
+            quoted << "'" + a + "'";
+        }
+        term.start("script", {"-qec", "'" + CliPath() + "' " + quoted.join(' '), "/dev/null"});
+        QVERIFY(term.waitForStarted());
+        QString screen;
+        while (!screen.contains("Password for ") && term.waitForReadyRead(30000)) {
+            screen += QString::fromUtf8(term.readAllStandardOutput());
+        }
+        term.write("typed;Port=1\n"); // after the prompt: echo is off by then
+        QVERIFY(term.waitForFinished(60000));
+        screen += QString::fromUtf8(term.readAllStandardOutput());
+        QVERIFY2(screen.contains("Password for "), qPrintable(screen));
+        QVERIFY2(!screen.contains("typed"), qPrintable(screen)); // no echo
+        QVERIFY2(screen.contains(args[args.indexOf("--database") + 1]), qPrintable(screen));
     }
 
     void homeConnectsAsTheProgramDoes() {

@@ -304,6 +304,12 @@ private slots:
                      qPrintable(QString("%1: %2").arg(c.Name, refusal)));
             QVERIFY2(refusal.contains(QFileInfo(c.File).fileName()), qPrintable(refusal));
         }
+        // a truncated .xls: refused at opening or at reading, never read in part
+        QFile xls(Fixture("clients.xls"));
+        QVERIFY(xls.open(QIODevice::ReadOnly));
+        const QString cut = dir.filePath("cut.xls");
+        WriteText(cut, xls.readAll().left(int(xls.size() / 2)));
+        QVERIFY(!Refusal(cut).isEmpty());
         // the good part of those files reads as before
         const QString good = dir.filePath("good.xlsx");
         QVERIFY(HostileSheets::WriteZip(
