@@ -384,6 +384,11 @@ void TDataImportFrm::NextClick() {
         }
         break;
     case 1:
+        if (m_table.Columns.isEmpty()) {
+            // an empty or damaged sheet: nothing to map, nothing to import
+            Prompt().Message(TPromptKind::Warning, QStringLiteral("所选工作表中没有可导入的数据."));
+            break;
+        }
         FillMapping();
         ShowPage(2);
         break;
