@@ -33,22 +33,23 @@ QString ServerPassword(const QCommandLineParser& p, const QString& user, const Q
     if (!isatty(STDIN_FILENO)) {
         return {};
     }
-    std::fprintf(stderr, "Password for %s@%s: ", user.toLocal8Bit().constData(),
-                 host.toLocal8Bit().constData());
-    std::fflush(stderr);
+    // echo off before the prompt, and without discarding what is typed ahead of it
     termios old{};
     const bool noEcho = tcgetattr(STDIN_FILENO, &old) == 0;
     if (noEcho) {
         termios quiet = old;
         quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
+    std::fprintf(stderr, "Password for %s@%s: ", user.toLocal8Bit().constData(),
+                 host.toLocal8Bit().constData());
+    std::fflush(stderr);
     QByteArray line;
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
         line += char(c);
     }
     if (noEcho) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
     }
     std::fputc('\n', stderr);
     return QString::fromLocal8Bit(line);
