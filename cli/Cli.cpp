@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,13 +21,44 @@ QString CsvField(const QString& value) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-// Connection strings are "Key=Value;" lists, so a value cannot carry a ";".
-QString ConnValue(const QCommandLineParser& p, const QString& option) {
-    const QString v = p.value(option);
-    if (v.contains(QLatin1Char(';'))) {
-        throw ECliUsage(QStringLiteral("--%1 must not contain ';'").arg(option));
+// The server password: --password (visible to every user of the machine in the process
+// list), else $QZSALE_PASSWORD, else asked on the terminal without echo; empty without any.
+QString ServerPassword(const QCommandLineParser& p, const QString& user, const QString& host) {
+    if (p.isSet(QStringLiteral("password"))) {
+        return p.value(QStringLiteral("password"));
     }
-    return v;
+    if (qEnvironmentVariableIsSet("QZSALE_PASSWORD")) {
+        return qEnvironmentVariable("QZSALE_PASSWORD");
+    }
+    if (!isatty(STDIN_FILENO)) {
+        return {};
+    }
+    // echo off before the prompt, and without discarding what is typed ahead of it
+    termios old{};
+    const bool noEcho = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (noEcho) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::fprintf(stderr, "Password for %s@%s: ", user.toLocal8Bit().constData(),
+                 host.toLocal8Bit().constData());
+    std::fflush(stderr);
+    QByteArray line;
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+        line += char(c);
+    }
+    if (noEcho) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    }
+    std::fputc('\n', stderr);
+    return QString::fromLocal8Bit(line);
+}
+
+QString FileConnection(const QString& path) {
+    return QStringLiteral("Provider=SQLite;") +
+           TDatabase::ConnectionPart(QStringLiteral("Data Source"), path) +
+           QStringLiteral("Mode=ReadWriteCreate;");
 }
 
 bool LooksNumeric(const QString& text) {
@@ -79,23 +112,25 @@ QString TCliContext::ConnectionString() const {
         }
     }
     if (file) {
-        const QString path = ConnValue(p, QStringLiteral("db"));
+        const QString path = p.value(QStringLiteral("db"));
         if (path.isEmpty()) {
             throw ECliUsage(QStringLiteral("--db needs a file name"));
         }
-        return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
-            .arg(QFileInfo(path).absoluteFilePath());
+        return FileConnection(QFileInfo(path).absoluteFilePath());
     }
     if (server) {
-        const QString host = ConnValue(p, QStringLiteral("server"));
-        const QString database = ConnValue(p, QStringLiteral("database"));
+        const QString host = p.value(QStringLiteral("server"));
+        const QString database = p.value(QStringLiteral("database"));
         if (host.isEmpty() || database.isEmpty()) {
             throw ECliUsage(QStringLiteral("--server needs a host and --database a name"));
         }
-        QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
-                                    "Initial Catalog=%4;")
-                         .arg(host, ConnValue(p, QStringLiteral("user")),
-                              ConnValue(p, QStringLiteral("password")), database);
+        const QString user = p.value(QStringLiteral("user"));
+        QString cs =
+            QStringLiteral("Provider=PostgreSQL;") +
+            TDatabase::ConnectionPart(QStringLiteral("Data Source"), host) +
+            TDatabase::ConnectionPart(QStringLiteral("User ID"), user) +
+            TDatabase::ConnectionPart(QStringLiteral("Password"), ServerPassword(p, user, host)) +
+            TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), database);
         if (p.isSet(QStringLiteral("port"))) {
             bool ok = false;
             const int port = p.value(QStringLiteral("port")).toInt(&ok);
@@ -114,10 +149,12 @@ QString TCliContext::ConnectionString() const {
         // the folder stands for the program's own folder, cfg.ini and default file included
         qputenv("QZSALE_HOME", dir.toLocal8Bit());
         TDBConfiger cfg(dir);
+        if (!cfg.LoadError().isEmpty()) {
+            throw EQzError(cfg.LoadError()); // never the default file in place of the named one
+        }
         if (cfg.providerIdx == piFile && cfg.defaultCon) {
             // the program's default file carries the program's name, not the tool's
-            return QStringLiteral("Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;")
-                .arg(QDir(dir).filePath(QStringLiteral("qzsale.db")));
+            return FileConnection(QDir(dir).filePath(QStringLiteral("qzsale.db")));
         }
         const QString cs = cfg.GetConnectionString();
         if (cs.isEmpty()) {

@@ -82,6 +82,11 @@ int WriteOutput(TCliContext& ctx, TRep& job, int groupId, const QString& baseNam
         throw ECliUsage(QStringLiteral("--%1 needs a file name").arg(output));
     }
     job.LoadTemplate(FindTemplate(ctx.Db(), groupId, p.value(QStringLiteral("template"))));
+    if (job.Template().IsEmpty()) {
+        // the preview shows such a template as one empty page; a file of it is no print
+        throw EQzError(
+            QStringLiteral("template \"%1\" is empty: nothing to print").arg(job.TemplateTitle()));
+    }
     QStringList warnings;
     const TPreparedReport report = job.Prepare(&warnings);
     for (const QString& w : warnings) {

@@ -33,8 +33,7 @@ int CmdInfo(TCliContext& ctx) {
     }
     if (!ctx.Csv()) {
         if (db.Engine() == TEngine::Postgres) {
-            ctx.Out() << "engine: PostgreSQL, database "
-                      << db.ConnectionValue(QStringLiteral("Initial Catalog")) << " on "
+            ctx.Out() << "engine: PostgreSQL, database " << db.Handle().databaseName() << " on "
                       << db.Handle().hostName() << ':' << db.Handle().port() << "\n\n";
         } else {
             ctx.Out() << "engine: SQLite, file " << db.Handle().databaseName() << "\n\n";

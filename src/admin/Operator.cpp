@@ -1,9 +1,11 @@
 #include "admin/Operator.h"
 
+#include "admin/PasswordHash.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
-#include "core/Common.h"
-#include "core/Errors.h"
+#include "data/Schema.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
 
 TOperator* Operator = nullptr;
 
@@ -36,15 +38,32 @@ void TOperator::LoadOperator(const QString& loginId) {
 }
 
 bool TOperator::CheckPassword(const QString& password) const {
-    return !LoginId.isEmpty() && password == Password;
+    return !LoginId.isEmpty() && TPasswordHash::Verify(password, Password);
+}
+
+bool TOperator::Authenticate(const QString& password) {
+    bool renew = false;
+    if (LoginId.isEmpty() || !TPasswordHash::Verify(password, Password, &renew)) {
+        return false;
+    }
+    if (renew) {
+        SetPassword(password); // plain text of an older version leaves the table now
+    }
+    return true;
+}
+
+QString TOperator::StoredPassword(TDatabase& db, const QString& password) {
+    TSchema::WidenColumn(db, QStringLiteral("operator"), QStringLiteral("Password"));
+    return TPasswordHash::Make(password);
 }
 
 void TOperator::SetPassword(const QString& password) {
-    TDatabase* db = &SessionOf(m_db);
-    db->Execute(QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
-                {DBParam(QStringLiteral("Password"), password),
-                 DBParam(QStringLiteral("LoginId"), LoginId)});
-    Password = password;
+    TDatabase& db = SessionOf(m_db);
+    const QString stored = StoredPassword(db, password);
+    db.Execute(
+        QStringLiteral("update operator set [Password]=:Password where LoginId=:LoginId"),
+        {DBParam(QStringLiteral("Password"), stored), DBParam(QStringLiteral("LoginId"), LoginId)});
+    Password = stored;
 }
 
 bool TOperator::RightsContain(const QString& rights, int right) {

@@ -11,6 +11,7 @@ public:
     explicit TOperator(TDatabase* db = nullptr) : m_db(db) {}
 
     QString LoginId;
+    // As stored: a salted hash (TPasswordHash), or plain text from an older version.
     QString Password;
     QString Name;
     QString Contact;
@@ -20,8 +21,13 @@ public:
     // Reads the operator's row; all six fields empty when there is not exactly one.
     void LoadOperator(const QString& loginId);
     bool CheckPassword(const QString& password) const;
-    // Stores a new password for the loaded operator and holds it from then on.
+    // CheckPassword for a login: a match against plain text (or an older hash) stores the
+    // password as a fresh hash at once.
+    bool Authenticate(const QString& password);
+    // Stores a new password (as its hash) for the loaded operator and holds it from then on.
     void SetPassword(const QString& password);
+    // The text to store for a password: its salted hash; widens an older narrow column.
+    static QString StoredPassword(TDatabase& db, const QString& password);
     bool IsSuperUser() const { return LoginId == QLatin1String("sa"); }
     // ",n," occurs in Rights, or the operator is "sa".
     bool HasRight(int right) const;

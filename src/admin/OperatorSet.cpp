@@ -1,10 +1,13 @@
 #include "admin/OperatorSet.h"
 
+#include "admin/Operator.h"
+#include "admin/PasswordHash.h"
+
 TOperatorSet::TOperatorSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     m_userId =
         AddField(TFieldKind::String, QStringLiteral("LoginId"), 20, true, QStringLiteral("登陆名"));
-    m_passwd =
-        AddField(TFieldKind::String, QStringLiteral("Password"), 30, true, QStringLiteral("密码"));
+    m_passwd = AddField(TFieldKind::String, QStringLiteral("Password"), TPasswordHash::StoredWidth,
+                        true, QStringLiteral("密码"));
     m_name = AddField(TFieldKind::String, QStringLiteral("Name"), 30, true, QStringLiteral("姓名"));
     m_contact = AddField(TFieldKind::String, QStringLiteral("Contact"), 50, true,
                          QStringLiteral("联系方式"));
@@ -14,9 +17,8 @@ TOperatorSet::TOperatorSet(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     OpenOrThrow(QStringLiteral("select * from operator where LoginId<>'sa'"));
 }
 
-void TOperatorSet::SetRow(const QString& password, const QString& rights, const QString& note,
-                          const QString& contact, const QString& name) {
-    m_passwd->SetValue(password);
+void TOperatorSet::SetRow(const QString& rights, const QString& note, const QString& contact,
+                          const QString& name) {
     m_name->SetValue(name);
     m_contact->SetValue(contact);
     m_note->SetValue(note);
@@ -26,31 +28,43 @@ void TOperatorSet::SetRow(const QString& password, const QString& rights, const 
 void TOperatorSet::AddOperator(const QString& loginId, const QString& password,
                                const QString& rights, const QString& note, const QString& contact,
                                const QString& name) {
+    const QString stored = TOperator::StoredPassword(Db(), password);
     Db().Execute(
         QStringLiteral("insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)"
                        "values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)"),
-        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), password),
+        {DBParam(QStringLiteral("LoginId"), loginId), DBParam(QStringLiteral("Password"), stored),
          DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
          DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights)});
     Append();
     m_userId->SetValue(loginId);
-    SetRow(password, rights, note, contact, name);
+    m_passwd->SetValue(stored);
+    SetRow(rights, note, contact, name);
     Post();
 }
 
 void TOperatorSet::UpdateOperator(const QString& loginId, const QString& password,
                                   const QString& rights, const QString& note,
                                   const QString& contact, const QString& name) {
-    Db().Execute(
-        QStringLiteral("update operator set [Password]=:Password,Name=:Name,"
-                       "Contact=:Contact,[Note]=:Note,Rights=:Rights "
-                       "where LoginId=:LoginId"),
-        {DBParam(QStringLiteral("Password"), password), DBParam(QStringLiteral("Name"), name),
-         DBParam(QStringLiteral("Contact"), contact), DBParam(QStringLiteral("Note"), note),
-         DBParam(QStringLiteral("Rights"), rights), DBParam(QStringLiteral("LoginId"), loginId)});
+    TDBParams params{
+        DBParam(QStringLiteral("Name"), name), DBParam(QStringLiteral("Contact"), contact),
+        DBParam(QStringLiteral("Note"), note), DBParam(QStringLiteral("Rights"), rights),
+        DBParam(QStringLiteral("LoginId"), loginId)};
+    // an empty password leaves the stored one as it is
+    const QString stored =
+        password.isEmpty() ? QString() : TOperator::StoredPassword(Db(), password);
+    if (!stored.isEmpty()) {
+        params << DBParam(QStringLiteral("Password"), stored);
+    }
+    Db().Execute(QStringLiteral("update operator set %1Name=:Name,Contact=:Contact,[Note]=:Note,"
+                                "Rights=:Rights where LoginId=:LoginId")
+                     .arg(stored.isEmpty() ? QString() : QStringLiteral("[Password]=:Password,")),
+                 params);
     if (Locate(QStringLiteral("LoginId"), loginId)) {
         Edit();
-        SetRow(password, rights, note, contact, name);
+        if (!stored.isEmpty()) {
+            m_passwd->SetValue(stored);
+        }
+        SetRow(rights, note, contact, name);
         Post();
     }
 }

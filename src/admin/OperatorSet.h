@@ -15,10 +15,11 @@ public:
     TField* NoteField() const { return m_note; }
     TField* RightsField() const { return m_rights; }
 
-    // Database errors are raised and leave the local rows unchanged.
+    // Passwords are given in plain text and stored as their hash. Database errors are raised
+    // and leave the local rows unchanged.
     void AddOperator(const QString& loginId, const QString& password, const QString& rights,
                      const QString& note, const QString& contact, const QString& name);
-    // The login name itself never changes.
+    // The login name itself never changes; an empty password leaves the stored one.
     void UpdateOperator(const QString& loginId, const QString& password, const QString& rights,
                         const QString& note, const QString& contact, const QString& name);
     void DeleteOperator(const QString& loginId);
@@ -27,8 +28,8 @@ public:
     QStringList LoginIds() const;
 
 private:
-    void SetRow(const QString& password, const QString& rights, const QString& note,
-                const QString& contact, const QString& name);
+    void SetRow(const QString& rights, const QString& note, const QString& contact,
+                const QString& name);
     TField* m_userId;
     TField* m_passwd;
     TField* m_name;

@@ -1,7 +1,11 @@
 #include "core/Common.h"
 
-#include "core/Prompt.h"
+#include "data/DataSet.h"
+#include "shell/Errors.h"
+#include "shell/Prompt.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 void ShowInfo(const QString& text) {
@@ -156,4 +160,33 @@ double RoundDecimal(double value, int decimals) {
         return 0.0;
     }
     return std::copysign(whole / scale, value);
+}
+
+QString SafeFileName(const QString& name, const QString& fallback) {
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    QString out = name.trimmed();
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || bad.contains(c) ||
+            c.category() == QChar::Other_Format) {
+            c = QLatin1Char('_');
+        }
+    }
+    // "..x" and ".hidden" as well as "." and ".."
+    for (qsizetype i = 0; i < out.size() && out.at(i) == QLatin1Char('.'); ++i) {
+        out[i] = QLatin1Char('_');
+    }
+    if (out.trimmed().isEmpty()) {
+        return fallback;
+    }
+    return out.left(200); // file systems take 255 bytes; the caller adds a suffix
+}
+
+QString FileInFolder(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    const QString base = dir.absolutePath();
+    const QString path = QDir::cleanPath(dir.absoluteFilePath(SafeFileName(name)));
+    if (QFileInfo(path).absolutePath() != QDir::cleanPath(base)) {
+        throw EQzError(QStringLiteral("文件名 “%1” 不能使用.").arg(name));
+    }
+    return path;
 }

@@ -17,3 +17,10 @@ QString AmountInWords(double amount);
 double RoundDecimal(double value, int decimals);
 // Reversible scrambling of secret values kept in cfg.ini; applying it twice gives the text back.
 QString Scramble(const QString& text);
+
+// A file name made from data (a bill number, a title): path separators, control characters
+// and the characters no file system takes become "_", as do the dots of "." and ".." and a
+// leading dot (no hidden file); blank gives fallback.
+QString SafeFileName(const QString& name, const QString& fallback = QStringLiteral("file"));
+// folder/SafeFileName(name), checked to lie directly inside folder; EQzError otherwise.
+QString FileInFolder(const QString& folder, const QString& name);

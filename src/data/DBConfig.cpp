@@ -1,17 +1,20 @@
 #include "data/DBConfig.h"
 
+#include "data/Database.h"
 #include "data/ServerAlias.h"
 #include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -94,16 +97,51 @@ QString TDBConfiger::DefaultDatabaseFile() {
 }
 
 QString TDBConfiger::DefaultConnectionString() {
-    return QStringLiteral(
-               "Provider=SQLite;Data Source=%1;Mode=ReadWriteCreate;Persist Security Info=True")
-        .arg(DefaultDatabaseFile());
+    return QStringLiteral("Provider=SQLite;") +
+           TDatabase::ConnectionPart(QStringLiteral("Data Source"), DefaultDatabaseFile()) +
+           QStringLiteral("Mode=ReadWriteCreate;Persist Security Info=True");
 }
 
 QString TDBConfiger::FileName() const {
     return m_ini->fileName();
 }
 
+// Why cfg.ini cannot be used, or empty: a missing file is a first start, not a fault.
+QString TDBConfiger::CheckFile() const {
+    const QString path = m_ini->fileName();
+    const QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink()) {
+        return {};
+    }
+    QFile f(path);
+    if (fi.isDir() || !f.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("设置文件 %1 无法读取: %2")
+            .arg(QDir::toNativeSeparators(path),
+                 fi.isDir() ? QStringLiteral("它是一个文件夹.") : f.errorString());
+    }
+    const QByteArray bytes = f.read(1024 * 1024 + 1);
+    if (f.error() != QFileDevice::NoError) {
+        return QStringLiteral("设置文件 %1 无法读取: %2")
+            .arg(QDir::toNativeSeparators(path), f.errorString());
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes); // decodes only on this conversion
+    if (bytes.size() > 1024 * 1024 || bytes.contains('\0') || utf8.hasError()) {
+        return QStringLiteral("设置文件 %1 无法读取: 它不是设置文本(过大或含有二进制内容).")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    if (m_ini->status() != QSettings::NoError) {
+        return QStringLiteral("设置文件 %1 无法读取: 格式不正确.")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    return {};
+}
+
 void TDBConfiger::Load() {
+    m_loadError = CheckFile();
+    if (!m_loadError.isEmpty()) {
+        return; // the defaults stay in memory, but nothing connects with them
+    }
     const QSettings& ini = *m_ini;
     providerIdx = ReadInt(ini, Key("providerIdx"), piFile);
     if (providerIdx < piServer || providerIdx > piDip) {
@@ -127,15 +165,18 @@ QString TDBConfiger::BuildConnStr() const {
     switch (providerIdx) {
     case piServer:
         // The server is named alone: its port comes from the server alias.
-        return QStringLiteral("Provider=PostgreSQL;Persist Security Info=False;User ID=%1;"
-                              "Password=%2;Initial Catalog=%3;Data Source=%4;"
-                              "Workstation ID=QZSALE")
-            .arg(mssqlUser, mssqlPw, mssqlDb, mssqlServer);
+        // values are quoted where needed: a password holding "Port=" stays a password
+        return QStringLiteral("Provider=PostgreSQL;Persist Security Info=False;") +
+               TDatabase::ConnectionPart(QStringLiteral("User ID"), mssqlUser) +
+               TDatabase::ConnectionPart(QStringLiteral("Password"), mssqlPw) +
+               TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), mssqlDb) +
+               TDatabase::ConnectionPart(QStringLiteral("Data Source"), mssqlServer) +
+               QStringLiteral("Workstation ID=QZSALE");
     case piFile:
         // A chosen file must exist: a mistyped path must not silently start an empty database.
-        return QStringLiteral("Provider=SQLite;Mode=ReadWrite;Data Source=%1;"
-                              "Persist Security Info=True")
-            .arg(jetfile);
+        return QStringLiteral("Provider=SQLite;Mode=ReadWrite;") +
+               TDatabase::ConnectionPart(QStringLiteral("Data Source"), jetfile) +
+               QStringLiteral("Persist Security Info=True");
     default:
         return {};
     }
@@ -172,10 +213,14 @@ bool TDBConfiger::Save() {
     }
     ini.setValue(Key("ConnStr"), Scramble(ConnStr));
     ini.sync();
+    m_loadError.clear(); // the user confirmed these values, written or not
     return ini.status() == QSettings::NoError;
 }
 
 QString TDBConfiger::GetConnectionString() {
+    if (!m_loadError.isEmpty()) {
+        return {}; // never the default database in place of the configured one
+    }
     if (providerIdx == piFile && defaultCon) {
         return DefaultConnectionString();
     }
@@ -222,11 +267,16 @@ QString TDBConfiger::DipConnectionString() {
     const QString server = lines.at(0).trimmed();
     const QString port = lines.at(1).trimmed();
     const bool written = TServerAlias::Write(server, port);
-    QString cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;User ID=%2;Password=%3;"
-                                "Initial Catalog=%4;Persist Security Info=True")
-                     .arg(server, lines.at(2), lines.at(3), lines.at(4).trimmed());
+    QString cs =
+        QStringLiteral("Provider=PostgreSQL;") +
+        TDatabase::ConnectionPart(QStringLiteral("Data Source"), server) +
+        TDatabase::ConnectionPart(QStringLiteral("User ID"), lines.at(2)) +
+        TDatabase::ConnectionPart(QStringLiteral("Password"), lines.at(3)) +
+        TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), lines.at(4).trimmed()) +
+        QStringLiteral("Persist Security Info=True");
     if (!written && !port.isEmpty()) {
-        cs += QStringLiteral(";Port=%1;").arg(port); // see Save
+        cs +=
+            QLatin1Char(';') + TDatabase::ConnectionPart(QStringLiteral("Port"), port); // see Save
     }
     return cs;
 }

@@ -27,6 +27,10 @@ public:
     static QString DefaultConnectionString();
 
     QString FileName() const;
+    // Why cfg.ini exists but cannot be used (unreadable, not text, not parsable), naming the
+    // file; empty when it was read or is missing. While set, GetConnectionString gives nothing:
+    // the configured database is never silently replaced by the default one.
+    const QString& LoadError() const { return m_loadError; }
 
     // Writes every setting, then ConnStr; for the server kind also writes or removes the
     // server alias. False when cfg.ini could not be written (the values still hold in memory).
@@ -55,8 +59,10 @@ public:
 
 private:
     void Load();
+    QString CheckFile() const;
     QString BuildConnStr() const;
     QString DipConnectionString();
 
     std::unique_ptr<QSettings> m_ini;
+    QString m_loadError;
 };

@@ -5,6 +5,8 @@
 #include "core/Errors.h"
 #include "data/Database.h"
 #include "data/FilterExpr.h"
+#include "data/NumberText.h"
+#include "shell/Errors.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -92,40 +94,26 @@ QVariant TField::Coerce(const QVariant& raw) const {
     }
     switch (m_kind) {
     case TFieldKind::Integer: {
-        if (raw.typeId() == QMetaType::Double) {
-            return QVariant(int(std::llround(raw.toDouble())));
+        if (raw.typeId() == QMetaType::QString && raw.toString().trimmed().isEmpty()) {
+            return QVariant();
         }
-        bool ok = false;
-        const int i = raw.toInt(&ok);
-        if (!ok) {
-            const QString t = raw.toString().trimmed();
-            if (t.isEmpty()) {
-                return QVariant();
-            }
-            bool okd = false;
-            const double d = t.toDouble(&okd);
-            if (!okd) {
-                throw EQzError(QStringLiteral("\"%1\" 不是有效的整数.").arg(t));
-            }
-            return QVariant(int(std::llround(d)));
+        // typed text must be a whole number; a number read back from the database is rounded
+        int i = 0;
+        QString why;
+        if (!TNumberText::ToInt(raw, raw.typeId() != QMetaType::QString, &i, &why)) {
+            throw EQzError(why);
         }
         return QVariant(i);
     }
     case TFieldKind::Float:
     case TFieldKind::Currency: {
-        bool ok = false;
-        const double d = raw.toDouble(&ok);
-        if (!ok) {
-            const QString t = raw.toString().trimmed();
-            if (t.isEmpty()) {
-                return QVariant();
-            }
-            bool ok2 = false;
-            const double d2 = QString(t).remove(QLatin1Char(',')).toDouble(&ok2);
-            if (!ok2) {
-                throw EQzError(QStringLiteral("\"%1\" 不是有效的数值.").arg(t));
-            }
-            return QVariant(d2);
+        if (raw.typeId() == QMetaType::QString && raw.toString().trimmed().isEmpty()) {
+            return QVariant();
+        }
+        double d = 0;
+        QString why;
+        if (!TNumberText::ToDouble(raw, &d, &why)) {
+            throw EQzError(why);
         }
         return QVariant(d);
     }

@@ -42,17 +42,73 @@ TDatabase::~TDatabase() {
 }
 
 QString TDatabase::ConnectionValue(const QString& connectionString, const QString& key) {
-    const QString pattern = key + QLatin1Char('=');
-    qsizetype at = connectionString.indexOf(pattern);
-    if (at < 0) {
-        return {};
+    const QString& cs = connectionString;
+    qsizetype i = 0;
+    while (i < cs.size()) {
+        const qsizetype eq = cs.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = cs.indexOf(QLatin1Char(';'), i);
+        if (eq < 0) {
+            return {};
+        }
+        if (semi >= 0 && semi < eq) {
+            i = semi + 1; // a part without "=": no key
+            continue;
+        }
+        const QString name = cs.mid(i, eq - i).trimmed();
+        const qsizetype v = eq + 1;
+        QString value;
+        qsizetype end = -1; // the ";" that ends the part
+        bool quotedRead = false;
+        if (v < cs.size() && (cs.at(v) == QLatin1Char('"') || cs.at(v) == QLatin1Char('\''))) {
+            // a quoted value: the quote written twice stands for itself
+            const QChar q = cs.at(v);
+            qsizetype j = v + 1;
+            QString text;
+            while (j < cs.size()) {
+                if (cs.at(j) == q) {
+                    if (j + 1 < cs.size() && cs.at(j + 1) == q) {
+                        text += q;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += cs.at(j++);
+            }
+            qsizetype after = j + 1;
+            while (after < cs.size() && cs.at(after) == QLatin1Char(' ')) {
+                ++after;
+            }
+            if (j < cs.size() && (after >= cs.size() || cs.at(after) == QLatin1Char(';'))) {
+                value = text;
+                end = after < cs.size() ? after : -1;
+                quotedRead = true;
+            }
+        }
+        if (!quotedRead) {
+            // unquoted, as older strings were written: up to the next ";"
+            end = cs.indexOf(QLatin1Char(';'), v);
+            value = end < 0 ? QString() : cs.mid(v, end - v);
+        }
+        if (name.compare(key, Qt::CaseInsensitive) == 0) {
+            return end < 0 ? QString() : value;
+        }
+        if (end < 0) {
+            return {};
+        }
+        i = end + 1;
     }
-    at += pattern.size();
-    const qsizetype end = connectionString.indexOf(QLatin1Char(';'), at);
-    if (end < 0) {
-        return {};
+    return {};
+}
+
+QString TDatabase::ConnectionPart(const QString& key, const QString& value) {
+    QString v = value;
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('=')) ||
+        v.startsWith(QLatin1Char('"')) || v.startsWith(QLatin1Char('\''))) {
+        v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        v = QLatin1Char('"') + v + QLatin1Char('"');
     }
-    return connectionString.mid(at, end - at);
+    return key + QLatin1Char('=') + v + QLatin1Char(';');
 }
 
 QString TDatabase::ConnectionValue(const QString& key) const {

@@ -53,9 +53,14 @@ public:
     void Close();
 
     const QString& ConnectionString() const { return m_connectionString; }
-    // Text after the first "key=" up to the next ";" (empty when no ";" follows).
+    // The value of the part "key=value;" (the key matched at the start of a part, ignoring
+    // case; empty when no ";" follows the value). A value in double or single quotes may hold
+    // ";" and "=", and the quote written twice; an unquoted value runs to the next ";", as
+    // older stored strings have it.
     QString ConnectionValue(const QString& key) const;
     static QString ConnectionValue(const QString& connectionString, const QString& key);
+    // "key=value;" with the value quoted when it holds ";" or "=" or starts with a quote.
+    static QString ConnectionPart(const QString& key, const QString& value);
     bool IsSqlServer() const;
     TEngine Engine() const { return m_engine; }
 

@@ -119,7 +119,8 @@ QList<TTableDef> BuildTables() {
                {{{"KeyId"}, true}});
     t << Table("options", {Int("Key"), Memo("List")}, {{{"Key"}, true}});
     t << Table("operator",
-               {Txt("LoginId", 20), Txt("Password", 30), Txt("Name", 30), Txt("Contact", 50),
+               // the password column holds "pbkdf2$rounds$salt$hash"
+               {Txt("LoginId", 20), Txt("Password", 128), Txt("Name", 30), Txt("Contact", 50),
                 Txt("Note", 50), Memo("Rights"), Memo("Menus")},
                {{{"LoginId"}, true}});
     t << Table("link", {AutoKey("Id"), Int("GroupId"), Txt("Title", 50), Txt("lpFile", 255),
@@ -382,4 +383,27 @@ bool TSchema::Create(TDatabase& db) {
     AddReadyTemplates(db);
     tr.Commit();
     return true;
+}
+
+void TSchema::WidenColumn(TDatabase& db, const QString& table, const QString& column) {
+    if (db.Engine() != TEngine::Postgres) {
+        return; // the file engine never limits text
+    }
+    const TTableDef* t = Table(table);
+    const TColumnDef* c = t ? t->Column(column) : nullptr;
+    if (!c || c->Kind != TColumnKind::Text) {
+        return;
+    }
+    const int wanted = ServerTextWidth(c->Size);
+    const QVariant width = db.ScalarValue(
+        QStringLiteral("select character_maximum_length from information_schema.columns "
+                       "where table_schema=current_schema() and table_name=:T and "
+                       "column_name=:C"),
+        {DBParam(QStringLiteral("T"), table.toLower()),
+         DBParam(QStringLiteral("C"), column.toLower())});
+    if (!width.isNull() && width.toInt() < wanted) {
+        db.Execute(QStringLiteral("alter table %1 alter column %2 type varchar(%3)")
+                       .arg(Ident(TEngine::Postgres, table), Ident(TEngine::Postgres, column))
+                       .arg(wanted));
+    }
 }

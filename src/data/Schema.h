@@ -55,4 +55,7 @@ public:
     // Creates every table, its indexes and the starting rows in one transaction. A database
     // that already has tables is never touched; returns whether the schema was created.
     static bool Create(TDatabase& db);
+    // A text column that an older version made narrower than declared now is widened (server
+    // engine; the file engine never limits text).
+    static void WidenColumn(TDatabase& db, const QString& table, const QString& column);
 };

@@ -1,7 +1,8 @@
 #include "grid/ImportMap.h"
 
 #include "data/DataSet.h"
-#include "core/Errors.h"
+#include "data/NumberText.h"
+#include "shell/Errors.h"
 
 QList<int> TImportMap::PresetColumns(const QList<TField*>& targets, const QStringList& columns) {
     QList<int> out;
@@ -35,14 +36,23 @@ void TImportMap::AssignValue(TField* field, const QVariant& value) {
     case TFieldKind::Boolean:
         field->SetValue(value.isNull() ? QVariant() : QVariant(value.toBool()));
         return;
-    default: {
-        QVariant v = value;
-        if (v.typeId() == QMetaType::QString) {
-            v = v.toString().trimmed();
+    case TFieldKind::Integer: {
+        // a sheet's number is never rounded into an integer column: 2.5 is refused like "2.5"
+        if (TSheetReader::CellText(value).trimmed().isEmpty()) {
+            field->SetValue(QVariant());
+            return;
         }
-        field->SetValue(field->Coerce(v)); // raises on text that is no number or date
+        int i = 0;
+        QString why;
+        if (!TNumberText::ToInt(value, false, &i, &why)) {
+            throw EQzError(why);
+        }
+        field->SetValue(i);
         return;
     }
+    default:
+        field->SetValue(field->Coerce(value)); // raises on text that is no number or date
+        return;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "grid/SheetReader.h"
 
+#include "grid/SheetLimits.h"
 #include "grid/XlsxReader.h"
+#include "shell/Errors.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -37,6 +39,7 @@ public:
         }
     }
     bool Open(const QString& path, QString* error) {
+        m_path = path;
         const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
         if (rc != FREEXL_OK) {
             if (error) {
@@ -71,7 +74,11 @@ public:
         unsigned int rowCount = 0;
         unsigned short colCount = 0;
         if (freexl_worksheet_dimensions(m_handle, &rowCount, &colCount) != FREEXL_OK) {
-            return rows;
+            throw EQzError(TSheetLimits::Damaged(
+                m_path, QStringLiteral("无法读取工作表 “%1” 的大小.").arg(m_names[index])));
+        }
+        if (qint64(rowCount) * qint64(colCount) > TSheetLimits::Current().Cells) {
+            throw EQzError(TSheetLimits::TooManyCells(m_path));
         }
         rows.reserve(int(rowCount));
         for (unsigned int r = 0; r < rowCount; ++r) {
@@ -79,7 +86,9 @@ public:
             for (unsigned short c = 0; c < colCount; ++c) {
                 FreeXL_CellValue cell;
                 if (freexl_get_cell_value(m_handle, r, c, &cell) != FREEXL_OK) {
-                    continue;
+                    throw EQzError(TSheetLimits::Damaged(
+                        m_path,
+                        QStringLiteral("无法读取单元格 %1%2.").arg(ColumnLetters(c)).arg(r + 1)));
                 }
                 row[c] = Value(cell);
             }
@@ -112,6 +121,7 @@ private:
     }
 
     const void* m_handle = nullptr;
+    QString m_path;
     QStringList m_names;
 };
 
@@ -125,8 +135,29 @@ public:
             }
             return false;
         }
+        m_path = path;
         m_name = QFileInfo(path).completeBaseName();
-        m_rows = Parse(Decode(f.readAll()));
+        if (f.size() > TSheetLimits::Current().PartBytes) {
+            if (error) {
+                *error = TSheetLimits::TooLarge(path, QStringLiteral("文本"));
+            }
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            if (error) {
+                *error = QStringLiteral("无法读取文件 %1: %2").arg(path, f.errorString());
+            }
+            return false;
+        }
+        try {
+            m_rows = Parse(Decode(bytes));
+        } catch (const EQzError& e) {
+            if (error) {
+                *error = e.Message();
+            }
+            return false;
+        }
         return true;
     }
     QStringList SheetNames() const override { return {m_name}; }
@@ -157,7 +188,7 @@ private:
 
     // RFC 4180: quoted fields may hold separators, quotes ("") and line breaks. A file whose
     // first line has tabs and no commas is read as tab-separated.
-    static QVector<QVector<QVariant>> Parse(const QString& text) {
+    QVector<QVector<QVariant>> Parse(const QString& text) const {
         const qsizetype eol = text.indexOf(QLatin1Char('\n'));
         const QString first = text.left(eol < 0 ? text.size() : eol);
         const QChar sep = first.contains(QLatin1Char('\t')) && !first.contains(QLatin1Char(','))
@@ -168,10 +199,18 @@ private:
         QString field;
         bool quoted = false;
         bool wasQuoted = false;
+        qsizetype width = 0;
+        const qint64 cellLimit = TSheetLimits::Current().Cells;
         auto endField = [&] {
             row << (field.isEmpty() && !wasQuoted ? QVariant() : QVariant(field));
             field.clear();
             wasQuoted = false;
+            // rows x columns as the sheet is handed out
+            width = std::max(width, row.size());
+            if (row.size() > TSheetLimits::MaxColumns ||
+                qint64(width) * qint64(rows.size() + 1) > cellLimit) {
+                throw EQzError(TSheetLimits::TooManyCells(m_path));
+            }
         };
         auto endRow = [&] {
             endField();
@@ -207,12 +246,17 @@ private:
                 field += c;
             }
         }
+        if (quoted) {
+            throw EQzError(TSheetLimits::Damaged(
+                m_path, QStringLiteral("第 %1 行的引号没有结束.").arg(rows.size() + 1)));
+        }
         if (!field.isEmpty() || !row.isEmpty() || wasQuoted) {
             endRow();
         }
         return rows;
     }
 
+    QString m_path;
     QString m_name;
     QVector<QVector<QVariant>> m_rows;
 };

@@ -18,7 +18,9 @@ struct TSheetTable {
 
 // Reads the worksheets of a workbook file: .xlsx (zip + XML), .xls (BIFF, through freexl) or
 // .csv (one sheet named after the file; UTF-8 with or without byte-order mark, or GB18030).
-// Cells come back as text, numbers, or date-times; empty cells are Null.
+// Cells come back as text, numbers, or date-times; empty cells are Null. A damaged file, or one
+// beyond TSheetLimits, is refused whole with a message: Open gives it in *error, ReadRows and
+// ReadTable raise EQzError. Nothing of such a sheet is handed out.
 class TSheetReader {
 public:
     virtual ~TSheetReader() = default;

@@ -1,5 +1,8 @@
 #include "grid/XlsxReader.h"
 
+#include "grid/SheetLimits.h"
+#include "shell/Errors.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMap>
@@ -63,49 +66,93 @@ void TXlsxReader::Close() {
 bool TXlsxReader::Open(const QString& path) {
     Close();
     m_error.clear();
+    m_path = path;
     const QByteArray name = QFile::encodeName(path);
     m_zip = unzOpen64(name.constData());
     if (!m_zip) {
         m_error = QStringLiteral("无法打开文件 %1: 不是有效的 Excel 工作簿(.xlsx).").arg(path);
         return false;
     }
-    ReadWorkbook();
-    if (m_sheetNames.isEmpty()) {
+    try {
+        ReadWorkbook();
+        if (m_sheetNames.isEmpty()) {
+            Close();
+            m_error = QStringLiteral("文件 %1 中没有找到工作表.").arg(path);
+            return false;
+        }
+        ReadSharedStrings();
+        ReadStyles();
+    } catch (const EQzError& e) {
         Close();
-        m_error = QStringLiteral("文件 %1 中没有找到工作表.").arg(path);
+        m_error = e.Message();
         return false;
     }
-    ReadSharedStrings();
-    ReadStyles();
     return true;
 }
 
-QByteArray TXlsxReader::Entry(const QString& name) const {
+QByteArray TXlsxReader::Entry(const QString& name, bool required) const {
     if (!m_zip) {
         return {};
     }
     const QByteArray n = name.toUtf8();
     if (unzLocateFile(Zip(m_zip), n.constData(), 1) != UNZ_OK &&
         unzLocateFile(Zip(m_zip), n.constData(), 2) != UNZ_OK) {
+        if (required) {
+            throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("缺少 %1.").arg(name)));
+        }
         return {};
+    }
+    const qint64 limit = TSheetLimits::Current().PartBytes;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(Zip(m_zip), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("无法读取 %1.").arg(name)));
+    }
+    if (info.uncompressed_size > quint64(limit)) {
+        throw EQzError(TSheetLimits::TooLarge(m_path, name));
     }
     if (unzOpenCurrentFile(Zip(m_zip)) != UNZ_OK) {
-        return {};
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("无法解压 %1.").arg(name)));
     }
     QByteArray out;
+    out.reserve(qsizetype(info.uncompressed_size));
     char buffer[65536];
     int got = 0;
+    // the stored size may lie: the bytes actually unpacked are counted as well
     while ((got = unzReadCurrentFile(Zip(m_zip), buffer, sizeof buffer)) > 0) {
+        if (out.size() + got > limit) {
+            unzCloseCurrentFile(Zip(m_zip));
+            throw EQzError(TSheetLimits::TooLarge(m_path, name));
+        }
         out.append(buffer, got);
     }
-    unzCloseCurrentFile(Zip(m_zip));
-    return got < 0 ? QByteArray() : out;
+    const int closed = unzCloseCurrentFile(Zip(m_zip));
+    if (got < 0) {
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("无法解压 %1.").arg(name)));
+    }
+    if (closed == UNZ_CRCERROR) {
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("%1 的校验和不符.").arg(name)));
+    }
+    if (closed != UNZ_OK || quint64(out.size()) != info.uncompressed_size) {
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("%1 的长度不符.").arg(name)));
+    }
+    return out;
+}
+
+void TXlsxReader::CheckXml(const QXmlStreamReader& xml, const QString& part) const {
+    if (xml.hasError()) {
+        throw EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("%1 第 %2 行: %3")
+                                                         .arg(part)
+                                                         .arg(xml.lineNumber())
+                                                         .arg(xml.errorString())));
+    }
 }
 
 void TXlsxReader::ReadWorkbook() {
     QHash<QString, QString> targets; // relationship id -> part path
     {
-        QXmlStreamReader xml(Entry(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        const QString part = QStringLiteral("xl/_rels/workbook.xml.rels");
+        const QByteArray bytes = Entry(part, false);
+        QXmlStreamReader xml(bytes);
         while (!xml.atEnd()) {
             if (xml.readNext() == QXmlStreamReader::StartElement &&
                 xml.name() == QLatin1String("Relationship")) {
@@ -115,8 +162,12 @@ void TXlsxReader::ReadWorkbook() {
                 targets.insert(Attr(xml, "Id"), target);
             }
         }
+        if (!bytes.isEmpty()) {
+            CheckXml(xml, part);
+        }
     }
-    QXmlStreamReader xml(Entry(QStringLiteral("xl/workbook.xml")));
+    const QString part = QStringLiteral("xl/workbook.xml");
+    QXmlStreamReader xml(Entry(part, true));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) {
             continue;
@@ -134,15 +185,22 @@ void TXlsxReader::ReadWorkbook() {
                         : path);
         }
     }
+    CheckXml(xml, part);
 }
 
 void TXlsxReader::ReadSharedStrings() {
-    QXmlStreamReader xml(Entry(QStringLiteral("xl/sharedStrings.xml")));
+    const QString part = QStringLiteral("xl/sharedStrings.xml");
+    const QByteArray bytes = Entry(part, false);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si")) {
             m_sharedStrings << ReadStringItem(xml);
         }
     }
+    CheckXml(xml, part);
 }
 
 bool TXlsxReader::IsDateFormat(int numFmtId, const QString& code) {
@@ -190,7 +248,12 @@ bool TXlsxReader::IsDateFormat(int numFmtId, const QString& code) {
 
 void TXlsxReader::ReadStyles() {
     QHash<int, QString> codes;
-    QXmlStreamReader xml(Entry(QStringLiteral("xl/styles.xml")));
+    const QString part = QStringLiteral("xl/styles.xml");
+    const QByteArray bytes = Entry(part, false);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    QXmlStreamReader xml(bytes);
     bool inCellXfs = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -207,21 +270,41 @@ void TXlsxReader::ReadStyles() {
             inCellXfs = false;
         }
     }
+    CheckXml(xml, part);
 }
+
+namespace {
+
+// A row number as written in a sheet: digits only, 1 to 1,048,576; 0 for anything else.
+int RowNumber(QStringView digits) {
+    if (digits.isEmpty() || digits.size() > 7) {
+        return 0;
+    }
+    int r = 0;
+    for (QChar ch : digits) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) {
+            return 0;
+        }
+        r = r * 10 + (ch.unicode() - '0');
+    }
+    return r <= TSheetLimits::MaxRows ? r : 0;
+}
+
+} // namespace
 
 bool TXlsxReader::ParseCellRef(const QString& ref, int* row, int* column) {
     qsizetype i = 0;
     int col = 0;
-    while (i < ref.size() && ref.at(i).isLetter() && ref.at(i).unicode() < 128) {
+    // three letters at most: the number cannot overflow before the bound is checked
+    while (i < ref.size() && i < 3 && ref.at(i).unicode() < 128 && ref.at(i).isLetter()) {
         col = col * 26 + (ref.at(i).toUpper().unicode() - 'A' + 1);
         ++i;
     }
-    if (i == 0 || i == ref.size()) {
+    if (i == 0 || i == ref.size() || col > TSheetLimits::MaxColumns) {
         return false;
     }
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1) {
+    const int r = RowNumber(QStringView(ref).mid(i));
+    if (r < 1) {
         return false;
     }
     *row = r - 1;
@@ -253,33 +336,42 @@ QVector<QVector<QVariant>> TXlsxReader::ReadSheet(int index) {
     if (index < 0 || index >= m_sheetPaths.size()) {
         return {};
     }
+    const QString part = m_sheetPaths[index];
+    const qint64 cellLimit = TSheetLimits::Current().Cells;
+    auto damaged = [&](const QString& why) {
+        return EQzError(TSheetLimits::Damaged(m_path, QStringLiteral("%1: %2").arg(part, why)));
+    };
     QMap<int, QVector<QVariant>> rows;
     int width = 0;
+    int height = 0;
     int rowIndex = -1;
     int colIndex = -1;
-    QXmlStreamReader xml(Entry(m_sheetPaths[index]));
+    QXmlStreamReader xml(Entry(part, true));
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement) {
             continue;
         }
         if (xml.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int r = Attr(xml, "r").toInt(&ok);
-            rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+            const QString rr = Attr(xml, "r");
+            const int r = rr.isEmpty() ? rowIndex + 2 : RowNumber(rr);
+            if (r < 1 || r > TSheetLimits::MaxRows) {
+                throw damaged(QStringLiteral("行号 “%1” 超出范围.").arg(rr));
+            }
+            rowIndex = r - 1;
             colIndex = -1;
             continue;
         }
         if (xml.name() != QLatin1String("c")) {
             continue;
         }
-        int r = rowIndex;
+        int r = std::max(rowIndex, 0);
         int c = colIndex + 1;
         const QString ref = Attr(xml, "r");
-        if (!ref.isEmpty()) {
-            ParseCellRef(ref, &r, &c);
+        if (!ref.isEmpty() && !ParseCellRef(ref, &r, &c)) {
+            throw damaged(QStringLiteral("单元格引用 “%1” 无效或超出范围.").arg(ref.left(40)));
         }
-        if (r < 0) {
-            r = 0;
+        if (c >= TSheetLimits::MaxColumns) {
+            throw damaged(QStringLiteral("第 %1 行的列数超出范围.").arg(r + 1));
         }
         rowIndex = r;
         colIndex = c;
@@ -305,8 +397,13 @@ QVector<QVector<QVariant>> TXlsxReader::ReadSheet(int index) {
         }
         QVariant value;
         if (type == QLatin1String("s")) {
-            const int i = raw.toInt();
-            if (!raw.isEmpty() && i >= 0 && i < m_sharedStrings.size()) {
+            if (!raw.isEmpty()) {
+                bool ok = false;
+                const int i = raw.toInt(&ok);
+                if (!ok || i < 0 || i >= m_sharedStrings.size()) {
+                    throw damaged(QStringLiteral("单元格 %1 引用了不存在的文本 “%2”.")
+                                      .arg(ref, raw.left(20)));
+                }
                 value = m_sharedStrings[i];
             }
         } else if (type == QLatin1String("inlineStr")) {
@@ -325,8 +422,8 @@ QVector<QVector<QVariant>> TXlsxReader::ReadSheet(int index) {
         } else if (!raw.isEmpty()) {
             bool ok = false;
             const double d = raw.toDouble(&ok);
-            if (!ok) {
-                value = raw;
+            if (!ok || !std::isfinite(d)) {
+                value = raw; // left as text: the field it goes to decides
             } else if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
                 value = SerialToDateTime(d, m_1904);
             } else {
@@ -336,20 +433,28 @@ QVector<QVector<QVariant>> TXlsxReader::ReadSheet(int index) {
         if (!value.isValid()) {
             continue;
         }
+        // rows x columns as the sheet will be handed out, checked before anything grows
+        const int newWidth = std::max(width, c + 1);
+        const int newHeight = std::max(height, r + 1);
+        if (qint64(newWidth) * qint64(newHeight) > cellLimit) {
+            throw EQzError(TSheetLimits::TooManyCells(m_path));
+        }
+        width = newWidth;
+        height = newHeight;
         QVector<QVariant>& cells = rows[r];
         if (cells.size() <= c) {
             cells.resize(c + 1);
         }
         cells[c] = value;
-        width = std::max(width, c + 1);
     }
+    CheckXml(xml, part);
     QVector<QVector<QVariant>> out;
     if (rows.isEmpty()) {
         return out;
     }
-    out.resize(rows.lastKey() + 1);
+    out.resize(height);
     for (auto it = rows.begin(); it != rows.end(); ++it) {
-        out[it.key()] = it.value();
+        out[it.key()] = std::move(it.value());
     }
     for (auto& row : out) {
         row.resize(width);

@@ -3,6 +3,9 @@
 #include "core/AppInfo.h"
 #include "core/Errors.h"
 #include "grid/DataExport.h"
+#include "shell/AppInfo.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
 
 #include <QBitArray>
 #include <QBuffer>
@@ -232,8 +235,9 @@ QStringList TRptExport::ToImages(const TPreparedReport& report, const QString& d
         format.toLower() == QLatin1String("jpeg") ? QStringLiteral("jpg") : format.toLower();
     QStringList files;
     for (int i = 0; i < report.PageCount(); ++i) {
+        // the base name comes from data (a bill number): kept inside the folder
         const QString file =
-            QDir(dir).filePath(QStringLiteral("%1_%2.%3").arg(baseName).arg(i + 1).arg(ext));
+            FileInFolder(dir, QStringLiteral("%1_%2.%3").arg(baseName).arg(i + 1).arg(ext));
         const QImage image = PageImage(report, i, dpi);
         if (!image.save(file, ext == QLatin1String("jpg") ? "JPG" : "PNG", 92)) {
             throw EQzError(QStringLiteral("无法写入文件 %1.").arg(file));

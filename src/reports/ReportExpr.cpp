@@ -3,6 +3,8 @@
 #include "core/Common.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
 
 #include <cmath>
 
@@ -119,9 +121,14 @@ private:
     qsizetype m_i = 0;
 };
 
+// Nesting beyond this is refused: the parser, the evaluator and the tree's destruction all
+// recurse, and a template from the shared database must not overflow a workstation's stack.
+constexpr int kMaxDepth = 200;
+
 class TParser {
 public:
     explicit TParser(const QString& s) : m_lex(s) { Advance(); }
+    bool TooDeep = false;
 
     TRptExprPtr ParseAll() {
         TRptExprPtr e = ParseOr();
@@ -145,16 +152,34 @@ private:
         return m_tok.Kind == TTok::Name &&
                m_tok.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     }
-    static TRptExprPtr Make(TRptExprNode::TKind kind, const QString& text,
-                            QVector<TRptExprPtr> args) {
+    TRptExprPtr Make(TRptExprNode::TKind kind, const QString& text, QVector<TRptExprPtr> args) {
         auto n = std::make_shared<TRptExprNode>();
         n->Kind = kind;
         n->Text = text;
+        for (const TRptExprPtr& a : args) {
+            n->Height = std::max(n->Height, a->Height + 1);
+        }
         n->Args = std::move(args);
-        return n;
+        // "1+1+1+..." nests without recursing here, so the tree's height is bounded as well
+        return n->Height > kMaxDepth ? DepthFail() : n;
     }
+    TRptExprPtr DepthFail() {
+        TooDeep = true;
+        Error.clear();
+        return Fail(QStringLiteral("表达式嵌套太深(最多 %1 层)").arg(kMaxDepth));
+    }
+    // Counts the recursion of the descent itself.
+    struct TDepthGuard {
+        explicit TDepthGuard(int& depth) : m_depth(++depth) {}
+        ~TDepthGuard() { --m_depth; }
+        int& m_depth;
+    };
 
     TRptExprPtr ParseOr() {
+        TDepthGuard guard(m_depth);
+        if (m_depth > kMaxDepth) {
+            return DepthFail();
+        }
         TRptExprPtr left = ParseAnd();
         while (left && IsWord("or")) {
             Advance();
@@ -180,6 +205,10 @@ private:
     }
     TRptExprPtr ParseNot() {
         if (IsWord("not")) {
+            TDepthGuard guard(m_depth);
+            if (m_depth > kMaxDepth) {
+                return DepthFail();
+            }
             Advance();
             TRptExprPtr e = ParseNot();
             return e ? Make(TRptExprNode::Unary, QStringLiteral("not"), {e}) : nullptr;
@@ -232,6 +261,10 @@ private:
     TRptExprPtr ParseUnary() {
         if (m_tok.Kind == TTok::Op &&
             (m_tok.Text == QLatin1String("-") || m_tok.Text == QLatin1String("+"))) {
+            TDepthGuard guard(m_depth);
+            if (m_depth > kMaxDepth) {
+                return DepthFail();
+            }
             const QString op = m_tok.Text;
             Advance();
             TRptExprPtr e = ParseUnary();
@@ -311,6 +344,7 @@ private:
 
     TLexer m_lex;
     TToken m_tok;
+    int m_depth = 0;
 };
 
 QString TrimNumber(double v) {
@@ -339,11 +373,14 @@ void TRptExprNode::Visit(const std::function<void(TRptExprNode&)>& fn) {
     }
 }
 
-TRptExprPtr TRptExpr::Parse(const QString& text, QString* error) {
+TRptExprPtr TRptExpr::Parse(const QString& text, QString* error, bool* tooDeep) {
     TParser p(text);
     TRptExprPtr e = p.ParseAll();
     if (!e && error) {
         *error = p.Error.isEmpty() ? QStringLiteral("表达式不正确") : p.Error;
+    }
+    if (tooDeep) {
+        *tooDeep = p.TooDeep;
     }
     return e;
 }
@@ -381,7 +418,14 @@ QList<TRptTextPart> TRptExpr::ParseText(const QString& text) {
             break;
         }
         const QString source = text.mid(i + 1, j - i - 1);
-        TRptExprPtr e = source.trimmed().isEmpty() ? nullptr : Parse(source);
+        QString error;
+        bool tooDeep = false;
+        TRptExprPtr e = source.trimmed().isEmpty() ? nullptr : Parse(source, &error, &tooDeep);
+        if (tooDeep) {
+            // not printed as literal text: the template itself is at fault
+            throw EQzError(QStringLiteral("报表模板中的表达式 [%1…] 不能使用: %2.")
+                               .arg(source.left(30), error));
+        }
         if (!e) {
             literal += text.mid(i, j - i + 1);
         } else {

@@ -23,6 +23,8 @@ struct TRptExprNode {
     // Set by whoever evaluates: what a name resolves to, or the slot of an aggregate.
     int Slot = -1;
     int Sub = -1;
+    // Levels of the tree below and including this node.
+    int Height = 1;
 
     bool IsAggregate() const;
     // Every node of the tree, depth first (the node itself first).
@@ -40,8 +42,11 @@ struct TRptTextPart {
 
 class TRptExpr {
 public:
-    // nullptr with *error set when the text is no valid expression.
-    static TRptExprPtr Parse(const QString& text, QString* error = nullptr);
+    // nullptr with *error set when the text is no valid expression; *tooDeep tells an
+    // expression nested beyond the parser's limit.
+    static TRptExprPtr Parse(const QString& text, QString* error = nullptr,
+                             bool* tooDeep = nullptr);
+    // Raises EQzError for an expression nested too deep (a faulty template, not text).
     static QList<TRptTextPart> ParseText(const QString& text);
 
     // Conversions used by operators and functions.

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "reports/Barcode.h"
 #include "reports/ReportExpr.h"
+#include "shell/Errors.h"
 
 #include <QHash>
 #include <QSet>
@@ -46,7 +47,6 @@ struct CBand {
     const TRptBand* Src = nullptr;
     QVector<CObject> Objects;
     int Slot = -1;         // data bands: the data set; -1 prints once
-    bool Missing = false;  // names a data set nobody passed: no rows
     TRptExprPtr Condition; // group headers
     int Section = -1;
     int GroupLevel = -1;
@@ -489,8 +489,11 @@ public:
             if (b.IsData() && !b.DataSet.isEmpty()) {
                 cb.Slot = SlotFor(b.DataSet);
                 if (cb.Slot < 0) {
-                    cb.Missing = true;
-                    Warn(QStringLiteral("没有数据集 %1").arg(b.DataSet));
+                    // printing it without its rows would look like a report without data
+                    throw EQzError(
+                        QStringLiteral("报表模板的数据区 %1 使用的数据集 %2 不存在, "
+                                       "无法打印.")
+                            .arg(b.Name.isEmpty() ? QStringLiteral("?") : b.Name, b.DataSet));
                 }
             }
             for (const TRptObject& o : b.Objects) {
@@ -514,7 +517,11 @@ public:
                     cond = cond.mid(1, cond.size() - 2);
                 }
                 QString error;
-                m_bands[i].Condition = TRptExpr::Parse(cond, &error);
+                bool tooDeep = false;
+                m_bands[i].Condition = TRptExpr::Parse(cond, &error, &tooDeep);
+                if (tooDeep) {
+                    throw EQzError(QStringLiteral("报表模板中的分组条件不能使用: %1.").arg(error));
+                }
                 if (!m_bands[i].Condition) {
                     Warn(QStringLiteral("分组条件 %1 不正确: %2").arg(cond, error));
                 } else {
@@ -868,6 +875,11 @@ public:
     // ------------------------------------------------------------------ pages
 
     void StartPage() {
+        if (m_pageNo >= TRptRenderer::MaxPages) {
+            throw EQzError(QStringLiteral("报表超过了 %1 页, 已停止排版. 请检查模板中的区域高度"
+                                          "或缩小打印范围.")
+                               .arg(TRptRenderer::MaxPages));
+        }
         TRptPreparedPage page;
         page.Width = m_tpl.Page.Width();
         page.Height = m_tpl.Page.Height();
@@ -919,9 +931,6 @@ public:
     // ------------------------------------------------------------------ data
 
     int RowCount(const CBand& b) const {
-        if (b.Missing) {
-            return 0;
-        }
         if (b.Slot < 0) {
             return 1;
         }

@@ -32,6 +32,10 @@ public:
 // detail footers, the page in page headers and footers, the whole report elsewhere.
 class TRptRenderer {
 public:
+    // A report longer than this is refused (EQzError): a band many pages tall or a runaway
+    // template must not lay out without end.
+    static constexpr int MaxPages = 10000;
+
     TRptRenderer(const TRptTemplate& tpl, const TRptDataSource& source);
     ~TRptRenderer();
     TRptRenderer(const TRptRenderer&) = delete;
@@ -39,6 +43,8 @@ public:
 
     // The clock behind [Date] and [Time]; the current time by default.
     void SetNow(const QDateTime& now);
+    // Raises EQzError for a template that cannot print: a data set that does not exist, an
+    // expression nested too deep, more than MaxPages pages.
     TPreparedReport Render();
     // Names that nothing answered, bands without a data band, and the like.
     QStringList Warnings() const;

@@ -2,6 +2,7 @@
 
 #include "data/DBConfig.h"
 #include "data/Database.h"
+#include "shell/Common.h"
 #include "shell/DBConfigFrm.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@ bool ConnectDatabase(TDatabase& db, const QString& programDir,
     const TShowConfigDialog show =
         showDialog ? showDialog : [](TDBConfigFrm& d) { return d.exec() == QDialog::Accepted; };
     for (;;) {
-        if (db.Connect(dialog.Configer().GetConnectionString())) {
+        const QString configError = dialog.Configer().LoadError();
+        if (!configError.isEmpty()) {
+            // as after a failed connection: the reason, then the dialog
+            ShowInfo(configError);
+        } else if (db.Connect(dialog.Configer().GetConnectionString())) {
             break;
         }
         if (!show(dialog)) {

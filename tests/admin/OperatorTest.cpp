@@ -6,16 +6,19 @@
 #include "admin/ui/Login.h"
 #include "admin/ui/OperatorEditorFrm.h"
 #include "admin/OperatorSet.h"
-#include "admin/ui/OperatorsFrm.h"
-#include "admin/ui/PasswordChangerFrm.h"
-#include "grid/ui/qzCtrls.h"
-#include "core/AppInfo.h"
-#include "core/Errors.h"
+#include "admin/OperatorsFrm.h"
+#include "admin/PasswordChangerFrm.h"
+#include "admin/PasswordHash.h"
+#include "grid/qzCtrls.h"
+#include "shell/AppInfo.h"
+#include "shell/Errors.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -120,7 +123,7 @@ private slots:
             QVERIFY(list[i].Right != 60); // only the super user passes 60
             QCOMPARE(editor.lstRights1->item(i)->text(), list[i].Caption);
         }
-        editor.SetOperator("wang", "", "", "", "", ",10000,,16,,100001,", true);
+        editor.SetOperator("wang", "", "", "", ",10000,,16,,100001,", true);
         QStringList checked;
         for (int i = 0; i < editor.lstRights1->count(); ++i) {
             if (editor.lstRights1->item(i)->checkState() == Qt::Checked) {
@@ -266,6 +269,86 @@ private slots:
         QCOMPARE(next.cboUserName1->currentText(), "li");
     }
 
+    // How a password is stored decides nothing for the user: a hash, the plain text of an
+    // older version, or a hash of fewer rounds all log in with the right password and never
+    // with a wrong one; after a login only a current hash is left in the table.
+    void loginWithStoredForms_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<bool>("rewritten");
+        const QString hash = TPasswordHash::Make("s3cret");
+        const QString fewRounds = TPasswordHash::Make("s3cret", 1000);
+        QTest::newRow("hash, right") << hash << "s3cret" << true << false;
+        QTest::newRow("hash, wrong") << hash << "S3cret" << false << false;
+        QTest::newRow("hash, the hash itself typed") << hash << hash << false << false;
+        QTest::newRow("plain, right") << "s3cret"
+                                      << "s3cret" << true << true;
+        QTest::newRow("plain, wrong") << "s3cret"
+                                      << "s3cre" << false << false;
+        QTest::newRow("plain empty, empty") << ""
+                                            << "" << true << true;
+        QTest::newRow("fewer rounds, right") << fewRounds << "s3cret" << true << true;
+        QTest::newRow("fewer rounds, wrong") << fewRounds << "x" << false << false;
+        // text shaped like a hash but not one is compared as plain text
+        QTest::newRow("broken hash text") << "pbkdf2$1$$"
+                                          << "pbkdf2$1$$" << true << true;
+    }
+    void loginWithStoredForms() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(bool, rewritten);
+        TAdminWorld world;
+        QZ_REQUIRE_DB(world);
+        world.AddOperator("wang", stored, "");
+        const bool ok = Login(true, {"wang", typed, "x"}, [](TLoginFrm&) { return false; });
+        QCOMPARE(ok, accepted);
+        QCOMPARE(Operator->LoginId, accepted ? QString("wang") : QString());
+        const QString after =
+            world.Scalar("select Password from operator where LoginId='wang'").toString();
+        if (rewritten) {
+            QVERIFY(after != stored);
+            QVERIFY(TPasswordHash::IsHash(after));
+            QVERIFY(after.startsWith(QString("pbkdf2$%1$").arg(TPasswordHash::Iterations)));
+            QVERIFY(TPasswordHash::Verify(typed, after));
+            QCOMPARE(Operator->Password, after);
+        } else {
+            QCOMPARE(after, stored);
+        }
+    }
+
+    // Every operator, sa with his empty password included, logs in once: no plain text is
+    // left, and the same passwords go on working.
+    void noPlainTextLeftAfterLogins() {
+        TAdminWorld world;
+        QZ_REQUIRE_DB(world);
+        if (world.Db().Engine() == TEngine::Postgres) {
+            // the column as older versions made it: too narrow for a hash
+            world.Db().Execute("alter table operator alter column password type varchar(60)");
+        }
+        world.AddOperator("wang", "pw1", "");
+        world.AddOperator("li", "密码二", "");
+        const QList<QStringList> pairs{{"sa", ""}, {"wang", "pw1"}, {"li", "密码二"}};
+        for (int round = 0; round < 2; ++round) {
+            for (const QStringList& p : pairs) {
+                QVERIFY2(Login(true, {p[0], p[1], "x"}, [](TLoginFrm&) { return false; }),
+                         qPrintable(p[0]));
+            }
+        }
+        QSqlQuery q = world.Db().Query("select LoginId, Password from operator");
+        int rows = 0;
+        QSet<QString> salts;
+        while (q.next()) {
+            ++rows;
+            const QString text = q.value(1).toString();
+            QVERIFY2(TPasswordHash::IsHash(text), qPrintable(q.value(0).toString()));
+            salts << text.section('$', 2, 2);
+        }
+        QCOMPARE(rows, int(pairs.size()));
+        QCOMPARE(salts.size(), rows); // a salt of its own for each
+    }
+
     void commandLineLogin_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("allowed");
@@ -328,6 +411,10 @@ private slots:
         QCOMPARE(world.Scalar("select Rights from operator where LoginId='li'").toString(),
                  ",16,,36,");
         QCOMPARE(world.Scalar("select Name from operator where LoginId='li'").toString(), "李四");
+        const QString liStored =
+            world.Scalar("select Password from operator where LoginId='li'").toString();
+        QVERIFY2(TPasswordHash::IsHash(liStored), qPrintable(liStored));
+        QVERIFY(TPasswordHash::Verify("p1", liStored));
 
         // a login name that exists: the database refuses, the message shows, the editor
         // comes back with what was typed
@@ -356,8 +443,10 @@ private slots:
             auto& e = static_cast<TOperatorEditorFrm&>(d);
             QCOMPARE(e.edtLoginId1->text(), "wang");
             QVERIFY(!e.edtLoginId1->isEnabled());
-            QCOMPARE(e.edtPassword1->text(), "pw");
-            QCOMPARE(e.edtPassword2->text(), "pw");
+            // the stored password is never shown; left empty it stays as it is
+            QVERIFY(e.edtPassword1->text().isEmpty());
+            QVERIFY(e.edtPassword2->text().isEmpty());
+            QVERIFY(e.lblPasswordHint1->isVisibleTo(&e));
             QCOMPARE(e.Rights(), ",16,");
             e.edtName1->setText("王五");
             RightItem(e, "选项设置")->setCheckState(Qt::Checked);
@@ -367,6 +456,22 @@ private slots:
         QCOMPARE(world.Scalar("select Name from operator where LoginId='wang'").toString(), "王五");
         QCOMPARE(world.Scalar("select Rights from operator where LoginId='wang'").toString(),
                  ",16,,8,");
+        QCOMPARE(world.Scalar("select Password from operator where LoginId='wang'").toString(),
+                 "pw");
+
+        // a password typed twice replaces the stored one with its hash
+        modal.Then([](QDialog& d) {
+            auto& e = static_cast<TOperatorEditorFrm&>(d);
+            e.edtPassword1->setText("neu");
+            e.edtPassword2->setText("neu");
+            TModalScript::Press(d, "btnOk1");
+        });
+        emit frm.lvUsers1->itemDoubleClicked(frm.lvUsers1->item(0));
+        const QString wangStored =
+            world.Scalar("select Password from operator where LoginId='wang'").toString();
+        QVERIFY(TPasswordHash::Verify("neu", wangStored));
+        QVERIFY(!TPasswordHash::Verify("pw", wangStored));
+        QCOMPARE(world.Scalar("select Name from operator where LoginId='wang'").toString(), "王五");
         QCOMPARE(frm.Operators()->NameField()->AsString(), "王五");
 
         // delete, first declined, then confirmed
@@ -444,9 +549,12 @@ private slots:
         QCOMPARE(prompt->Texts(), QStringList{message});
         QCOMPARE(stayedOpen, new1 != new2);
         QCOMPARE(modal.Shown.size(), current == "bad" ? 2 : 1);
-        QCOMPARE(world.Scalar("select Password from operator where LoginId='wang'").toString(),
-                 stored);
-        QCOMPARE(Operator->Password, stored);
+        const QString inTable =
+            world.Scalar("select Password from operator where LoginId='wang'").toString();
+        QVERIFY(TPasswordHash::Verify(stored, inTable));
+        // a new password is stored as its hash only
+        QCOMPARE(TPasswordHash::IsHash(inTable), changed);
+        QCOMPARE(Operator->Password, inTable);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "data/Schema.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -137,6 +139,69 @@ private slots:
         // nothing was made on the way
         auto s = db.OpenSession();
         QVERIFY(!TSchema::HasTables(*s));
+    }
+
+    // The tool fails on a cfg.ini it cannot read, and opens or makes no database instead.
+    void unreadableHomeConfigFails() {
+        QTemporaryDir home;
+        QFile f(home.filePath("cfg.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        f.close();
+        const TRun r = RunCli({"--home", home.path(), "init"});
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Err.contains(home.filePath("cfg.ini")), qPrintable(r.Err));
+        QVERIFY(QDir(home.path()).entryList({"*.db"}).isEmpty());
+    }
+
+    // Connection values holding ";" and "=" reach the database as given: a file of that
+    // name, or on the server a password that names another database.
+    void hostileConnectionValues() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        if (TestEngine() == TEngine::Sqlite) {
+            QTemporaryDir dir;
+            const QString file = dir.filePath("a;Initial Catalog=b.db");
+            const TRun r = RunCli({"--db", file, "init"});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+            QVERIFY(QFileInfo::exists(file));
+            return;
+        }
+        QStringList args = db.CliOptions();
+        args.removeIf([](const QString& a) { return a.startsWith("--password"); });
+        // trust authentication takes any password: the database reached tells the story
+        const TRun r =
+            RunCli(args + QStringList{"--password", "x;Initial Catalog=postgres", "info"});
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QVERIFY2(r.Out.contains(args[args.indexOf("--database") + 1]), qPrintable(r.Out));
+        // the same from the environment instead of the visible option
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QZSALE_PASSWORD", "x;Initial Catalog=postgres");
+        p.setProcessEnvironment(env);
+        p.start(CliPath(), args + QStringList{"info"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                    .contains(args[args.indexOf("--database") + 1]));
+        // neither given: asked on the terminal (script gives the tool one)
+        QProcess term;
+        QStringList quoted;
+        for (const QString& a : args + QStringList{"info"}) {
+            quoted << "'" + a + "'";
+        }
+        term.start("script", {"-qec", "'" + CliPath() + "' " + quoted.join(' '), "/dev/null"});
+        QVERIFY(term.waitForStarted());
+        QString screen;
+        while (!screen.contains("Password for ") && term.waitForReadyRead(30000)) {
+            screen += QString::fromUtf8(term.readAllStandardOutput());
+        }
+        term.write("typed;Port=1\n"); // after the prompt: echo is off by then
+        QVERIFY(term.waitForFinished(60000));
+        screen += QString::fromUtf8(term.readAllStandardOutput());
+        QVERIFY2(screen.contains("Password for "), qPrintable(screen));
+        QVERIFY2(!screen.contains("typed"), qPrintable(screen)); // no echo
+        QVERIFY2(screen.contains(args[args.indexOf("--database") + 1]), qPrintable(screen));
     }
 
     void homeConnectsAsTheProgramDoes() {

@@ -7,6 +7,7 @@
 #include "shell/DBConfigFrm.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -45,6 +46,27 @@ private slots:
         QCOMPARE(QFileInfo(file).absolutePath(), QDir(home.Home()).absolutePath());
         QVERIFY(QFileInfo::exists(file));
         QVERIFY(prompt->Entries().isEmpty());
+    }
+
+    // An unreadable cfg.ini is reported as a failed connection would be and the dialog opens;
+    // the default database is never opened or made in its place.
+    void unreadableConfigOpensTheDialog() {
+        TConfigHome home;
+        QVERIFY(QDir().mkpath(home.CfgFile())); // exists, cannot be read as a file
+        TPromptGuard prompt;
+        TDatabase db;
+        QStringList textsBeforeDialog;
+        int shown = 0;
+        QVERIFY(!ConnectDatabase(db, home.Home(), [&](TDBConfigFrm&) {
+            ++shown;
+            textsBeforeDialog = prompt->Texts();
+            return false;
+        }));
+        QCOMPARE(shown, 1);
+        QVERIFY(!db.Connected());
+        QCOMPARE(textsBeforeDialog.size(), 1);
+        QVERIFY2(textsBeforeDialog[0].contains(home.CfgFile()), qPrintable(textsBeforeDialog[0]));
+        QVERIFY(QDir(home.Home()).entryList({"*.db"}).isEmpty());
     }
 
     void cancelledDialogEndsQuietly() {

@@ -146,6 +146,54 @@ private slots:
         QVERIFY(!c.defaultCon);
     }
 
+    // A cfg.ini that exists but cannot be used is reported, naming the file and why, and
+    // gives no connection at all: never the default database in its place.
+    void unusableFileIsReported_data() {
+        QTest::addColumn<QByteArray>("bytes"); // empty: cfg.ini is a folder
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a folder") << QByteArray() << "文件夹";
+        QTest::newRow("binary") << QByteArray("[db]\nproviderIdx=0\n\0\x01\x02", 22)
+                                << "不是设置文本";
+        QTest::newRow("not UTF-8") << QByteArray("[db]\nmssqlDb=\xff\xfe\xfa\n") << "不是设置文本";
+    }
+    void unusableFileIsReported() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        TConfigHome home;
+        if (bytes.isEmpty()) {
+            QVERIFY(QDir().mkpath(home.CfgFile()));
+        } else {
+            QFile f(home.CfgFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        TDBConfiger c;
+        QVERIFY2(c.LoadError().contains(home.CfgFile()), qPrintable(c.LoadError()));
+        QVERIFY2(c.LoadError().contains(why), qPrintable(c.LoadError()));
+        QVERIFY(c.GetConnectionString().isEmpty());
+        QVERIFY(!QFileInfo::exists(DefaultFileIn(home.Home())));
+    }
+
+    // A password or a server holding "Initial Catalog=" or "Port=" stays what it is.
+    void hostileValuesStayInTheirPlace() {
+        TConfigHome home;
+        TDBConfiger c;
+        c.providerIdx = piServer;
+        c.defaultCon = false;
+        c.mssqlServer = QStringLiteral("dbhost");
+        c.mssqlDb = QStringLiteral("qzsale");
+        c.mssqlUser = QStringLiteral("u;Port=1");
+        c.mssqlPw = QStringLiteral("x;Initial Catalog=other;Port=9");
+        c.SmartCon = true;
+        QVERIFY(c.Save());
+        const QString cs = TDBConfiger().GetConnectionString() + QLatin1Char(';');
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Password"), c.mssqlPw);
+        QCOMPARE(TDatabase::ConnectionValue(cs, "User ID"), c.mssqlUser);
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Initial Catalog"), QStringLiteral("qzsale"));
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Data Source"), QStringLiteral("dbhost"));
+        QCOMPARE(TDatabase::ConnectionValue(cs, "Port"), QString());
+    }
+
     void saveBuildsConnStr_data() {
         QTest::addColumn<int>("provider");
         QTest::addColumn<bool>("defaultCon");

@@ -6,6 +6,8 @@
 #include "data/SqlDialect.h"
 #include "core/Errors.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The session on both engines: binding, dates, dialect, errors, transactions.
@@ -216,6 +218,65 @@ private slots:
                  QString()); // no ";" after it
         QCOMPARE(TDatabase::ConnectionValue(cs, "Missing"), QString());
         QCOMPARE(m_s->IsSqlServer(), m_s->Engine() == TEngine::Postgres);
+    }
+
+    // Values are found by their key at the start of a part only; quoted values keep ";" and
+    // "=", as built by ConnectionPart; older strings without quotes read as before.
+    void connectionValueQuotingAndKeys_data() {
+        QTest::addColumn<QString>("cs");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        const QString hostile = "pw;Initial Catalog=x;Port=1";
+        const QString built = "Provider=PostgreSQL;" +
+                              TDatabase::ConnectionPart("Password", hostile) +
+                              TDatabase::ConnectionPart("Initial Catalog", "good") +
+                              TDatabase::ConnectionPart("Data Source", "\"quoted\" host");
+        QTest::newRow("hostile password") << built << "Password" << hostile;
+        QTest::newRow("catalog not taken from the password") << built << "Initial Catalog"
+                                                             << "good";
+        QTest::newRow("no port from the password") << built << "Port"
+                                                   << "";
+        QTest::newRow("value starting with a quote") << built << "Data Source"
+                                                     << "\"quoted\" host";
+        QTest::newRow("key inside a value") << "User ID=aPort=5;Port=7;"
+                                            << "Port"
+                                            << "7";
+        QTest::newRow("key only inside a value") << "Password=xInitial Catalog=y;"
+                                                 << "Initial Catalog"
+                                                 << "";
+        QTest::newRow("older unquoted with =") << "Password=a=b;Initial Catalog=c;"
+                                               << "Password"
+                                               << "a=b";
+        QTest::newRow("older unquoted with a lone quote") << "Password=\"ab;Initial Catalog=c;"
+                                                          << "Password"
+                                                          << "\"ab";
+        QTest::newRow("single quotes") << "Password='a;b';"
+                                       << "Password"
+                                       << "a;b";
+        QTest::newRow("case of the key") << "data source=/x.db;"
+                                         << "Data Source"
+                                         << "/x.db";
+    }
+    void connectionValueQuotingAndKeys() {
+        QFETCH(QString, cs);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QCOMPARE(TDatabase::ConnectionValue(cs, key), value);
+    }
+
+    // A file name with ";" and "=" opens exactly that file.
+    void fileNameWithSeparatorsConnects() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("a;Mode=x=y.db");
+        TDatabase other;
+        QString error;
+        QVERIFY2(other.TryConnect("Provider=SQLite;" +
+                                      TDatabase::ConnectionPart("Data Source", file) +
+                                      "Mode=ReadWriteCreate;",
+                                  &error),
+                 qPrintable(error));
+        other.Execute("create table k (Id integer)");
+        QVERIFY(QFileInfo::exists(file));
     }
 
     void rollbackLeavesNothing() {

@@ -1,7 +1,9 @@
+#include "HostileSheets.h"
 #include "MasterFixture.h"
 #include "TestRegistry.h"
 #include "data/ClientDataSet.h"
 #include "grid/DataExport.h"
+#include "grid/SheetLimits.h"
 #include "grid/SheetReader.h"
 #include "master/Importers.h"
 
@@ -9,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -43,6 +46,54 @@ TRun RunCli(const QStringList& args) {
     r.Out = QString::fromUtf8(p.readAllStandardOutput());
     r.Err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The bomb's limit, lowered so that the bomb itself stays a few kilobytes.
+constexpr qint64 kBombLimit = 1024 * 1024;
+
+class TLowPartLimit {
+public:
+    TLowPartLimit() : m_old(TSheetLimits::Current()) {
+        TSheetLimits::Current().PartBytes = kBombLimit;
+    }
+    ~TLowPartLimit() { TSheetLimits::Current() = m_old; }
+
+private:
+    TSheetLimits m_old;
+};
+
+// The refusal of a file: from Open, or from reading its first sheet; empty when neither
+// refused it.
+QString Refusal(const QString& file) {
+    QString error;
+    auto reader = TSheetReader::Open(file, &error);
+    if (!reader) {
+        return error;
+    }
+    try {
+        reader->ReadTable(0);
+    } catch (const EQzError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+// A workbook of goods rows (Code, Name, CostPrice, ClassId) for the number checks.
+QString GoodsSheet(const QDir& dir, const QByteArray& costPrice, const QByteArray& classId,
+                   bool asText) {
+    using namespace HostileSheets;
+    auto cell = [&](const QByteArray& ref, const QByteArray& v) {
+        return asText ? Text(ref, v) : Number(ref, v);
+    };
+    const QByteArray rows =
+        "<row r=\"1\">" + Text("A1", "Code") + Text("B1", "Name") + Text("C1", "CostPrice") +
+        Text("D1", "ClassId") + "</row><row r=\"2\">" + Text("A2", "W1") + Text("B2", "one") +
+        Number("C2", "2.5") + Number("D2", "0") + "</row><row r=\"3\">" + Text("A3", "W2") +
+        Text("B3", "two") + cell("C3", costPrice) + cell("D3", classId) + "</row>";
+    const QString file = dir.filePath("goods.xlsx");
+    QFile::remove(file);
+    WriteZip(file, Workbook(SheetXml(rows)));
+    return file;
 }
 
 } // namespace
@@ -239,6 +290,119 @@ private slots:
         QCOMPARE(w.Count("ware"), 5000);
         QCOMPARE(w.Scalar("select max(Id) from ware").toInt(), 5000);
         QCOMPARE(w.Scalar("select CostPrice from ware where Code='G04321'").toDouble(), 432.1);
+    }
+
+    // Damaged and hostile workbooks are refused whole with a message naming the fault; the
+    // reader hands out nothing of them.
+    void HostileWorkbooksAreRefused() {
+        QTemporaryDir dir;
+        TLowPartLimit limit;
+        const auto cases = HostileSheets::Write(QDir(dir.path()), kBombLimit);
+        for (const HostileSheets::TCase& c : cases) {
+            const QString refusal = Refusal(c.File);
+            QVERIFY2(refusal.contains(c.Message),
+                     qPrintable(QString("%1: %2").arg(c.Name, refusal)));
+            QVERIFY2(refusal.contains(QFileInfo(c.File).fileName()), qPrintable(refusal));
+        }
+        // a truncated .xls: refused at opening or at reading, never read in part
+        QFile xls(Fixture("clients.xls"));
+        QVERIFY(xls.open(QIODevice::ReadOnly));
+        const QString cut = dir.filePath("cut.xls");
+        WriteText(cut, xls.readAll().left(int(xls.size() / 2)));
+        QVERIFY(!Refusal(cut).isEmpty());
+        // the good part of those files reads as before
+        const QString good = dir.filePath("good.xlsx");
+        QVERIFY(HostileSheets::WriteZip(
+            good, HostileSheets::Workbook(HostileSheets::SheetXml(HostileSheets::GoodRows()))));
+        QCOMPARE(Refusal(good), QString());
+        QString error;
+        QCOMPARE(TSheetReader::Open(good, &error)->ReadTable(0).Rows.size(), 2);
+    }
+
+    // Neither the importer nor the tool saves a row of a hostile workbook; the tool exits
+    // with a failure and the message.
+    void HostileWorkbooksImportNothing() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        QTemporaryDir dir;
+        QList<HostileSheets::TCase> cases;
+        {
+            TLowPartLimit limit;
+            cases = HostileSheets::Write(QDir(dir.path()), kBombLimit);
+            for (const HostileSheets::TCase& c : cases) {
+                TWareImporter imp;
+                try {
+                    imp.ImportFile(c.File);
+                    QFAIL(c.Name);
+                } catch (const EQzError& e) {
+                    QVERIFY2(e.Message().contains(c.Message), qPrintable(e.Message()));
+                }
+            }
+        }
+        QCOMPARE(w.Count("ware"), 0);
+        const QStringList db = w.TestDb().CliOptions();
+        for (const HostileSheets::TCase& c : cases) {
+            if (QFileInfo(c.File).size() < 64 * 1024 && QString(c.Name) == "zip bomb") {
+                continue; // the tool keeps the real limit, which this small bomb stays under
+            }
+            const TRun r = RunCli(db + QStringList{"import", "goods", c.File});
+            QVERIFY2(r.ExitCode == 1, qPrintable(QString("%1: %2").arg(c.Name, r.Err)));
+            QVERIFY2(r.Err.contains(c.Message), qPrintable(r.Err));
+        }
+        QCOMPARE(w.Count("ware"), 0);
+    }
+
+    // Numbers take one format; anything else is refused naming row, column and text, and
+    // nothing of the sheet is saved. Both as text cells and as number cells.
+    void NumbersTakeOneFormat_data() {
+        QTest::addColumn<QByteArray>("costPrice");
+        QTest::addColumn<QByteArray>("classId");
+        QTest::addColumn<bool>("asText");
+        QTest::addColumn<QString>("message"); // empty: imported
+        QTest::newRow("grouped thousands")
+            << QByteArray("1,234.5") << QByteArray("0") << true << QString();
+        QTest::newRow("decimal comma")
+            << QByteArray("1,5") << QByteArray("") << true
+            << "第 3 行第 C 列(“CostPrice”)的值不能导入到“入库成本价”: \"1,5\"";
+        QTest::newRow("european grouping")
+            << QByteArray("1.234,56") << QByteArray("") << true << "\"1.234,56\"";
+        QTest::newRow("beyond double")
+            << QByteArray("1e400") << QByteArray("") << true << "\"1e400\"";
+        QTest::newRow("beyond double in a number cell")
+            << QByteArray("1e400") << QByteArray("") << false << "\"1e400\"";
+        QTest::newRow("nan") << QByteArray("nan") << QByteArray("") << true << "\"nan\"";
+        QTest::newRow("inf in a number cell")
+            << QByteArray("inf") << QByteArray("") << false << "\"inf\"";
+        QTest::newRow("integer beyond the column")
+            << QByteArray("1") << QByteArray("3000000000") << false
+            << "第 3 行第 D 列(“ClassId”)的值不能导入到“类别ID”: \"3000000000\" 超出了整数的范围";
+        QTest::newRow("fraction into an integer")
+            << QByteArray("1") << QByteArray("2.5") << false << "\"2.5\" 不是整数";
+        QTest::newRow("integer as grouped text")
+            << QByteArray("1") << QByteArray("-1,000") << true << QString();
+    }
+    void NumbersTakeOneFormat() {
+        QFETCH(QByteArray, costPrice);
+        QFETCH(QByteArray, classId);
+        QFETCH(bool, asText);
+        QFETCH(QString, message);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        QTemporaryDir dir;
+        const QString file = GoodsSheet(QDir(dir.path()), costPrice, classId, asText);
+        TWareImporter imp;
+        if (message.isEmpty()) {
+            QCOMPARE(imp.ImportFile(file), 2);
+            QCOMPARE(w.Count("ware"), 2);
+            return;
+        }
+        try {
+            imp.ImportFile(file);
+            QFAIL("imported");
+        } catch (const EImportCell& e) {
+            QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
+        }
+        QCOMPARE(w.Count("ware"), 0);
     }
 
     void CommandLine() {

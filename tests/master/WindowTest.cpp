@@ -1,3 +1,4 @@
+#include "HostileSheets.h"
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -288,6 +289,32 @@ private slots:
     }
 
     // The import wizard with a real workbook: the sheets, the preset mapping, review, commit.
+    // A sheet that turns out damaged shows nothing of itself and goes no further.
+    void ImportWizardStopsAtDamagedSheet() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("cut.xlsx");
+        QByteArray sheet = HostileSheets::SheetXml(HostileSheets::GoodRows());
+        sheet.chop(30);
+        QVERIFY(HostileSheets::WriteZip(file, HostileSheets::Workbook(sheet)));
+        TPromptGuard prompt;
+        TWareImporter importer;
+        TDataImportFrm frm(
+            importer.Handlers(), importer.ImportSet(), [&] { importer.Reset(); },
+            importer.SamplePath(), importer.LayoutKey());
+        frm.edtFile1->setText(file);
+        frm.NextClick();
+        QCOMPARE(frm.PageIndex(), 1);
+        QVERIFY2(prompt->LastText().contains("已损坏"), qPrintable(prompt->LastText()));
+        QCOMPARE(prompt->Entries().last().Kind, TPromptKind::Error);
+        QCOMPARE(frm.grdPreview1->rowCount(), 0);
+        frm.NextClick();
+        QCOMPARE(frm.PageIndex(), 1);
+        QCOMPARE(prompt->LastText(), QString("所选工作表中没有可导入的数据."));
+        QCOMPARE(w.Count("ware"), 0);
+    }
+
     void ImportWizard() {
         TMasterWorld w;
         QZ_REQUIRE_WORLD(w);

@@ -3,6 +3,7 @@
 #include "reports/PrintData.h"
 #include "reports/ReadyTemplates.h"
 #include "reports/Rep.h"
+#include "reports/ReportBuilder.h"
 #include "sales/OrderBill.h"
 #include "sales/OrderProgress.h"
 #include "sales/OrderSet.h"
@@ -324,6 +325,48 @@ private slots:
         // 2.5 × (1 + ... + 200)
         QCOMPARE(r.Text.count(AmountInWords(50250)), 1);
         QVERIFY(r.Report.Texts(n - 1).contains(QStringLiteral("¥50,250.00")));
+    }
+
+    // The tool fails, writing nothing, for a template it cannot print and for an empty one,
+    // and keeps pictures named after a hostile bill number inside the chosen folder.
+    void commandLineRefusesWhatCannotPrint() {
+        const int id = SaveDelivery(2);
+        QVERIFY(id > 0);
+        w->Db().Execute("update sale set Code=:C where Id=:Id",
+                        {DBParam("C", QStringLiteral("../../x")), DBParam("Id", id)});
+        QTemporaryDir dir;
+        const QStringList conn = w->TestDb().CliOptions();
+        const QString png = dir.filePath("a/b/png");
+        QString out, err;
+        QCOMPARE(RunCli(conn + QStringList{"print", "--group", "1", "--id", QString::number(id),
+                                           "--png", png},
+                        &out, &err),
+                 0);
+        const QStringList files = QDir(png).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(!files[0].startsWith('.') && files[0].endsWith("x_1.png"), qPrintable(files[0]));
+        QVERIFY(!QFileInfo::exists(dir.filePath("a/x_1.png")));
+        QVERIFY(QDir(dir.filePath("a")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        const int next = w->Scalar("select max(Id) from report").toInt() + 1;
+        TRptTemplate missing;
+        TRptBand b = RptBuild::MakeBand(TRptBandKind::MasterData, 10, QStringLiteral("d9"));
+        RptBuild::AddText(b, 0, 0, 190, 10, QStringLiteral("[d9.Code]"));
+        RptBuild::AddBand(missing, b);
+        w->AddTemplate(next, 1, QStringLiteral("缺数据"), missing.ToJson());
+        w->AddTemplate(next + 1, 1, QStringLiteral("空的"));
+        const QString pdf = dir.filePath("bill.pdf");
+        QCOMPARE(RunCli(conn + QStringList{"print", "--group", "1", "--id", QString::number(id),
+                                           "--template", "缺数据", "--pdf", pdf},
+                        &out, &err),
+                 1);
+        QVERIFY2(err.contains("d9"), qPrintable(err));
+        QCOMPARE(RunCli(conn + QStringList{"print", "--group", "1", "--id", QString::number(id),
+                                           "--template", "空的", "--pdf", pdf},
+                        &out, &err),
+                 1);
+        QVERIFY2(err.contains("empty"), qPrintable(err));
+        QVERIFY(!QFileInfo::exists(pdf));
     }
 
     void commandLinePrintsToFiles() {

@@ -364,6 +364,64 @@ private slots:
         QCOMPARE(heights[2], 6.5);
     }
 
+    // A template is data from the shared database: whatever it holds ends in a clear
+    // template error, never in a crash or a layout without end.
+    void hostileTemplatesAreRefused_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("bandHeight");
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("message");
+        const QString deep = "[" + QString(10000, '(') + "1" + QString(10000, ')') + "]";
+        QString chain = "[1";
+        for (int i = 0; i < 10000; ++i) {
+            chain += "+1";
+        }
+        chain += "]";
+        QTest::newRow("10,000 brackets deep") << deep << 10.0 << ""
+                                              << "表达式嵌套太深";
+        QTest::newRow("10,000 terms in a row") << chain << 10.0 << ""
+                                               << "表达式嵌套太深";
+        QTest::newRow("10,000 signs") << "[" + QString(10000, '-') + "1]" << 10.0 << ""
+                                      << "表达式嵌套太深";
+        QTest::newRow("10,000 nots") << "[" + QString("not ").repeated(10000) + "1]" << 10.0 << ""
+                                     << "表达式嵌套太深";
+        QTest::newRow("a band 10 km tall") << "x" << 1e7 << ""
+                                           << "10000 页";
+        QTest::newRow("a data set nobody passed") << "[d9.Code]" << 10.0 << "d9"
+                                                  << "数据集 d9";
+    }
+    void hostileTemplatesAreRefused() {
+        QFETCH(QString, text);
+        QFETCH(double, bandHeight);
+        QFETCH(QString, dataSet);
+        QFETCH(QString, message);
+        TMapSource src;
+        auto head = MakeBillHead();
+        src.Sets = {{"d0", head.get()}};
+        TRptTemplate t;
+        TRptBand b =
+            MakeBand(dataSet.isEmpty() ? TRptBandKind::ReportSummary : TRptBandKind::MasterData,
+                     bandHeight, dataSet);
+        AddText(b, 0, 0, 190, bandHeight, text);
+        AddBand(t, b);
+        try {
+            RenderFixed(t, src);
+            QFAIL("rendered");
+        } catch (const EQzError& e) {
+            QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
+        }
+    }
+
+    // Nesting within the limit still works.
+    void nestingWithinTheLimitEvaluates() {
+        TMapSource src;
+        TRptTemplate t;
+        TRptBand b = MakeBand(TRptBandKind::ReportTitle, 10);
+        AddText(b, 0, 0, 190, 10, "[" + QString(60, '(') + "2*3" + QString(60, ')') + "+1]");
+        AddBand(t, b);
+        QCOMPARE(RenderFixed(t, src).Texts(0), QStringList{"7"});
+    }
+
     void emptyTemplateGivesEmptyReport() {
         const TRptTemplate t = TRptTemplate::FromJson(QByteArray());
         QVERIFY(t.IsEmpty());

@@ -281,6 +281,45 @@ private slots:
         QCOMPARE(f.lstReports1->currentRow(), 0);
     }
 
+    // A template that cannot print (a data set nobody passes, a runaway band) is reported by
+    // the print dialog, which stays open; no preview opens.
+    void printDialogReportsTemplatesThatCannotPrint_data() {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing data set") << "d7" << 10.0 << "数据集 d7 不存在";
+        QTest::newRow("a band 10 km tall") << "" << 1e7 << "10000 页";
+    }
+    void printDialogReportsTemplatesThatCannotPrint() {
+        QFETCH(QString, dataSet);
+        QFETCH(double, height);
+        QFETCH(QString, message);
+        auto head = MakeBillHead();
+        TRptTemplate t;
+        TRptBand b =
+            MakeBand(dataSet.isEmpty() ? TRptBandKind::ReportSummary : TRptBandKind::MasterData,
+                     height, dataSet);
+        AddText(b, 0, 0, 190, 10, QStringLiteral("[d0.Code]"));
+        AddBand(t, b);
+        w->AddTemplate(1, 1, QStringLiteral("坏的"), t.ToJson());
+        TPromptGuard prompt;
+        TModalScript modal;
+        bool stayedOpen = false;
+        modal.Then([&](QDialog& d) {
+            auto& f = static_cast<TReporterFrm&>(d);
+            f.lstReports1->setCurrentRow(0);
+            f.btnPreview1->click();
+            stayedOpen = f.result() != QDialog::Accepted;
+            f.reject();
+        });
+        TProjRep::PrintDataSets({head.get()}, 1);
+        QCOMPARE(modal.Shown, QStringList{"ReporterFrm"});
+        QVERIFY(stayedOpen);
+        QCOMPARE(prompt->Texts().size(), 1);
+        QVERIFY2(prompt->LastText().contains(message), qPrintable(prompt->LastText()));
+        QCOMPARE(prompt->Entries().last().Kind, TPromptKind::Error);
+    }
+
     void previewShowsTheReportAndClosesTheDialog() {
         auto head = MakeBillHead();
         w->AddTemplate(1, 1, QStringLiteral("有内容"), ValuesTemplate().ToJson());

@@ -3,6 +3,8 @@
 #include "TestRegistry.h"
 #include "data/DataSet.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,6 +55,40 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, words);
         QCOMPARE(AmountInWords(amount), words);
+    }
+
+    // Names from data never leave the folder they are joined to.
+    void safeFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("bill number") << "XS12030001"
+                                     << "XS12030001";
+        QTest::newRow("climbing out") << "../../x"
+                                      << "___.._x";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "_etc_passwd";
+        QTest::newRow("backslashes") << "..\\..\\x"
+                                     << "___.._x";
+        QTest::newRow("dot") << "."
+                             << "_";
+        QTest::newRow("dot dot") << ".."
+                                 << "__";
+        QTest::newRow("hidden") << ".bashrc"
+                                << "_bashrc";
+        QTest::newRow("control characters") << "a\nb\tc\x01"
+                                            << "a_b_c_";
+        QTest::newRow("Chinese kept") << "销售单 1"
+                                      << "销售单 1";
+        QTest::newRow("blank") << "   "
+                               << "file";
+    }
+    void safeFileNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, safe);
+        QCOMPARE(SafeFileName(name), safe);
+        QTemporaryDir dir;
+        const QString path = FileInFolder(dir.path(), name);
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
     }
 
     void scramble_data() {

@@ -121,8 +121,7 @@ void TLoginFrm::OkBtn1Click() {
     const QString loginId = cboUserName1->currentText().trimmed();
     TOperator probe;
     probe.LoadOperator(loginId);
-    if (!probe.CheckPassword(edtPassword1->text())) {
-        lblError1->setText(QStringLiteral("用户名或密码不正确"));
+    if (!probe.Authenticate(edtPassword1->text())) {
         edtPassword1->setFocus();
         edtPassword1->selectAll();
         return;
@@ -159,7 +158,7 @@ bool Login(bool allowCommandLine, const QStringList& arguments, const TShowLogin
     if (allowCommandLine && arguments.size() == 3) {
         TOperator probe;
         probe.LoadOperator(arguments.at(0));
-        if (probe.CheckPassword(arguments.at(1))) {
+        if (probe.Authenticate(arguments.at(1))) {
             Operator->LoadOperator(probe.LoginId);
             return true;
         }

@@ -55,9 +55,9 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget* parent) : TADlgFrm(parent) {
     edtName1 = MakeEdit(Body(), QStringLiteral("edtName1"), 30);
     edtContact1 = MakeEdit(Body(), QStringLiteral("edtContact1"), 50);
     edtNote1 = MakeEdit(Body(), QStringLiteral("edtNote1"), 50);
-    edtPassword1 = MakeEdit(Body(), QStringLiteral("edtPassword1"), 30);
+    edtPassword1 = MakeEdit(Body(), QStringLiteral("edtPassword1"), 64);
     edtPassword1->setEchoMode(QLineEdit::Password);
-    edtPassword2 = MakeEdit(Body(), QStringLiteral("edtPassword2"), 30);
+    edtPassword2 = MakeEdit(Body(), QStringLiteral("edtPassword2"), 64);
     edtPassword2->setEchoMode(QLineEdit::Password);
     edtPassword2->TabOnEnter = false;
 
@@ -75,6 +75,10 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget* parent) : TADlgFrm(parent) {
     pwForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pwForm->addRow(QStringLiteral("密码"), edtPassword1);
     pwForm->addRow(QStringLiteral("验证密码"), edtPassword2);
+    lblPasswordHint1 = new QLabel(QStringLiteral("不修改密码时请留空."), security);
+    lblPasswordHint1->setObjectName(QStringLiteral("lblPasswordHint1"));
+    lblPasswordHint1->setStyleSheet(QStringLiteral("color: #666;"));
+    pwForm->addRow(QString(), lblPasswordHint1);
 
     lstRights1 = new QListWidget(Body());
     lstRights1->setObjectName(QStringLiteral("lstRights1"));
@@ -115,14 +119,15 @@ void TOperatorEditorFrm::SetLoginEnabled(bool enabled) {
 
 void TOperatorEditorFrm::SetOperator(const QString& loginId, const QString& name,
                                      const QString& contact, const QString& note,
-                                     const QString& password, const QString& rights,
-                                     bool existing) {
+                                     const QString& rights, bool existing) {
     edtLoginId1->setText(loginId);
     edtName1->setText(name);
     edtContact1->setText(contact);
     edtNote1->setText(note);
-    edtPassword1->setText(password);
-    edtPassword2->setText(password);
+    // only a hash is stored: the fields start empty, and empty keeps the password
+    edtPassword1->clear();
+    edtPassword2->clear();
+    lblPasswordHint1->setVisible(existing);
     for (int i = 0; i < lstRights1->count(); ++i) {
         QListWidgetItem* item = lstRights1->item(i);
         const bool granted = TOperator::RightsContain(rights, item->data(Qt::UserRole).toInt());
@@ -133,7 +138,7 @@ void TOperatorEditorFrm::SetOperator(const QString& loginId, const QString& name
 }
 
 void TOperatorEditorFrm::Clear() {
-    SetOperator(QString(), QString(), QString(), QString(), QString(), QString(), false);
+    SetOperator(QString(), QString(), QString(), QString(), QString(), false);
 }
 
 QString TOperatorEditorFrm::LoginId() const {

@@ -3,6 +3,7 @@
 
 #include <QList>
 
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class TqzEdit;
@@ -22,10 +23,10 @@ public:
     // The 41 rights in the order the editor lists them.
     static const QList<TRightDef>& RightList();
 
-    // Fills the editor with an operator; existing disables the login name.
+    // Fills the editor with an operator; existing disables the login name. The password
+    // fields start empty (only a hash is stored); left empty they keep an existing password.
     void SetOperator(const QString& loginId, const QString& name, const QString& contact,
-                     const QString& note, const QString& password, const QString& rights,
-                     bool existing);
+                     const QString& note, const QString& rights, bool existing);
     // Everything empty, no right checked, the login name enabled.
     void Clear();
 
@@ -43,6 +44,7 @@ public:
     TqzEdit* edtNote1;
     TqzEdit* edtPassword1;
     TqzEdit* edtPassword2;
+    QLabel* lblPasswordHint1;
     QListWidget* lstRights1;
 
 protected:

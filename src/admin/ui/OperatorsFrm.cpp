@@ -104,8 +104,7 @@ void TOperatorsFrm::PropertyBtn1Click() {
     }
     TOperatorSet& set = *m_operators;
     m_editor->SetOperator(id, set.NameField()->AsString(), set.ContactField()->AsString(),
-                          set.NoteField()->AsString(), set.PasswdField()->AsString(),
-                          set.RightsField()->AsString(), true);
+                          set.NoteField()->AsString(), set.RightsField()->AsString(), true);
     while (ExecModal(*m_editor) == QDialog::Accepted) {
         try {
             set.UpdateOperator(id, m_editor->Password(), m_editor->Rights(), m_editor->Note(),

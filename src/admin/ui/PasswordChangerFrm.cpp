@@ -76,7 +76,7 @@ bool ChangeOwnPassword(QWidget* owner) {
     }
     TPasswordChangerFrm dlg(owner);
     while (ExecModal(dlg) == QDialog::Accepted) {
-        if (dlg.edtOldPassword1->text() != Operator->Password) {
+        if (!Operator->CheckPassword(dlg.edtOldPassword1->text())) {
             ShowInfo(QStringLiteral("当前密码验证失败,请确认并重新输入."));
             dlg.edtOldPassword1->setFocus();
             dlg.edtOldPassword1->selectAll();

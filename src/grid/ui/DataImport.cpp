@@ -271,7 +271,16 @@ void TDataImportFrm::ChooseTable(int index) {
     if (!m_reader || index < 0) {
         return;
     }
-    m_table = Busy([&] { return m_reader->ReadTable(index); });
+    try {
+        m_table = Busy([&] { return m_reader->ReadTable(index); });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        // a damaged sheet shows nothing of itself: no preview, nothing to map or import
+        m_table = TSheetTable();
+        Prompt().Message(TPromptKind::Error, e.Message());
+        return;
+    }
     grdPreview1->setColumnCount(int(m_table.Columns.size()));
     grdPreview1->setHorizontalHeaderLabels(m_table.Columns);
     grdPreview1->setRowCount(int(m_table.Rows.size()));
@@ -382,6 +391,11 @@ void TDataImportFrm::NextClick() {
         }
         break;
     case 1:
+        if (m_table.Columns.isEmpty()) {
+            // an empty or damaged sheet: nothing to map, nothing to import
+            Prompt().Message(TPromptKind::Warning, QStringLiteral("所选工作表中没有可导入的数据."));
+            break;
+        }
         FillMapping();
         ShowPage(2);
         break;

@@ -1481,8 +1481,7 @@ bool TDesignerFrm::Save() {
 
 bool TDesignerFrm::SaveAs(QString path) {
     if (path.isEmpty()) {
-        const QString name =
-            m_job.TemplateTitle().isEmpty() ? QStringLiteral("报表") : m_job.TemplateTitle();
+        const QString name = SafeFileName(m_job.TemplateTitle(), QStringLiteral("报表"));
         path = Prompt().SaveFileName(
             QStringLiteral("另存为"),
             QDir(QDir::homePath())

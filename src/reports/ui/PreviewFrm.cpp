@@ -32,18 +32,6 @@ namespace {
 
 constexpr int kGap = 16; // pixels around and between pages
 
-QString FileBase(const QString& title) {
-    QString base = title.trimmed().isEmpty() ? QStringLiteral("报表") : title.trimmed();
-    // characters that no file name may hold
-    static const QString bad = QStringLiteral("\\/:*?\"<>|");
-    for (QChar& c : base) {
-        if (bad.contains(c)) {
-            c = QLatin1Char('_');
-        }
-    }
-    return base;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- page view
@@ -322,7 +310,9 @@ bool TPreviewFrm::eventFilter(QObject* watched, QEvent* event) {
 
 QString TPreviewFrm::AskFile(const QString& caption, const QString& filter, const QString& ext) {
     QString path = Prompt().SaveFileName(
-        caption, QDir(QDir::homePath()).filePath(FileBase(m_title) + QLatin1Char('.') + ext),
+        caption,
+        QDir(QDir::homePath())
+            .filePath(SafeFileName(m_title, QStringLiteral("报表")) + QLatin1Char('.') + ext),
         filter);
     if (path.isEmpty()) {
         return path;

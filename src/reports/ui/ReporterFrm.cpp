@@ -3,6 +3,9 @@
 #include "core/Common.h"
 #include "core/Prompt.h"
 #include "reports/Rep.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+#include "shell/Prompt.h"
 
 #include "shell/Resources.h"
 #include <QAction>
@@ -126,7 +129,15 @@ void TReporterFrm::PreviewBtn1Click() {
     if (id == 0 || !m_rep) {
         return;
     }
-    m_rep->Preview(id, this);
+    try {
+        m_rep->Preview(id, this);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        // a template that cannot print (missing data set, runaway band) keeps the dialog open
+        Prompt().Message(TPromptKind::Error, e.Message());
+        return;
+    }
     accept();
 }
 
