@@ -5,6 +5,7 @@
 #include "admin/OptionSettingFrm.h"
 #include "admin/PasswordChangerFrm.h"
 #include "master/Factory.h"
+#include "sales/ui/SalesWindows.h"
 #include "shell/ShellHooks.h"
 
 void RegisterProgramOpeners() {
@@ -27,4 +28,6 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenShldinItemList(o); });
     RegisterOpener(QStringLiteral("miOutlayItem1"),
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
+    // sales bills
+    RegisterSalesWindows();
 }
