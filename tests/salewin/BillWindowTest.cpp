@@ -122,8 +122,9 @@ private slots:
         QCOMPARE(int(frm.EditState()), state);
         QCOMPARE(frm.windowTitle(), QStringLiteral("销售发货单 - %1").arg(word));
         QCOMPARE(EnabledActions(frm), enabled);
-        QCOMPARE(frm.tbCheck1->defaultAction(),
-                 state == esChecked ? frm.UnChkAction1 : frm.CheckAction1);
+        QCOMPARE(frm.tbCheck1->text(),
+                 state == esChecked ? QStringLiteral("反审") : QStringLiteral("审核"));
+        QCOMPARE(frm.tbCheck1->isEnabled(), state == esBrowse || state == esChecked);
         QCOMPARE(!frm.edtOldCode1->isReadOnly(), writable);
         QCOMPARE(frm.lkpClient1->isEnabled(), writable);
         QCOMPARE(frm.btnClient1->isEnabled(), writable);

@@ -13,6 +13,7 @@
 #include "sales/ui/OrderBillFrm.h"
 #include "sales/ui/QuotationBillFrm.h"
 #include "sales/ui/SaleBillFrm.h"
+#include "sales/ui/SaleFinders.h"
 #include "sales/ui/SalePickerFrm.h"
 
 #include <QAction>
@@ -192,6 +193,27 @@ private slots:
         QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
         QVERIFY(written);
         QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    // The order look-up edit picks an order through the order finder.
+    void orderLookupEditPicksOrders() {
+        const ROrder order = w->CheckedOrder(1, {1});
+        TPromptGuard prompt;
+        TModalScript modal;
+        modal.Then([&](QDialog& dlg) {
+            auto& f = static_cast<TOrderFinderFrm&>(dlg);
+            f.btnQuery1->click();
+            f.btnOpen1->click();
+        });
+        TEdit edit;
+        QVERIFY(edit.PickOrder());
+        QCOMPARE(modal.Shown, QStringList{"OrderFinderFrm"});
+        QCOMPARE(edit.text(), order.Code);
+        ROrdercord picked;
+        edit.GetOrder(picked);
+        QCOMPARE(picked.Id, order.Id);
+        modal.Then([](QDialog& dlg) { static_cast<TOrderFinderFrm&>(dlg).btnCancel1->click(); });
+        QVERIFY(!edit.PickOrder());
     }
 
     // Several windows of one kind at once, each on its own bill; the price-history window's

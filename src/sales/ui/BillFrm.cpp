@@ -142,7 +142,9 @@ void TBillFrm::BuildFrame() {
     tbCheck1 = new QToolButton(ToolBar1);
     tbCheck1->setObjectName(QStringLiteral("tbCheck1"));
     tbCheck1->setFocusPolicy(Qt::NoFocus);
-    tbCheck1->setDefaultAction(CheckAction1);
+    tbCheck1->setText(CheckAction1->text());
+    connect(tbCheck1, &QToolButton::clicked, this,
+            [this] { (m_state == esChecked ? UnChkAction1 : CheckAction1)->trigger(); });
     ToolBar1->addWidget(tbCheck1);
     ToolBar1->addSeparator();
     for (QAction* a : {PrintAction1, FindAction1, PriorAction1, NextAction1}) {
@@ -377,7 +379,10 @@ void TBillFrm::SetEditState(TEditState state) {
     for (const auto& row : table) {
         row.Action->setEnabled(row.States & s);
     }
-    tbCheck1->setDefaultAction(state == esChecked ? UnChkAction1 : CheckAction1);
+    // the button carries UnChk in the checked state and Check otherwise
+    QAction* check = state == esChecked ? UnChkAction1 : CheckAction1;
+    tbCheck1->setText(check->text());
+    tbCheck1->setEnabled(check->isEnabled());
     const bool writable = Writable();
     for (const QPointer<QWidget>& c : std::as_const(m_editCtrls)) {
         if (c) {

@@ -1,9 +1,11 @@
 #include "sales/ui/SalesWindows.h"
 
 #include "master/Factory.h"
+#include "master/LookupCtrls.h"
 #include "sales/ui/OrderBillFrm.h"
 #include "sales/ui/QuotationBillFrm.h"
 #include "sales/ui/SaleBillFrm.h"
+#include "sales/ui/SaleFinders.h"
 #include "shell/ShellHooks.h"
 
 void RegisterSalesWindows() {
@@ -19,4 +21,8 @@ void RegisterSalesWindows() {
                                  [](QWidget* o, int id) { TSaleBillFrm::OpenBillWindow(o, id); });
     TFactory::RegisterBillOpener(
         5, [](QWidget* o, int id) { TQuotationBillFrm::OpenBillWindow(o, id); });
+    // the order look-up edit picks orders through the order finder
+    TEdit::OrderChooser = [](const std::function<bool(const ROrdercord&)>& onOpen) {
+        return TOrderFinderFrm::ChooseOrder(onOpen);
+    };
 }
