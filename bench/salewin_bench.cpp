@@ -8,6 +8,7 @@
 #include "admin/Settings.h"
 #include "data/RecordSet.h"
 #include "grid/qzDBGrids.h"
+#include "master/LookupCtrls.h"
 #include "master/MasterLists.h"
 #include "sales/OrderProgress.h"
 #include "sales/SalePriceSet.h"
@@ -63,6 +64,23 @@ int main(int argc, char** argv) {
             delete frm;
         });
         PrintBench("salewin_open_delivery", engine, ms, ref);
+        if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+            QElapsedTimer t;
+            t.start();
+            auto* frm = new TSaleBillFrm;
+            const double made = double(t.nsecsElapsed()) / 1e6;
+            frm->ShowBillById(saleId);
+            const double loaded = double(t.nsecsElapsed()) / 1e6;
+            frm->show();
+            app.processEvents();
+            std::fprintf(stderr, "open_delivery: create %.1f, load %.1f, show %.1f ms\n", made,
+                         loaded - made, double(t.nsecsElapsed()) / 1e6 - loaded);
+            t.restart();
+            TComboBox combo;
+            combo.LoadClients();
+            std::fprintf(stderr, "  clients combo %.1f ms\n", double(t.nsecsElapsed()) / 1e6);
+            delete frm;
+        }
     }
 
     // the line picker on all goods

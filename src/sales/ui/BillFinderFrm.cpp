@@ -132,6 +132,8 @@ TqzDateTimePicker* TBillFinderFrm::AddDate(int row, int column, const QString& c
 TComboBox* TBillFinderFrm::AddCombo(int row, int column, const QString& caption, const char* name) {
     auto* c = new TComboBox(pnlWhere1);
     c->setObjectName(QString::fromLatin1(name));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(8);
     TBillFrm::Place(m_where, row, column, caption, c);
     m_resettable << c;
     return c;

@@ -235,7 +235,10 @@ void TBillFrm::BuildFrame() {
     resize(980, 600);
 }
 
-void TBillFrm::AddRightButton(QPushButton* button) {
+void TBillFrm::AddRightButton(QPushButton* button, bool checkedOnly) {
+    if (checkedOnly) {
+        m_checkedButtons << button;
+    }
     button->setParent(pnlRight1);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
@@ -395,6 +398,11 @@ void TBillFrm::SetEditState(TEditState state) {
         }
     }
     DBGrid1->SetReadOnly(!writable);
+    for (const QPointer<QPushButton>& b : std::as_const(m_checkedButtons)) {
+        if (b) {
+            b->setEnabled(state == esChecked);
+        }
+    }
     setWindowTitle(m_def.TitleFormat.arg(StateWord(state)));
     StateChanged(state);
 }

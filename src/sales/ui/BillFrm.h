@@ -124,8 +124,9 @@ protected:
     // The header and footer take their controls in grid layouts.
     QGridLayout* TopLayout() const { return m_topLayout; }
     QGridLayout* BottomLayout() const { return m_bottomLayout; }
-    // The right panel's layout (add buttons before its stretch with AddRightButton).
-    void AddRightButton(QPushButton* button);
+    // A button of the right panel under the line buttons; with checkedOnly it is enabled
+    // exactly in the checked state (a document made from the checked bill).
+    void AddRightButton(QPushButton* button, bool checkedOnly = false);
     // A header or footer control: its change calls EditCtrlChanged; it is locked (cream) in
     // the closed and checked states.
     void AddEditCtrl(QWidget* control);
@@ -206,6 +207,7 @@ private:
     QVBoxLayout* m_rightLayout;
     QList<QPointer<QWidget>> m_editCtrls;
     QList<QPointer<QAbstractButton>> m_pickButtons;
+    QList<QPointer<QPushButton>> m_checkedButtons;
     struct TRequired {
         QPointer<QLabel> Label;
         std::function<bool()> Filled;

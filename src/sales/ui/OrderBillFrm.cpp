@@ -33,7 +33,7 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
     edtTimeLimit1 = MakeTimeLimit();
     btnArrive1 = new QPushButton(QStringLiteral("生成发货"));
     btnArrive1->setObjectName(QStringLiteral("btnArrive1"));
-    AddRightButton(btnArrive1);
+    AddRightButton(btnArrive1, true);
 
     QGridLayout* top = TopLayout();
     Place(top, 0, 0, QStringLiteral("日期"), edtBizDate1);
@@ -119,14 +119,8 @@ void TOrderBillFrm::AfterSave(const ROrder& saved) {
     m_lines->SetAsDatas(saved.Lines);
 }
 
-void TOrderBillFrm::StateChanged(TEditState state) {
-    btnArrive1->setEnabled(state == esChecked);
-}
-
 void TOrderBillFrm::PrintCurrent() {
-    TOrderSet head;
-    head.SearchById(m_bill.Id);
-    TProjRep::PrintDataSets({&head, m_lines.get()}, 48, this);
+    PrintWithHead<TOrderSet>(m_bill.Id, 48);
 }
 
 TBillFinderFrm* TOrderBillFrm::CreateFinder() {

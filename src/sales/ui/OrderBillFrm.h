@@ -44,7 +44,6 @@ protected:
     void AfterSave(const ROrder& saved) override;
     void PrintCurrent() override;
     TBillFinderFrm* CreateFinder() override;
-    void StateChanged(TEditState state) override;
 
 private:
     std::unique_ptr<THookedLines<TOrderdlSet>> m_lines;

@@ -27,7 +27,7 @@ TQuotationBillFrm::TQuotationBillFrm(QWidget* parent)
     edtTimeLimit1 = MakeTimeLimit();
     btnOrder1 = new QPushButton(QStringLiteral("生成订单"));
     btnOrder1->setObjectName(QStringLiteral("btnOrder1"));
-    AddRightButton(btnOrder1);
+    AddRightButton(btnOrder1, true);
 
     QGridLayout* top = TopLayout();
     Place(top, 0, 0, QStringLiteral("日期"), edtBizDate1);
@@ -101,14 +101,8 @@ void TQuotationBillFrm::AfterSave(const RQuot& saved) {
     m_lines->SetAsDatas(saved.Lines);
 }
 
-void TQuotationBillFrm::StateChanged(TEditState state) {
-    btnOrder1->setEnabled(state == esChecked);
-}
-
 void TQuotationBillFrm::PrintCurrent() {
-    TQuotSet head;
-    head.SearchById(m_bill.Id);
-    TProjRep::PrintDataSets({&head, m_lines.get()}, 55, this);
+    PrintWithHead<TQuotSet>(m_bill.Id, 55);
 }
 
 TBillFinderFrm* TQuotationBillFrm::CreateFinder() {

@@ -42,7 +42,6 @@ protected:
     void AfterSave(const RQuot& saved) override;
     void PrintCurrent() override;
     TBillFinderFrm* CreateFinder() override;
-    void StateChanged(TEditState state) override;
 
 private:
     std::unique_ptr<THookedLines<TQuotdlSet>> m_lines;

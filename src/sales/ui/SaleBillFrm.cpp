@@ -169,9 +169,7 @@ void TSaleBillFrm::UpdateTotal() {
 }
 
 void TSaleBillFrm::PrintCurrent() {
-    TSaleSet head;
-    head.SearchById(m_bill.Id);
-    TProjRep::PrintDataSets({&head, m_lines.get()}, 1, this);
+    PrintWithHead<TSaleSet>(m_bill.Id, 1);
 }
 
 TBillFinderFrm* TSaleBillFrm::CreateFinder() {

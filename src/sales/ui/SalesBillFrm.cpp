@@ -8,6 +8,7 @@
 #include "master/MasterLists.h"
 #include "master/PickerFrm.h"
 #include "master/WarePickerFrm.h"
+#include "reports/Rep.h"
 #include "sales/SalePriceSet.h"
 #include "sales/SalesOptions.h"
 #include "sales/ui/SlPricePickFrm.h"
@@ -59,6 +60,11 @@ TSalesBillFrm::TSalesBillFrm(TBillFrmDef def, QWidget* parent) : TBillFrm(std::m
         edtTotalFund1->setPalette(p);
     }
     lkpClient1->setMinimumWidth(220);
+    // the width comes from the layout, never from measuring thousands of items
+    for (TComboBox* c : {lkpClient1, lkpHouse1, lkpSaleman1}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(8);
+    }
     lkpClient1->LoadClients();
     lkpHouse1->LoadHouses();
     lkpSaleman1->LoadEmployees();
@@ -152,6 +158,10 @@ void TSalesBillFrm::ShowDate(TqzDateTimePicker* picker, const QDateTime& value) 
 QDateTime TSalesBillFrm::DateOf(const TqzDateTimePicker* picker) {
     const QVariant d = picker->AsDate();
     return d.isNull() ? QDateTime() : d.toDate().startOfDay();
+}
+
+void TSalesBillFrm::PrintSets(TDataSet* head, int groupId) {
+    TProjRep::PrintDataSets({head, LineSet()}, groupId, this);
 }
 
 void TSalesBillFrm::UpdateTotal() {

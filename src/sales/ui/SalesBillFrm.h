@@ -73,6 +73,9 @@ protected:
     void AddLines() override { ShowWarePicker(); }
     void UpdateTotal() override;
 
+    // Prints the bill through its list's head row ("d0") and the lines ("d1").
+    template <class THead> void PrintWithHead(int id, int groupId);
+
     // Header values shared by the three records.
     template <class R> void ShowHead(const R& r);
     template <class R> void ReadHead(R& r) const;
@@ -84,6 +87,7 @@ protected:
     static void RoundQtyPrice(TDataSet& lines);
 
 private:
+    void PrintSets(TDataSet* head, int groupId);
     void ShowHeadValues(const QDateTime& date, const NInt& client, const NInt& house,
                         const NInt& saleman, const QString& oldCode, const QString& note);
     void ReadHeadValues(QDateTime& date, NInt& client, QString& clientName, NInt& house,
@@ -93,6 +97,12 @@ private:
     std::unique_ptr<TUnitList> m_units;
     QPointer<TWarePickerFrm> m_warePicker;
 };
+
+template <class THead> void TSalesBillFrm::PrintWithHead(int id, int groupId) {
+    THead head;
+    head.SearchById(id);
+    PrintSets(&head, groupId);
+}
 
 template <class R> void TSalesBillFrm::ShowHead(const R& r) {
     ShowHeadValues(r.BizDate, r.ClientId, r.HouseId, r.SalemanId, r.OldCode, r.Note);
