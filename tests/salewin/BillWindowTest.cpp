@@ -2,6 +2,7 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/qzCtrls.h"
+#include "master/PickerFrm.h"
 #include "sales/OrderProgress.h"
 #include "sales/SalePriceSet.h"
 #include "sales/SaledlSet.h"
@@ -265,9 +266,21 @@ private slots:
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windows);
     }
 
-    // An order with an empty deadline stores Null and reloads empty; 1.234 with two
-    // quantity decimals is stored as 1.23 before the amount is computed.
+    // An order with an empty deadline stores Null and reloads empty; a typed quantity is
+    // rounded to the decimals of the settings store (setting 6) before the amount is computed.
+    void orderDeadlineAndRounding_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("fund");
+        QTest::newRow("2 decimals") << 2 << 1.23 << 3.08;  // 1.23 × 2.5 = 3.075
+        QTest::newRow("3 decimals") << 3 << 1.234 << 3.09; // 1.234 × 2.5 = 3.085
+    }
     void orderDeadlineAndRounding() {
+        QFETCH(int, decimals);
+        QFETCH(double, qty);
+        QFETCH(double, fund);
+        KeyValue2->SetInt(skQtyDecimals, decimals);
+        LoadSettings(*KeyValue2);
         TPromptGuard prompt;
         TOrderBillFrm frm;
         frm.NewAction1->trigger();
@@ -276,15 +289,15 @@ private slots:
         QVERIFY(frm.AddWareLine(Ware(1)));
         QCOMPARE(frm.Lines()->PriceFld->AsFloat(), 2.5); // the suggested price (option 0)
         QVERIFY(SetCell(frm.DBGrid1, 0, "Qty", "1.234"));
-        QCOMPARE(frm.Lines()->QtyFld->AsFloat(), 1.23);
-        QCOMPARE(frm.Lines()->FundFld->AsFloat(), 3.08); // 1.23 × 2.5 = 3.075
+        QCOMPARE(frm.Lines()->QtyFld->AsFloat(), qty);
+        QCOMPARE(frm.Lines()->FundFld->AsFloat(), fund);
         QVERIFY(frm.SaveAction1Execute());
         const int id = frm.CurrentBill().Id;
         QVERIFY(
             w->Scalar("select TimeLimit from orderfrm where Id=:Id", {DBParam("Id", id)}).isNull());
         QCOMPARE(w->Scalar("select Qty from orderfrmdl where MastId=:Id", {DBParam("Id", id)})
                      .toDouble(),
-                 1.23);
+                 qty);
         TOrderBillFrm again;
         QVERIFY(again.ShowBillById(id));
         QVERIFY(again.edtTimeLimit1->AsDate().isNull());
@@ -292,6 +305,35 @@ private slots:
         again.CheckAction1->trigger();
         QCOMPARE(again.EditState(), esChecked);
         QVERIFY(again.btnArrive1->isEnabled());
+    }
+
+    // The price option "自动引用上次报价" (setting 20 = 1): a client never quoted gets no price
+    // and the amount 0.00; after a quotation its price is proposed.
+    void deliveryPriceFromTheLastQuotation() {
+        KeyValue2->SetInt(skSalePriceSource, 1);
+        LoadSettings(*KeyValue2);
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        frm.NewAction1->trigger();
+        FillHead(frm);
+        QVERIFY(frm.AddWareLine(Ware(1)));
+        QVERIFY(frm.Lines()->PriceFld->IsNull());
+        QCOMPARE(frm.Lines()->FundFld->AsFloat(), 0.0);
+        RQuot q;
+        q.ClientId = 1;
+        q.HouseId = 1;
+        q.SalemanId = 1;
+        q.BizDate = QDate(2026, 3, 1).startOfDay();
+        RQuotdl l;
+        l.WareId = 1;
+        l.Qty = 1.0;
+        l.Price = 2.2;
+        l.Fund = 2.2;
+        q.Lines << l;
+        QString message;
+        QVERIFY2(TQuotBill().SaveBill(q, message), qPrintable(message));
+        QVERIFY(frm.AddWareLine(Ware(1)));
+        QCOMPARE(frm.Lines()->PriceFld->AsFloat(), 2.2);
     }
 
     // The finder: "打开" on an empty result does nothing and keeps the finder open; a found
@@ -340,6 +382,33 @@ private slots:
         }
         QCOMPARE(walked, expected);
         QVERIFY(ids.contains(a.Id) && ids.contains(c.Id));
+    }
+
+    // The unit picker on UnitName puts the unit's name and rate into the line; in a checked
+    // bill it does not open.
+    void unitPicker() {
+        w->Db().Execute(
+            QStringLiteral("insert into [unit](Id,Name,Rate) values (1,'盒',10),(2,'箱',12)"));
+        const RSale bill = w->SavedSale({{1, 2, 2.5}});
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        QVERIFY(frm.ShowBillById(bill.Id));
+        TModalScript modal;
+        modal.Then([](QDialog& dlg) {
+            auto& picker = static_cast<TPickerFrm&>(dlg);
+            picker.grdMain1->DataSet()->Locate("Name", QStringLiteral("箱"));
+            picker.btnOk1->click();
+        });
+        frm.PickUnit();
+        QCOMPARE(modal.Shown, QStringList{"PickerFrm"});
+        QCOMPARE(frm.Lines()->UnitNameFld->AsString(), QStringLiteral("箱"));
+        QCOMPARE(frm.Lines()->UnitRateFld->AsFloat(), 12.0);
+        QCOMPARE(frm.Lines()->FundFld->AsFloat(), 5.0);
+        QCOMPARE(frm.EditState(), esModify);
+        QVERIFY(frm.SaveAction1Execute());
+        frm.CheckAction1->trigger();
+        frm.PickUnit();
+        QCOMPARE(modal.Shown, QStringList{"PickerFrm"});
     }
 
     // A picked price lands in the line; in a checked bill it is refused and the history
