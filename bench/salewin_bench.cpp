@@ -95,6 +95,16 @@ int main(int argc, char** argv) {
             app.processEvents();
         });
         PrintBench("salewin_picker_goods", engine, ms, ref);
+        if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+            QElapsedTimer t;
+            t.start();
+            TSalePickerFrm picker;
+            const double made = double(t.nsecsElapsed()) / 1e6;
+            picker.ShowForClient(RClient());
+            app.processEvents();
+            std::fprintf(stderr, "picker_goods: create %.1f, show %.1f ms\n", made,
+                         double(t.nsecsElapsed()) / 1e6 - made);
+        }
     }
 
     // the line picker on the open order lines of the client with the most of them
