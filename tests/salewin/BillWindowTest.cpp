@@ -249,6 +249,38 @@ private slots:
         QCOMPARE(w->Column("select dlId from saledl order by dlId"), keys);
     }
 
+    // Copy makes a new bill with everything of the shown one; only the maker may delete.
+    void copyAndDrop() {
+        const RSale bill = w->SavedSale({{1, 2, 2.5}, {2, 1, 3}});
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        QVERIFY(frm.ShowBillById(bill.Id));
+        frm.CopyAction1->trigger();
+        QCOMPARE(frm.EditState(), esNew);
+        QVERIFY(frm.txtCode1->text().isEmpty());
+        QCOMPARE(frm.Lines()->RecordCount(), 2);
+        QVERIFY(frm.SaveAction1Execute());
+        const int copy = frm.CurrentBill().Id;
+        QVERIFY(copy != bill.Id);
+        QCOMPARE(w->Count("sale"), 2);
+        QCOMPARE(w->Scalar("select count(*) from saledl where MastId=:Id", {DBParam("Id", copy)})
+                     .toInt(),
+                 2);
+
+        w->LogInWith({16});
+        frm.DropAction1->trigger();
+        QCOMPARE(prompt->LastText(), QStringLiteral("对不起, 您不是该单据的编制人,不允许删除."));
+        QCOMPARE(w->Count("sale"), 2);
+        w->LogInAsSa();
+        const QString code = frm.CurrentBill().Code;
+        prompt->Answer(true);
+        frm.DropAction1->trigger();
+        QCOMPARE(prompt->LastText(), QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(code));
+        QCOMPARE(frm.EditState(), esClosed);
+        QCOMPARE(w->Count("sale"), 1);
+        QCOMPARE(w->Count("saledl"), 2);
+    }
+
     // No delivery yet: the not-found warning with 0, then the window closed.
     void openingWithoutAnyDelivery() {
         TPromptGuard prompt;
