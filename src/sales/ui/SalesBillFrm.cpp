@@ -2,6 +2,7 @@
 
 #include "admin/Settings.h"
 #include "data/DataSet.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/qzCtrls.h"
 #include "grid/qzDBGrids.h"
 #include "master/LookupCtrls.h"
@@ -181,6 +182,20 @@ void TSalesBillFrm::SetupLines(TDataSet* lines, std::function<void(TDataSet&)>* 
     lines->FieldByName(QStringLiteral("Fund"))->SetDisplayFormat(QStringLiteral("0.00"));
     SetLineSet(lines, postHook);
     DBGrid1->SetLayoutId(layoutId);
+    if (TGridLayoutStore().Load(layoutId).isEmpty()) {
+        // widths by content, so that quantity, price and amount are in view without scrolling
+        static const QList<QPair<const char*, int>> widths{
+            {"WareCode", 90},    {"WareName", 130}, {"WarePartNo", 100}, {"WareBrand", 70},
+            {"WarePackage", 60}, {"WareUnit", 60},  {"WareColor", 50},   {"WareSize", 50},
+            {"WareProp", 50},    {"UnitName", 56},  {"Qty", 70},         {"Price", 70},
+            {"Discount", 50},    {"Fund", 90},      {"dlNote", 120},     {"OrdCode", 100}};
+        for (const auto& [name, width] : widths) {
+            const int column = DBGrid1->FindColumn(lines->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                DBGrid1->SetColumnWidth(column, width);
+            }
+        }
+    }
     for (const QString& name : readOnly) {
         DBGrid1->SetColumnReadOnly(lines->FieldByName(name), true);
     }
