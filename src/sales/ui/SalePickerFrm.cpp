@@ -6,6 +6,7 @@
 #include "master/CataTrees.h"
 #include "master/MasterLists.h"
 #include "master/MasterUi.h"
+#include "master/ui/SearchKeys.h"
 #include "sales/OrderProgress.h"
 
 #include <QCheckBox>
@@ -335,41 +336,29 @@ void TSalePickerFrm::PickClick() {
 bool TSalePickerFrm::PreviewKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F3) {
         chkSearch1->setChecked(true);
-        edtValue1->setFocus();
-        edtValue1->selectAll();
+        TSearchKeys(edtValue1).FocusSearch();
         return true;
     }
     return TaFrm::PreviewKey(event);
 }
 
 bool TSalePickerFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return TaFrm::eventFilter(watched, event);
-    }
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == edtValue1) {
-        if (enter) {
-            edtValue1->selectAll();
-            return true;
-        }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        TSearchKeys keys(edtValue1);
         TDataSet* rows = Rows();
-        if (key->key() == Qt::Key_Down && rows && rows->Active() && !rows->IsEmpty()) {
-            Grid()->setFocus();
+        if (watched == edtValue1 &&
+            keys.ValueKey(key, Grid(), rows && rows->Active() && !rows->IsEmpty())) {
             return true;
         }
-    } else if (watched == grdWare1 || watched == grdOrder1) {
-        if (enter) {
-            RunGuarded([this] { PickClick(); });
-            return true;
-        }
-        const QString text = key->text();
-        if (watched == grdOrder1 && !text.isEmpty() && text.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // typing searches in the order grid only (the goods grid keeps its own keys); the
+        // search bar comes back for it
+        if (watched == grdOrder1 && !key->text().isEmpty()) {
             chkSearch1->setChecked(true);
-            edtValue1->setFocus();
-            edtValue1->setText(text);
-            edtValue1->setCursorPosition(int(edtValue1->text().size()));
+        }
+        if ((watched == grdWare1 || watched == grdOrder1) &&
+            keys.GridKey(
+                key, [this] { RunGuarded([this] { PickClick(); }); }, watched == grdOrder1)) {
             return true;
         }
     }
