@@ -768,20 +768,30 @@ void TmainFrm::RunStartupActions() {
 
 void TmainFrm::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
+        // 1. every other window first; a bill window whose save question is answered with
+        // Cancel (or whose save fails) stays open, and then so does the program, so that no
+        // window is ever left on a closed database
+        if (!CloseOtherWindows()) {
+            event->ignore();
+            return;
+        }
         m_closing = true;
         Shutdown();
     }
     event->accept();
 }
 
-void TmainFrm::Shutdown() {
-    // 1. every other window first
+bool TmainFrm::CloseOtherWindows() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w != this && w->isVisible()) {
-            w->close();
+        if (w != this && w->isVisible() && !w->close()) {
+            return false;
         }
     }
     QApplication::processEvents();
+    return true;
+}
+
+void TmainFrm::Shutdown() {
     // 2.
     hide();
     // 3. the operator's arrangement

@@ -111,6 +111,8 @@ private:
     void StartNotepad();
     void StartCalculator();
     void OpenProgramFile(const QString& fileName);
+    // Closes every other visible top-level window; false as soon as one refuses.
+    bool CloseOtherWindows();
     void Shutdown();
 
     QHash<QString, QAction*> m_actions;

@@ -1,17 +1,11 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
-#include "admin/ui/CompanyInfoFrm.h"
-#include "admin/ui/OperatorsFrm.h"
-#include "admin/ui/OptionSettingFrm.h"
-#include "admin/ui/PasswordChangerFrm.h"
-#include "admin/ui/BackupFrm.h"
-#include "admin/ui/ClearDataFrm.h"
-#include "admin/ui/DBUpgradeFrm.h"
-#include "admin/ui/ToolsFrm.h"
-#include "master/ui/Factory.h"
-#include "shell/AboutFrm.h"
-#include "shell/BuggerFrm.h"
-#include "shell/FeedbackFrm.h"
+#include "admin/CompanyInfoFrm.h"
+#include "admin/OperatorsFrm.h"
+#include "admin/OptionSettingFrm.h"
+#include "admin/PasswordChangerFrm.h"
+#include "master/Factory.h"
+#include "sales/ui/SalesWindows.h"
 #include "shell/ShellHooks.h"
 #include "shell/TipsFrm.h"
 
@@ -46,4 +40,6 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenShldinItemList(o); });
     RegisterOpener(QStringLiteral("miOutlayItem1"),
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
+    // sales bills
+    RegisterSalesWindows();
 }

@@ -13,6 +13,7 @@
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
@@ -493,6 +494,37 @@ private slots:
         QVERIFY(second.Login(false));
         second.close();
         QCOMPARE(steps, QStringList{"backup"});
+    }
+
+    // A window that refuses to close (a bill window whose save question is answered with
+    // Cancel) stops the program's exit: the main window stays and the database stays
+    // connected.
+    void refusedCloseStopsTheExit() {
+        LogIn("wang", "w");
+        struct TRefusing : TWinFrm {
+            bool Refuse = true;
+            void closeEvent(QCloseEvent* event) override {
+                if (Refuse) {
+                    event->ignore();
+                } else {
+                    TWinFrm::closeEvent(event);
+                }
+            }
+        };
+        auto* refusing = new TRefusing;
+        QPointer<TWinFrm> dirty = refusing;
+        dirty->show();
+        m_main->show();
+        QVERIFY(!m_main->close());
+        QVERIFY(m_main->isVisible());
+        QVERIFY(dirty && dirty->isVisible());
+        QVERIFY(Database->Connected());
+        refusing->Refuse = false;
+        QVERIFY(m_main->close());
+        QVERIFY(dirty.isNull() || !dirty->isVisible());
+        QVERIFY(!Database->Connected());
+        Database->SetConnected(true);
+        delete dirty.data();
     }
 
     // A picture file of the program's folder replaces the built-in one; one that cannot be

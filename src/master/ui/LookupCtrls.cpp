@@ -96,6 +96,23 @@ void TEdit::GetDistrict(RDistrict& r) const {
     r = std::holds_alternative<RDistrict>(m_rec) ? std::get<RDistrict>(m_rec) : RDistrict();
 }
 
+void TEdit::GetOrder(ROrdercord& r) const {
+    r = std::holds_alternative<ROrdercord>(m_rec) ? std::get<ROrdercord>(m_rec) : ROrdercord();
+}
+
+TEdit::TOrderChooser TEdit::OrderChooser;
+
+bool TEdit::ShowOrder(const ROrdercord& r) {
+    m_rec = r;
+    setText(r.Code);
+    emit changed();
+    return true;
+}
+
+bool TEdit::PickOrder() {
+    return OrderChooser && OrderChooser([this](const ROrdercord& r) { return ShowOrder(r); });
+}
+
 bool TEdit::ShowWare(const RWare& r) {
     SetWare(r);
     setText(r.Name);

@@ -1,6 +1,7 @@
 #pragma once
 #include "grid/ui/qzCtrls.h"
 #include "master/MasterRecs.h"
+#include "sales/OrderSet.h"
 
 #include <functional>
 #include <variant>
@@ -17,6 +18,7 @@ public:
     void GetClient(RClient& r) const;
     void GetWareCata(RWareCata& r) const;
     void GetDistrict(RDistrict& r) const;
+    void GetOrder(ROrdercord& r) const;
     // Replace the attached record (the text stays).
     void SetWare(const RWare& r) { m_rec = r; }
     void SetClient(const RClient& r) { m_rec = r; }
@@ -27,12 +29,19 @@ public:
     bool ShowClient(const RClient& r);
     bool ShowWareCata(const RWareCata& r);
     bool ShowDistrict(const RDistrict& r);
+    // The order's number as the text (the order finder's open handler).
+    bool ShowOrder(const ROrdercord& r);
 
     void PickWare();
     void PickClient();
     // The category picker (filter tree unless plain) positioned on the attached category.
     void PickWareCata(bool plain = false);
     void PickDistrict();
+    // The order finder with ShowOrder as its open handler; true when an order was taken.
+    bool PickOrder();
+    // How PickOrder reaches the order finder (set by the sales windows).
+    using TOrderChooser = std::function<bool(const std::function<bool(const ROrdercord&)>&)>;
+    static TOrderChooser OrderChooser;
     // The first client of the table, when there is one.
     void SelectFirstClient();
     // Empties the text and drops the attached record.
@@ -47,7 +56,7 @@ signals:
     void changed();
 
 private:
-    std::variant<std::monostate, RWare, RClient, RWareCata, RDistrict> m_rec;
+    std::variant<std::monostate, RWare, RClient, RWareCata, RDistrict, ROrdercord> m_rec;
 };
 
 // The program's combo box whose items carry master records (departments, employees, clients,

@@ -1,11 +1,12 @@
 #include "master/ui/WarePickerFrm.h"
 
 #include "admin/KeyValue2.h"
-#include "grid/ui/qzCtrls.h"
-#include "grid/ui/qzDBGrids.h"
-#include "master/ui/CataTrees.h"
-#include "master/ui/MasterLists.h"
-#include "master/ui/MasterUi.h"
+#include "grid/qzCtrls.h"
+#include "grid/qzDBGrids.h"
+#include "master/CataTrees.h"
+#include "master/MasterLists.h"
+#include "master/MasterUi.h"
+#include "master/ui/SearchKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,40 +209,22 @@ void TWarePickerFrm::UpdateReference() {
 
 bool TWarePickerFrm::PreviewKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F3) {
-        edtValue1->setFocus();
-        edtValue1->selectAll();
+        TSearchKeys(edtValue1).FocusSearch();
         return true;
     }
     return TaFrm::PreviewKey(event);
 }
 
 bool TWarePickerFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return TaFrm::eventFilter(watched, event);
-    }
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == edtValue1) {
-        if (enter) {
-            edtValue1->selectAll();
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        TSearchKeys keys(edtValue1);
+        if (watched == edtValue1 && keys.ValueKey(key, grdMain1, !m_wares->IsEmpty())) {
             return true;
         }
-        if (key->key() == Qt::Key_Down && !m_wares->IsEmpty()) {
-            grdMain1->setFocus();
-            return true;
-        }
-    } else if (watched == grdMain1) {
-        if (enter) {
-            RunGuarded([this] { PickClick(); });
-            return true;
-        }
-        const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            // typing in the grid starts a new search with that character
-            edtValue1->setFocus();
-            edtValue1->setText(text);
-            edtValue1->setCursorPosition(int(edtValue1->text().size()));
+        if (watched == grdMain1 &&
+            keys.GridKey(
+                key, [this] { RunGuarded([this] { PickClick(); }); }, true)) {
             return true;
         }
     }

@@ -1,0 +1,23 @@
+#pragma once
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+class TqzEdit;
+
+// The keys of a picker's search text and its grid, the same in every picker: F3 goes to the
+// search text with its text selected; in the text, Enter selects it and Down goes into the
+// grid when it has rows; in the grid, Enter picks and (where typing searches) a typed
+// character starts a new search with it.
+class TSearchKeys {
+public:
+    explicit TSearchKeys(TqzEdit* value) : m_value(value) {}
+
+    void FocusSearch();
+    // True when the key was handled.
+    bool ValueKey(QKeyEvent* key, QWidget* grid, bool gridHasRows);
+    bool GridKey(QKeyEvent* key, const std::function<void()>& pick, bool typingSearches);
+
+private:
+    TqzEdit* m_value;
+};

@@ -1,0 +1,705 @@
+#include "sales/ui/BillFrm.h"
+
+#include "admin/Operator.h"
+#include "data/DataSet.h"
+#include "grid/qzDBGrids.h"
+#include "master/MasterUi.h"
+#include "sales/ui/BillFinderFrm.h"
+#include "shell/Common.h"
+#include "shell/Errors.h"
+#include "shell/ModalRunner.h"
+#include "shell/Prompt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "grid/qzCtrls.h"
+#include "master/LookupCtrls.h"
+
+namespace {
+
+// The rows of the table of enabled actions: a bit per edit state.
+constexpr int Bit(TEditState s) {
+    return 1 << int(s);
+}
+constexpr int kEditing = Bit(esNew) | Bit(esModify);
+constexpr int kAtRest = Bit(esBrowse) | Bit(esClosed) | Bit(esChecked);
+constexpr int kShown = Bit(esBrowse) | Bit(esChecked);
+constexpr int kWritable = Bit(esNew) | Bit(esModify) | Bit(esBrowse);
+
+QString DateTimeText(const QDateTime& value) {
+    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+}
+
+// The last bill window placed, so that the next one opens a little lower and further right.
+QPointer<QWidget>& LastPlaced() {
+    static QPointer<QWidget> last;
+    return last;
+}
+
+} // namespace
+
+void RunBillCommand(const std::function<void()>& command) {
+    RunGuarded(command);
+}
+
+QColor TBillFrm::Cream() {
+    return QColor(255, 251, 240);
+}
+
+TBillFrm::TBillFrm(TBillFrmDef def, QWidget* parent) : TWinFrm(parent), m_def(std::move(def)) {
+    setObjectName(m_def.ObjectName);
+    setWindowTitle(m_def.Caption);
+    BuildFrame();
+}
+
+TBillFrm::~TBillFrm() {
+    // the grid goes before the line set its model watches
+    if (DBGrid1) {
+        DBGrid1->SetDataSet(nullptr);
+    }
+}
+
+void TBillFrm::BuildFrame() {
+    auto action = [this](const char* name, const QString& caption,
+                         void (TBillFrm::*slot)()) -> QAction* {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this,
+                [this, slot] { RunBillCommand([&] { (this->*slot)(); }); });
+        return a;
+    };
+    HelpAction1 = new QAction(QStringLiteral("帮助"), this);
+    HelpAction1->setObjectName(QStringLiteral("HelpAction1"));
+    connect(HelpAction1, &QAction::triggered, this, [this] { ShowHelp(); });
+    DropAction1 = action("DropAction1", QStringLiteral("删除"), &TBillFrm::DropAction1Execute);
+    CopyAction1 = action("CopyAction1", QStringLiteral("复制"), &TBillFrm::CopyAction1Execute);
+    NewAction1 = action("NewAction1", QStringLiteral("新建"), &TBillFrm::NewAction1Execute);
+    CancelAction1 =
+        action("CancelAction1", QStringLiteral("取消"), &TBillFrm::CancelAction1Execute);
+    SaveAction1 = new QAction(QStringLiteral("保存"), this);
+    SaveAction1->setObjectName(QStringLiteral("SaveAction1"));
+    connect(SaveAction1, &QAction::triggered, this,
+            [this] { RunBillCommand([this] { SaveAction1Execute(); }); });
+    CheckAction1 = action("CheckAction1", QStringLiteral("审核"), &TBillFrm::CheckAction1Execute);
+    UnChkAction1 = action("UnChkAction1", QStringLiteral("反审"), &TBillFrm::UnChkAction1Execute);
+    PrintAction1 = action("PrintAction1", QStringLiteral("打印"), &TBillFrm::PrintAction1Execute);
+    FindAction1 = action("FindAction1", QStringLiteral("查找"), &TBillFrm::FindAction1Execute);
+    PriorAction1 = action("PriorAction1", QStringLiteral("上一单"), &TBillFrm::PriorAction1Execute);
+    NextAction1 = action("NextAction1", QStringLiteral("下一单"), &TBillFrm::NextAction1Execute);
+    ExitAction1 = new QAction(QStringLiteral("退出"), this);
+    ExitAction1->setObjectName(QStringLiteral("ExitAction1"));
+    connect(ExitAction1, &QAction::triggered, this, [this] { close(); });
+    DetailsAddAction1 = action("DetailsAddAction1", QStringLiteral("添加明细"),
+                               &TBillFrm::DetailsAddAction1Execute);
+    DetailsDeleteAction1 = action("DetailsDeleteAction1", QStringLiteral("删除明细"),
+                                  &TBillFrm::DetailsDeleteAction1Execute);
+    // keys for working without the mouse
+    SaveAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    NewAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    FindAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    PrintAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PriorAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    NextAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    DetailsAddAction1->setShortcut(QKeySequence(Qt::Key_F2));
+    DetailsDeleteAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction* a : {SaveAction1, NewAction1, FindAction1, PrintAction1, PriorAction1,
+                       NextAction1, DetailsAddAction1, DetailsDeleteAction1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar1->setMovable(false);
+    ToolBar1->addAction(HelpAction1);
+    tbSetting1 = new QToolButton(ToolBar1);
+    tbSetting1->setObjectName(QStringLiteral("tbSetting1"));
+    tbSetting1->setText(QStringLiteral("设置"));
+    tbSetting1->setPopupMode(QToolButton::InstantPopup);
+    tbSetting1->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->addWidget(tbSetting1);
+    ToolBar1->addSeparator();
+    for (QAction* a : {DropAction1, CopyAction1, NewAction1, CancelAction1, SaveAction1}) {
+        ToolBar1->addAction(a);
+    }
+    tbCheck1 = new QToolButton(ToolBar1);
+    tbCheck1->setObjectName(QStringLiteral("tbCheck1"));
+    tbCheck1->setFocusPolicy(Qt::NoFocus);
+    tbCheck1->setText(CheckAction1->text());
+    connect(tbCheck1, &QToolButton::clicked, this,
+            [this] { (m_state == esChecked ? UnChkAction1 : CheckAction1)->trigger(); });
+    ToolBar1->addWidget(tbCheck1);
+    ToolBar1->addSeparator();
+    for (QAction* a : {PrintAction1, FindAction1, PriorAction1, NextAction1}) {
+        ToolBar1->addAction(a);
+    }
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(ExitAction1);
+    for (QToolButton* b : ToolBar1->findChildren<QToolButton*>()) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(48);
+    }
+
+    pnlTop1 = new QFrame(this);
+    pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
+    m_topLayout = new QGridLayout(pnlTop1);
+    m_topLayout->setContentsMargins(8, 6, 8, 6);
+    m_topLayout->setHorizontalSpacing(6);
+
+    pnlBody1 = new QWidget(this);
+    pnlBody1->setObjectName(QStringLiteral("pnlBody1"));
+    DBGrid1 = new TqzBillGrid(pnlBody1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->OnLastRowEnter = [this](QObject*) {
+        if (DetailsAddAction1->isEnabled()) {
+            RunBillCommand([this] { DetailsAddAction1Execute(); });
+        }
+    };
+    tbSetting1->setMenu(DBGrid1->PopupMenuQz());
+    pnlRight1 = new QWidget(pnlBody1);
+    pnlRight1->setObjectName(QStringLiteral("pnlRight1"));
+    btnAddLine1 = new QPushButton(pnlRight1);
+    btnAddLine1->setObjectName(QStringLiteral("btnAddLine1"));
+    btnDelLine1 = new QPushButton(pnlRight1);
+    btnDelLine1->setObjectName(QStringLiteral("btnDelLine1"));
+    m_rightLayout = new QVBoxLayout(pnlRight1);
+    m_rightLayout->setContentsMargins(4, 0, 0, 0);
+    for (auto [button, a] : {std::pair{btnAddLine1, DetailsAddAction1},
+                             std::pair{btnDelLine1, DetailsDeleteAction1}}) {
+        button->setText(a->text());
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::enabledChanged, button, &QWidget::setEnabled);
+        m_rightLayout->addWidget(button);
+    }
+    m_rightLayout->addStretch(1);
+    auto* body = new QHBoxLayout(pnlBody1);
+    body->setContentsMargins(8, 0, 8, 0);
+    body->addWidget(DBGrid1, 1);
+    body->addWidget(pnlRight1);
+
+    pnlBottom1 = new QFrame(this);
+    pnlBottom1->setObjectName(QStringLiteral("pnlBottom1"));
+    m_bottomLayout = new QGridLayout(pnlBottom1);
+    m_bottomLayout->setContentsMargins(8, 6, 8, 6);
+    m_bottomLayout->setHorizontalSpacing(6);
+
+    Panel4 = new QFrame(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    static_cast<QFrame*>(Panel4)->setFrameShape(QFrame::StyledPanel);
+    auto* status = new QHBoxLayout(Panel4);
+    status->setContentsMargins(8, 2, 8, 2);
+    auto text = [this, status](const QString& caption, const char* name) {
+        status->addWidget(new QLabel(caption, Panel4));
+        auto* l = new QLabel(Panel4);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(60);
+        status->addWidget(l);
+        status->addSpacing(16);
+        return l;
+    };
+    txtCode1 = text(QStringLiteral("编号:"), "txtCode1");
+    txtCode1->setMinimumWidth(110);
+    txtBillman1 = text(QStringLiteral("制单人:"), "txtBillman1");
+    txtBillTime1 = text(QStringLiteral("制单时间:"), "txtBillTime1");
+    txtCheckman1 = text(QStringLiteral("审核人:"), "txtCheckman1");
+    txtCheckTime1 = text(QStringLiteral("审核时间:"), "txtCheckTime1");
+    status->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(pnlTop1);
+    layout->addWidget(pnlBody1, 1);
+    layout->addWidget(pnlBottom1);
+    layout->addWidget(Panel4);
+    resize(980, 600);
+}
+
+void TBillFrm::AddRightButton(QPushButton* button, bool checkedOnly) {
+    if (checkedOnly) {
+        m_checkedButtons << button;
+    }
+    button->setParent(pnlRight1);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    m_rightLayout->insertSpacing(m_rightLayout->count() - 1, 12);
+    m_rightLayout->insertWidget(m_rightLayout->count() - 1, button);
+}
+
+QLabel* TBillFrm::Place(QGridLayout* layout, int row, int column, const QString& caption,
+                        QWidget* control, QWidget* button, int span) {
+    auto* label = new QLabel(caption, layout->parentWidget());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(control);
+    layout->addWidget(label, row, column * 3);
+    if (button) {
+        layout->addWidget(control, row, column * 3 + 1, 1, 3 * span - 2);
+        layout->addWidget(button, row, column * 3 + 3 * span - 1);
+    } else {
+        layout->addWidget(control, row, column * 3 + 1, 1, 3 * span - 1);
+    }
+    return label;
+}
+
+void TBillFrm::AddEditCtrl(QWidget* control) {
+    m_editCtrls << control;
+    auto changed = [this] { EditCtrlChanged(); };
+    if (auto* c = qobject_cast<TComboBox*>(control)) {
+        connect(c, &TComboBox::changed, this, changed);
+    } else if (auto* d = qobject_cast<TqzDateTimePicker*>(control)) {
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, changed);
+        connect(d, &TqzDateTimePicker::checkedChanged, this, changed);
+    } else if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        connect(e, &QLineEdit::textChanged, this, changed);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
+        connect(m, &QPlainTextEdit::textChanged, this, changed);
+    }
+}
+
+void TBillFrm::AddPickButton(QAbstractButton* button) {
+    button->setFocusPolicy(Qt::NoFocus);
+    if (auto* p = qobject_cast<QPushButton*>(button)) {
+        p->setAutoDefault(false);
+        p->setFixedWidth(28);
+    }
+    m_pickButtons << button;
+}
+
+void TBillFrm::AddRequired(QLabel* label, std::function<bool()> filled) {
+    m_required.append({label, std::move(filled)});
+}
+
+void TBillFrm::SetLineSet(TDataSet* lines, std::function<void(TDataSet&)>* postHook) {
+    m_lines = lines;
+    m_postHook = postHook;
+    DBGrid1->SetDataSet(lines);
+    connect(lines, &TDataSet::stateChanged, this, [this] {
+        if (m_lines && m_lines->State() != TDataSetState::Browse) {
+            EditCtrlChanged();
+        }
+    });
+    for (auto signal : {&TDataSet::rowChanged, &TDataSet::rowInserted, &TDataSet::rowRemoved}) {
+        connect(lines, signal, this, [this] { UpdateTotal(); });
+    }
+    connect(lines, &TDataSet::modelReset, this, [this] { UpdateTotal(); });
+    AttachLinePost(true);
+}
+
+void TBillFrm::AttachLinePost(bool attach) {
+    if (!m_postHook) {
+        return;
+    }
+    if (attach) {
+        *m_postHook = [this](TDataSet& set) {
+            if (LinePost) {
+                LinePost(set);
+            }
+        };
+    } else {
+        *m_postHook = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- states
+
+QString TBillFrm::StateWord(TEditState state) {
+    switch (state) {
+    case esNew:
+        return QStringLiteral("新建");
+    case esModify:
+        return QStringLiteral("修改");
+    case esBrowse:
+        return QStringLiteral("浏览");
+    case esClosed:
+        return QStringLiteral("关闭");
+    case esChecked:
+        return QStringLiteral("审核");
+    }
+    return QString();
+}
+
+bool TBillFrm::Writable() const {
+    return kWritable & Bit(m_state);
+}
+
+void TBillFrm::Lock(QWidget* control, bool locked) {
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setReadOnly(locked);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(control)) {
+        m->setReadOnly(locked);
+    } else {
+        control->setEnabled(!locked);
+    }
+    QPalette p = control->palette();
+    const QColor base = locked ? Cream() : QApplication::palette().color(QPalette::Base);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(group, QPalette::Base, base);
+    }
+    control->setPalette(p);
+}
+
+void TBillFrm::SetEditState(TEditState state) {
+    m_state = state;
+    const int s = Bit(state);
+    const struct {
+        QAction* Action;
+        int States;
+    } table[] = {
+        {SaveAction1, kEditing},
+        {CancelAction1, kEditing},
+        {NewAction1, kAtRest},
+        {PriorAction1, kAtRest},
+        {NextAction1, kAtRest},
+        {FindAction1, kAtRest},
+        {CopyAction1, kShown},
+        {PrintAction1, kShown},
+        {DropAction1, Bit(esBrowse)},
+        {CheckAction1, Bit(esBrowse)},
+        {UnChkAction1, Bit(esChecked)},
+        {DetailsAddAction1, kWritable},
+        {DetailsDeleteAction1, kWritable},
+    };
+    for (const auto& row : table) {
+        row.Action->setEnabled(row.States & s);
+    }
+    // the button carries UnChk in the checked state and Check otherwise
+    QAction* check = state == esChecked ? UnChkAction1 : CheckAction1;
+    tbCheck1->setText(check->text());
+    tbCheck1->setEnabled(check->isEnabled());
+    const bool writable = Writable();
+    for (const QPointer<QWidget>& c : std::as_const(m_editCtrls)) {
+        if (c) {
+            Lock(c, !writable);
+        }
+    }
+    for (const QPointer<QAbstractButton>& b : std::as_const(m_pickButtons)) {
+        if (b) {
+            b->setEnabled(writable);
+        }
+    }
+    DBGrid1->SetReadOnly(!writable);
+    for (const QPointer<QPushButton>& b : std::as_const(m_checkedButtons)) {
+        if (b) {
+            b->setEnabled(state == esChecked);
+        }
+    }
+    setWindowTitle(m_def.TitleFormat.arg(StateWord(state)));
+    StateChanged(state);
+}
+
+void TBillFrm::EditCtrlChanged() {
+    if (m_showing == 0 && m_state == esBrowse) {
+        SetEditState(esModify);
+    }
+}
+
+// ---------------------------------------------------------------- showing
+
+void TBillFrm::Showing(const std::function<void()>& show) {
+    ++m_showing;
+    AttachLinePost(false);
+    try {
+        show();
+    } catch (...) {
+        AttachLinePost(true);
+        --m_showing;
+        throw;
+    }
+    AttachLinePost(true);
+    --m_showing;
+    for (const TRequired& r : std::as_const(m_required)) {
+        if (r.Label) {
+            r.Label->setStyleSheet(QString());
+        }
+    }
+    UpdateTotal();
+}
+
+void TBillFrm::ShowCurrentBill() {
+    Showing([this] { ShowCurrent(); });
+    SetEditState(CurrentId() <= 0 ? esNew : CurrentChecked() ? esChecked : esBrowse);
+}
+
+void TBillFrm::ShowStatus(const QString& code, const QString& maker, const QDateTime& billTime,
+                          const QString& checker, const QDateTime& checkTime) {
+    txtCode1->setText(code);
+    txtBillman1->setText(maker);
+    txtBillTime1->setText(DateTimeText(billTime));
+    txtCheckman1->setText(checker);
+    txtCheckTime1->setText(DateTimeText(checkTime));
+}
+
+bool TBillFrm::ShowBillById(int id) {
+    if (!LoadCurrent(id)) {
+        Prompt().Message(TPromptKind::Warning,
+                         QStringLiteral("\r\n对不起,找不到单据(%1),请刷新检查.").arg(id));
+        return false;
+    }
+    ShowCurrentBill();
+    return true;
+}
+
+bool TBillFrm::OpenOn(int id) {
+    if (id <= 0) {
+        int last = 0;
+        id = LastId(last) ? last : 0;
+    }
+    ClearCurrent();
+    Showing([this] { ShowCurrent(); });
+    SetEditState(esClosed);
+    const bool found = ShowBillById(id);
+    show();
+    raise();
+    activateWindow();
+    return found;
+}
+
+// ---------------------------------------------------------------- actions
+
+void TBillFrm::NewAction1Execute() {
+    if (m_def.CreateRight > 0) {
+        RequireRight(m_def.CreateRight);
+    }
+    Showing([this] { ShowFresh(false); });
+    SetEditState(esNew);
+}
+
+void TBillFrm::CopyAction1Execute() {
+    if (m_def.CreateRight > 0) {
+        RequireRight(m_def.CreateRight);
+    }
+    Showing([this] { ShowFresh(true); });
+    SetEditState(esNew);
+}
+
+bool TBillFrm::CheckRequired() {
+    QStringList missing;
+    for (const TRequired& r : std::as_const(m_required)) {
+        const bool filled = r.Filled();
+        if (r.Label) {
+            r.Label->setStyleSheet(filled ? QString() : QStringLiteral("color: red;"));
+            if (!filled) {
+                missing << r.Label->text();
+            }
+        }
+    }
+    if (missing.isEmpty()) {
+        return true;
+    }
+    Prompt().Message(
+        TPromptKind::Information,
+        QStringLiteral("\r\n必须填写以下项目: %1").arg(missing.join(QStringLiteral(", "))));
+    return false;
+}
+
+bool TBillFrm::SaveAction1Execute() {
+    if (m_state != esNew && m_state != esModify) {
+        return false;
+    }
+    DBGrid1->CommitEditor();
+    if (m_lines &&
+        (m_lines->State() == TDataSetState::Edit || m_lines->State() == TDataSetState::Insert)) {
+        m_lines->Post();
+    }
+    if (!CheckRequired()) {
+        return false;
+    }
+    if (m_lines && m_lines->IsEmpty()) {
+        Prompt().Message(TPromptKind::Information,
+                         QStringLiteral("\r\n明细不能为空,至少需要添加一条记录"));
+        return false;
+    }
+    QString message;
+    if (!StoreBill(m_state == esNew, message)) {
+        Prompt().Message(
+            TPromptKind::Error,
+            QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message));
+        return false;
+    }
+    SetEditState(esBrowse);
+    return true;
+}
+
+void TBillFrm::CancelAction1Execute() {
+    if (!Prompt().OkCancel(TPromptKind::Confirmation,
+                           QStringLiteral("\r\n确定要取消所做的修改吗?\t\t"))) {
+        return;
+    }
+    DBGrid1->CommitEditor();
+    if (m_lines) {
+        m_lines->Cancel();
+    }
+    if (m_state == esModify || (m_state == esNew && CurrentId() > 0)) {
+        ShowCurrentBill();
+    } else {
+        ClearCurrent();
+        Showing([this] { ShowCurrent(); });
+        SetEditState(esClosed);
+    }
+}
+
+void TBillFrm::DropAction1Execute() {
+    if (!Operator || Operator->LoginId != CurrentMaker()) {
+        Prompt().Message(TPromptKind::Warning,
+                         QStringLiteral("对不起, 您不是该单据的编制人,不允许删除."));
+        return;
+    }
+    if (!Prompt().OkCancel(TPromptKind::Confirmation,
+                           QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(CurrentCode()))) {
+        return;
+    }
+    QString message;
+    if (!DropCurrent(message)) {
+        Prompt().Message(TPromptKind::Warning, message);
+        return;
+    }
+    ClearCurrent();
+    Showing([this] { ShowCurrent(); });
+    SetEditState(esClosed);
+}
+
+void TBillFrm::CheckAction1Execute() {
+    if (CheckCurrent()) {
+        ShowCurrentBill();
+    }
+}
+
+void TBillFrm::UnChkAction1Execute() {
+    if (CheckCurrent()) {
+        ShowCurrentBill();
+    }
+}
+
+void TBillFrm::PrintAction1Execute() {
+    PrintCurrent();
+}
+
+TBillFinderFrm* TBillFrm::FinderFrm() const {
+    return m_finder;
+}
+
+void TBillFrm::FindAction1Execute() {
+    if (!m_finder) {
+        m_finder = CreateFinder();
+    }
+    if (m_finder) {
+        ExecModal(*m_finder);
+    }
+}
+
+void TBillFrm::PriorAction1Execute() {
+    int id = 0;
+    if (!m_finder || !m_finder->PriorRow(id)) {
+        id = NeighbourId(false);
+    }
+    if (id != 0) {
+        ShowBillById(id);
+    }
+}
+
+void TBillFrm::NextAction1Execute() {
+    int id = 0;
+    if (!m_finder || !m_finder->NextRow(id)) {
+        id = NeighbourId(true);
+    }
+    if (id != 0) {
+        ShowBillById(id);
+    }
+}
+
+void TBillFrm::DetailsAddAction1Execute() {
+    AddLines();
+}
+
+void TBillFrm::DetailsDeleteAction1Execute() {
+    if (!m_lines || m_lines->IsEmpty()) {
+        return;
+    }
+    DBGrid1->CommitEditor();
+    if (m_lines->State() != TDataSetState::Browse) {
+        m_lines->Cancel();
+    }
+    m_lines->Delete();
+    EditCtrlChanged();
+}
+
+// ---------------------------------------------------------------- closing and placing
+
+void TBillFrm::closeEvent(QCloseEvent* event) {
+    if (SaveAction1->isEnabled()) {
+        TPromptAnswer answer = TPromptAnswer::Cancel;
+        answer = Prompt().YesNoCancel(TPromptKind::Confirmation,
+                                      QStringLiteral("\r\n单据已修改,是否保存?\t\t"));
+        if (answer == TPromptAnswer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == TPromptAnswer::Yes) {
+            bool saved = false;
+            RunBillCommand([&] { saved = SaveAction1Execute(); });
+            if (!saved) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    TWinFrm::closeEvent(event);
+}
+
+void TBillFrm::ShowBeside(QWidget* other) {
+    m_placed = true;
+    move(other->pos() + QPoint(30, 30));
+    show();
+    raise();
+    activateWindow();
+}
+
+void TBillFrm::PlaceWindow(bool firstShow) {
+    if (!firstShow || m_placed) {
+        return;
+    }
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    QPoint at((area.width() - width()) / 2 + area.left(), area.top() + 40);
+    if (QWidget* last = LastPlaced(); last && last != this && last->isVisible()) {
+        at = last->pos() + QPoint(30, 30);
+    }
+    if (at.x() + width() > area.right() || at.y() + height() > area.bottom()) {
+        at = area.topLeft() + QPoint(20, 20);
+    }
+    move(at);
+    LastPlaced() = this;
+}
+
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+void RequireOpenRight(const TBillFrmDef& def) {
+    if (def.OpenRight > 0) {
+        RequireRight(def.OpenRight);
+    }
+}

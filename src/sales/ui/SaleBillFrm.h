@@ -1,0 +1,59 @@
+#pragma once
+#include "sales/SaleBill.h"
+#include "sales/SaledlSet.h"
+#include "sales/ui/BillFrmOf.h"
+#include "sales/ui/SalesBillFrm.h"
+
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class TSaleFinderFrm;
+class TSalePickerFrm;
+struct ROrderProgress;
+
+// "销售发货单": makes, changes, checks, prints and deletes deliveries. Lines come from the
+// line picker (goods, or the client's open order lines).
+class TSaleBillFrm : public TBillFrmOf<RSale, TSaleBill, TSalesBillFrm> {
+    Q_OBJECT
+public:
+    explicit TSaleBillFrm(QWidget* parent = nullptr);
+    ~TSaleBillFrm() override;
+
+    static TBillFrmDef Definition();
+    // Right 16; an Id of 0 or less opens the last delivery. Answers whether it was found.
+    static bool OpenBillWindow(QWidget* owner, int id);
+
+    // The line picker's handlers; both refuse while the bill cannot be edited.
+    bool AddWareLine(const RWare& ware) override;
+    bool AddOrderLine(const ROrderProgress& line);
+
+    TSaledlSet* Lines() const { return m_lines.get(); }
+    TSaleFinderFrm* Finder() const;
+    TSalePickerFrm* Picker() const;
+
+    QLabel* lblHouse1;
+    QLabel* lblType1;
+    QLabel* lblClient1;
+    QLabel* lblSaleman1;
+    TComboBox* lkpType1;
+    TqzEdit* edtDisFund1;
+    TqzEdit* edtTranscosts1;
+    TqzEdit* edtConveyancer1;
+    TqzEdit* edtTranscode1;
+
+protected:
+    void ShowRecord(const RSale& bill) override;
+    void ReadRecord(RSale& bill) override;
+    void InitNew(RSale& bill) override;
+    void AfterSave(const RSale& saved) override;
+    void UpdateTotal() override;
+    void PrintCurrent() override;
+    TBillFinderFrm* CreateFinder() override;
+    void AddLines() override;
+
+private:
+    double FooterNumber(const TqzEdit* edit) const;
+    std::unique_ptr<THookedLines<TSaledlSet>> m_lines;
+    QPointer<TSalePickerFrm> m_picker;
+};

@@ -1,0 +1,386 @@
+#include "sales/ui/SalePickerFrm.h"
+
+#include "admin/KeyValue2.h"
+#include "grid/qzCtrls.h"
+#include "grid/qzDBGrids.h"
+#include "master/CataTrees.h"
+#include "master/MasterLists.h"
+#include "master/MasterUi.h"
+#include "master/ui/SearchKeys.h"
+#include "sales/OrderProgress.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kShowCata = 3; // shared with the goods picker
+constexpr int kSearchColumn = 8;
+
+// The search columns of each mode: field names.
+const QStringList& WareColumns() {
+    static const QStringList c{QStringLiteral("Code"), QStringLiteral("Name"),
+                               QStringLiteral("PartNo"), QStringLiteral("Brand")};
+    return c;
+}
+const QStringList& OrderColumns() {
+    static const QStringList c{QStringLiteral("WareCode"), QStringLiteral("WareName"),
+                               QStringLiteral("WarePartNo"), QStringLiteral("WareBrand"),
+                               QStringLiteral("Code")};
+    return c;
+}
+} // namespace
+
+TSalePickerFrm::TSalePickerFrm(QWidget* parent) : TaFrm(parent, Qt::Window) {
+    setObjectName(QStringLiteral("SalePickerFrm"));
+    setWindowTitle(QStringLiteral("选择"));
+    setModal(false);
+
+    lblClient1 = new QLabel(this);
+    lblClient1->setObjectName(QStringLiteral("lblClient1"));
+    lblClient1->setMinimumWidth(160);
+    rbOrder1 = new QRadioButton(QStringLiteral("订单发货"), this);
+    rbOrder1->setObjectName(QStringLiteral("rbOrder1"));
+    rbOther1 = new QRadioButton(QStringLiteral("其他发货"), this);
+    rbOther1->setObjectName(QStringLiteral("rbOther1"));
+    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
+    btnPick1->setObjectName(QStringLiteral("btnPick1"));
+    btnRefresh1 = new QPushButton(QStringLiteral("刷新"), this);
+    btnRefresh1->setObjectName(QStringLiteral("btnRefresh1"));
+    chkSearch1 = new QCheckBox(QStringLiteral("搜索栏"), this);
+    chkSearch1->setObjectName(QStringLiteral("chkSearch1"));
+    chkSearch1->setChecked(true);
+    for (QWidget* w : {static_cast<QWidget*>(rbOrder1), static_cast<QWidget*>(rbOther1),
+                       static_cast<QWidget*>(btnPick1), static_cast<QWidget*>(btnRefresh1),
+                       static_cast<QWidget*>(chkSearch1)}) {
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    btnPick1->setAutoDefault(false);
+    btnRefresh1->setAutoDefault(false);
+
+    pnlSearch1 = new QWidget(this);
+    pnlSearch1->setObjectName(QStringLiteral("pnlSearch1"));
+    cmbItem1 = new QComboBox(pnlSearch1);
+    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
+    cmbItem1->setMinimumWidth(110);
+    edtValue1 = new TqzEdit(pnlSearch1);
+    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    edtValue1->TabOnEnter = false;
+    {
+        auto* h = new QHBoxLayout(pnlSearch1);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* item = new QLabel(QStringLiteral("搜索(&L)"), pnlSearch1);
+        item->setBuddy(cmbItem1);
+        h->addWidget(item);
+        h->addWidget(cmbItem1);
+        h->addWidget(new QLabel(QStringLiteral("值为(F3)"), pnlSearch1));
+        h->addWidget(edtValue1, 1);
+    }
+
+    TreeView1 = new TWarecataTree(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    grdWare1 = new TqzDBGrid(this);
+    grdWare1->setObjectName(QStringLiteral("grdWare1"));
+    grdOrder1 = new TqzDBGrid(this);
+    grdOrder1->setObjectName(QStringLiteral("grdOrder1"));
+    for (TqzDBGrid* g : {grdWare1, grdOrder1}) {
+        g->SetReadOnly(true);
+        g->SetMultiSelect(false);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->installEventFilter(this);
+        connect(g, &QAbstractItemView::doubleClicked, this,
+                [this] { RunGuarded([this] { PickClick(); }); });
+    }
+    pgGrids1 = new QStackedWidget(this);
+    pgGrids1->addWidget(grdWare1);
+    pgGrids1->addWidget(grdOrder1);
+    chkShowCata1 = new QCheckBox(QStringLiteral("显示货物分类"), this);
+    chkShowCata1->setObjectName(QStringLiteral("chkShowCata1"));
+    chkShowCata1->setFocusPolicy(Qt::NoFocus);
+    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
+    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
+    bar->addWidget(lblClient1);
+    bar->addWidget(rbOrder1);
+    bar->addWidget(rbOther1);
+    bar->addStretch(1);
+    bar->addWidget(btnPick1);
+    bar->addWidget(btnRefresh1);
+    bar->addWidget(chkSearch1);
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(pgGrids1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({170, 690});
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lblHint1, 1);
+    bottom->addWidget(chkShowCata1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(pnlSearch1);
+    layout->addWidget(splitter, 1);
+    layout->addLayout(bottom);
+
+    TreeView1->LoadFilterTree();
+    const bool showCata = KeyValue2 && KeyValue2->GetBool(kShowCata);
+    chkShowCata1->setChecked(showCata);
+    TreeView1->setVisible(showCata);
+
+    connect(rbOrder1, &QRadioButton::clicked, this,
+            [this] { RunGuarded([this] { SetOrderMode(true); }); });
+    connect(rbOther1, &QRadioButton::clicked, this,
+            [this] { RunGuarded([this] { SetOrderMode(false); }); });
+    connect(btnPick1, &QPushButton::clicked, this, [this] { RunGuarded([this] { PickClick(); }); });
+    connect(btnRefresh1, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { RefreshClick(); }); });
+    connect(chkSearch1, &QCheckBox::toggled, pnlSearch1, &QWidget::setVisible);
+    connect(chkShowCata1, &QCheckBox::toggled, this, [this](bool on) {
+        TreeView1->setVisible(on);
+        if (KeyValue2) {
+            RunGuarded([on] { KeyValue2->SetBool(kShowCata, on); });
+        }
+    });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this] { RunGuarded([this] { Refilter(); }); });
+    connect(edtValue1, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([this] { ValueChanged(); }); });
+    connect(cmbItem1, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_building) {
+            RunGuarded([this] { Refilter(); });
+        }
+    });
+    edtValue1->installEventFilter(this);
+
+    rbOther1->setChecked(true);
+    SetOrderMode(false);
+    resize(880, 420);
+}
+
+TSalePickerFrm::~TSalePickerFrm() {
+    TreeView1->blockSignals(true);
+    grdWare1->SetDataSet(nullptr);
+    grdOrder1->SetDataSet(nullptr);
+}
+
+bool TSalePickerFrm::OrderMode() const {
+    return pgGrids1->currentWidget() == grdOrder1;
+}
+
+TDataSet* TSalePickerFrm::Rows() const {
+    return OrderMode() ? static_cast<TDataSet*>(m_progress.get())
+                       : static_cast<TDataSet*>(m_wares.get());
+}
+
+TqzDBGrid* TSalePickerFrm::Grid() const {
+    return OrderMode() ? grdOrder1 : grdWare1;
+}
+
+void TSalePickerFrm::ShowForClient(const RClient& client) {
+    m_clientId = client.Id > 0 ? client.Id : 0;
+    m_clientName = client.Id > 0 ? client.Name : QString();
+    lblClient1->setText(m_clientName);
+    show();
+    raise();
+    activateWindow();
+    edtValue1->setFocus();
+}
+
+void TSalePickerFrm::OpenWares() {
+    if (!m_wares) {
+        m_wares = std::make_unique<TWareList>();
+        m_wares->SetOwnerWidget(this);
+        m_wares->OpenAll();
+        grdWare1->SetDataSet(m_wares.get());
+        grdWare1->SetLayoutId(101);
+        if (TqzPopupMenu* menu = grdWare1->PopupMenuQz()) {
+            menu->AddSeparator(0);
+            menu->AddMenuItem(
+                QStringLiteral("修改"), true,
+                [this] { RunGuarded([this] { m_wares->EditItem(); }); }, this);
+            menu->AddMenuItem(
+                QStringLiteral("新增"), true,
+                [this] { RunGuarded([this] { m_wares->AddItem(); }); }, this);
+        }
+    }
+}
+
+void TSalePickerFrm::QueryOrders() {
+    if (!m_progress) {
+        m_progress = std::make_unique<TOrderProgress>();
+        m_orderWhere = std::make_unique<TOrderWhere>();
+    }
+    m_progress->SetFiltered(false);
+    if (m_clientId > 0) {
+        m_orderWhere->Clear();
+        m_orderWhere->ClientIdFld->SetValue(m_clientId);
+        m_orderWhere->UnFinishedFld->SetValue(true);
+        m_progress->Calculate(*m_orderWhere);
+    } else if (m_progress->Active()) {
+        m_progress->EmptyDataSet(); // no client, no order lines
+    } else {
+        m_progress->CreateDataSet();
+    }
+    m_queriedClient = m_clientId;
+    if (grdOrder1->DataSet() != m_progress.get()) {
+        grdOrder1->SetDataSet(m_progress.get());
+        grdOrder1->SetLayoutId(255);
+    }
+    Refilter();
+}
+
+void TSalePickerFrm::SetOrderMode(bool on) {
+    if (on) {
+        rbOrder1->setChecked(true);
+        pgGrids1->setCurrentWidget(grdOrder1);
+        if (!m_progress || m_queriedClient != m_clientId) {
+            QueryOrders();
+        }
+    } else {
+        rbOther1->setChecked(true);
+        OpenWares();
+        pgGrids1->setCurrentWidget(grdWare1);
+    }
+    BuildColumns();
+    Refilter();
+}
+
+void TSalePickerFrm::BuildColumns() {
+    m_building = true;
+    cmbItem1->clear();
+    m_columns = OrderMode() ? OrderColumns() : WareColumns();
+    TDataSet* rows = Rows();
+    for (const QString& name : std::as_const(m_columns)) {
+        const TField* f = rows ? rows->FindField(name) : nullptr;
+        cmbItem1->addItem(f && !f->DisplayLabel().isEmpty()              ? f->DisplayLabel()
+                          : name == QLatin1String("Code") && OrderMode() ? QStringLiteral("订单号")
+                                                                         : name);
+    }
+    int index = -1;
+    if (KeyValue2 && KeyValue2->Exists(kSearchColumn)) {
+        index = KeyValue2->GetInt(kSearchColumn);
+        if (index < 0 || index >= int(m_columns.size())) {
+            index = 0;
+        }
+    }
+    cmbItem1->setCurrentIndex(index);
+    m_building = false;
+}
+
+void TSalePickerFrm::Refilter() {
+    TDataSet* rows = Rows();
+    if (!rows || !rows->Active()) {
+        return;
+    }
+    QStringList pieces;
+    const RTreeRec node = TreeView1->isVisible() ? TreeView1->SelectedNode() : RTreeRec();
+    const QString cataColumn =
+        OrderMode() ? QStringLiteral("WarecataCode") : QStringLiteral("CataCode");
+    if (node.Code == QLatin1String("sys-nulled")) {
+        pieces << cataColumn + QStringLiteral(" = null");
+    } else if (node.Code == QLatin1String("sys-classed")) {
+        pieces << cataColumn + QStringLiteral(" <> null");
+    } else if (!node.Code.isEmpty() && node.Code != QLatin1String("sys-all")) {
+        pieces << QStringLiteral("%1 like '%2%'").arg(cataColumn, FilterQuote(node.Code));
+    }
+    const QString text = edtValue1->text();
+    const int column = cmbItem1->currentIndex();
+    if (!text.isEmpty() && column >= 0 && column < int(m_columns.size())) {
+        pieces << QStringLiteral("%1 like '%%2%'").arg(m_columns[column], FilterQuote(text));
+    }
+    rows->SetFiltered(false);
+    if (!pieces.isEmpty()) {
+        rows->SetFilter(pieces.join(QStringLiteral(" and ")));
+        rows->SetFiltered(true);
+    }
+}
+
+void TSalePickerFrm::ValueChanged() {
+    Refilter();
+}
+
+void TSalePickerFrm::RefreshClick() {
+    if (OrderMode()) {
+        m_clientId = m_queriedClient;
+        QueryOrders();
+    } else {
+        m_wares->OpenAll();
+        Refilter();
+    }
+}
+
+void TSalePickerFrm::PickClick() {
+    TDataSet* rows = Rows();
+    if (!rows || !rows->Active() || rows->IsEmpty()) {
+        return;
+    }
+    if (OrderMode()) {
+        if (OnPickOrder) {
+            OnPickOrder(m_progress->AsData());
+        }
+    } else if (OnPick) {
+        OnPick(m_wares->Rec());
+    }
+}
+
+bool TSalePickerFrm::PreviewKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F3) {
+        chkSearch1->setChecked(true);
+        TSearchKeys(edtValue1).FocusSearch();
+        return true;
+    }
+    return TaFrm::PreviewKey(event);
+}
+
+bool TSalePickerFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        TSearchKeys keys(edtValue1);
+        TDataSet* rows = Rows();
+        if (watched == edtValue1 &&
+            keys.ValueKey(key, Grid(), rows && rows->Active() && !rows->IsEmpty())) {
+            return true;
+        }
+        // typing searches in the order grid only (the goods grid keeps its own keys); the
+        // search bar comes back for it
+        if (watched == grdOrder1 && !key->text().isEmpty()) {
+            chkSearch1->setChecked(true);
+        }
+        if ((watched == grdWare1 || watched == grdOrder1) &&
+            keys.GridKey(
+                key, [this] { RunGuarded([this] { PickClick(); }); }, watched == grdOrder1)) {
+            return true;
+        }
+    }
+    return TaFrm::eventFilter(watched, event);
+}
+
+void TSalePickerFrm::PlaceWindow(bool) {
+    // 30 pixels above the bottom of the screen
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    move(qMax(area.left(), area.left() + (area.width() - width()) / 2),
+         qMax(area.top(), area.bottom() - height() - 30));
+}
+
+void TSalePickerFrm::showEvent(QShowEvent* event) {
+    TaFrm::showEvent(event);
+    edtValue1->setFocus();
+}
+
+void TSalePickerFrm::closeEvent(QCloseEvent* event) {
+    if (KeyValue2 && cmbItem1->currentIndex() >= 0) {
+        const int index = cmbItem1->currentIndex();
+        RunGuarded([index] { KeyValue2->SetInt(kSearchColumn, index); });
+    }
+    TaFrm::closeEvent(event);
+}
