@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteRows.h"
 #include "sales/SalesOptions.h"
 #include "sales/SumBy.h"
 #include "shell/Common.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -94,6 +96,24 @@ QVector<TSaleCords::TPeriodSum> TSaleCords::SumByPeriod(const QString& key, cons
             .arg(key, month, weekday, cents, joins, Conditions(db, w));
     QVector<TPeriodSum> out;
     try {
+        if (TSqliteRows::HandleOf(db)) {
+            // the file engine's rows straight from its library: no driver variants per value
+            TSqliteRows q(db, sql, {});
+            while (q.Next()) {
+                TPeriodSum s;
+                const int t = q.Type(0);
+                if (t == SQLITE_INTEGER) {
+                    s.Key = int(q.Int(0));
+                } else if (t != SQLITE_NULL) {
+                    s.Key = q.Text(0);
+                }
+                s.Month = int(q.Int(1));
+                s.Weekday = int(q.Int(2));
+                s.Cents = q.Int(3);
+                out << s;
+            }
+            return out;
+        }
         QSqlQuery q = db.Query(sql);
         while (q.next()) {
             TPeriodSum s;

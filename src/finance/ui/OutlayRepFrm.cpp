@@ -35,10 +35,7 @@ TOutlayRepFrm::TOutlayRepFrm(QWidget* parent)
 }
 
 TOutlayRepFrm* TOutlayRepFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TOutlayRepFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TOutlayRepFrm>(owner);
 }
 
 TCustomWhere* TOutlayRepFrm::Criteria() const {

@@ -59,10 +59,7 @@ TShldinBookFrm::TShldinBookFrm(QWidget* parent)
 }
 
 TShldinBookFrm* TShldinBookFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TShldinBookFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TShldinBookFrm>(owner);
 }
 
 TShldinBookFrm* TShldinBookFrm::OpenForClient(QWidget* owner, const RClient& client,

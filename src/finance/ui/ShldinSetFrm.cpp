@@ -45,10 +45,7 @@ TShldinSetFrm::TShldinSetFrm(QWidget* parent)
 }
 
 TShldinSetFrm* TShldinSetFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TShldinSetFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TShldinSetFrm>(owner);
 }
 
 TCustomWhere* TShldinSetFrm::Criteria() const {

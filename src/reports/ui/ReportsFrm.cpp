@@ -56,7 +56,7 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     headLayout->setContentsMargins(10, 6, 10, 6);
     imgTitle1 = new QLabel(head);
     imgTitle1->setObjectName(QStringLiteral("imgTitle1"));
-    imgTitle1->setPixmap(ProgramPicture(picture, QSize(40, 40), devicePixelRatioF()));
+    imgTitle1->setPixmap(ProgramIcon(picture).pixmap(QSize(40, 40), devicePixelRatioF()));
     lblTitle1 = new QLabel(title, head);
     lblTitle1->setObjectName(QStringLiteral("lblTitle1"));
     QFont titleFont = ProgramFont(20);
@@ -74,8 +74,15 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     layCriteria1->setVerticalSpacing(4);
     topLayout->addLayout(layCriteria1);
     topLayout->addStretch(1);
+    auto* right = new QVBoxLayout();
+    right->setSpacing(4);
+    layKind1 = new QHBoxLayout();
+    layKind1->addStretch(1);
     layButtons1 = new QHBoxLayout();
-    topLayout->addLayout(layButtons1);
+    layButtons1->addStretch(1);
+    right->addLayout(layKind1);
+    right->addLayout(layButtons1);
+    topLayout->addLayout(right);
     btnFunc1 = new QPushButton(QStringLiteral("功能 ▼"), pnlTop1);
     btnFunc1->setObjectName(QStringLiteral("btnFunc1"));
     btnFunc1->setAutoDefault(false);
@@ -247,8 +254,8 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
     }
     auto* kindLabel = new QLabel(QStringLiteral("报表"), pnlTop1);
     kindLabel->setBuddy(cbxKind1);
-    layButtons1->addWidget(kindLabel);
-    layButtons1->addWidget(cbxKind1);
+    layKind1->addWidget(kindLabel);
+    layKind1->addWidget(cbxKind1);
     layButtons1->addWidget(btnFind1);
     layButtons1->addWidget(btnReset1);
     layButtons1->addWidget(chkMore1);
@@ -528,6 +535,18 @@ QCheckBox* TReportsFrm::AddCheck(const char* name, const QString& caption, const
     Bind(c, field, [c, field](TCustomWhere& w) { w.FieldByName(field)->SetValue(c->isChecked()); });
     Place(QString(), c, more);
     return c;
+}
+
+void TReportsFrm::AddPeriod() {
+    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
+    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
+}
+
+void TReportsFrm::AddParties() {
+    AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
+    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
+    AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
+             QStringLiteral("SalemanId"));
 }
 
 void TReportsFrm::SetKey(TField* field, int id) {

@@ -84,7 +84,8 @@ protected:
     void PlaceWindow(bool firstShow) override;
     // A line of criteria at the top (rows of label and control pairs).
     QGridLayout* layCriteria1;
-    // The buttons right of the criteria.
+    // Right of the criteria: the kind line above the buttons.
+    QHBoxLayout* layKind1;
     QHBoxLayout* layButtons1;
     // The elapsed time of a calculation, as the time label shows it.
     void ShowElapsed(double seconds);
@@ -157,6 +158,18 @@ protected:
                      bool more = false);
     QCheckBox* AddCheck(const char* name, const QString& caption, const QString& field,
                         bool more = false);
+    // The criteria most windows share: "时间段" / "截止" (BeginDate, EndDate) and "客户",
+    // "部门", "销售员" (ClientId, HouseId, SalemanId).
+    void AddPeriod();
+    void AddParties();
+
+    // Builds the window under the busy cursor and shows it.
+    template <class T> static T* ShowNew(QWidget* owner) {
+        TBusyCursor busy;
+        auto* w = new T(owner);
+        w->show();
+        return w;
+    }
 
     // Field helpers: a key (Null unless above 0), a text (Null when empty).
     static void SetKey(TField* field, int id);

@@ -18,12 +18,8 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("OrderReportsFrm"), QStringLiteral("销售订单报表"),
                   QStringLiteral("请选择一个报表"), QStringLiteral("orderdetail")),
       m_where(new TOrderWhere(this)) {
-    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
-    AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
-    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
-    AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
-             QStringLiteral("SalemanId"));
+    AddPeriod();
+    AddParties();
     AddPicked("edtWare1", QStringLiteral("货物"), TPick::Ware, QStringLiteral("WareId"));
     AddText("edtBillCode1", QStringLiteral("单号"), QStringLiteral("BillCode"));
     m_unfinished =
@@ -100,10 +96,7 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
 }
 
 TOrderReportsFrm* TOrderReportsFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TOrderReportsFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TOrderReportsFrm>(owner);
 }
 
 TOrderReportsFrm* TOrderReportsFrm::OpenFor(QWidget* owner, int wareId, const QString& wareText,
@@ -161,12 +154,8 @@ TOrderSumReportFrm::TOrderSumReportFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("OrderSumReportFrm"), QStringLiteral("采购订单报表"),
                   QStringLiteral("订单执行汇总表"), QStringLiteral("ordersum")),
       m_where(new TOrderWhere(this)) {
-    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
-    AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
-    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
-    AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
-             QStringLiteral("SalemanId"));
+    AddPeriod();
+    AddParties();
     AddPicked("edtWarecata1", QStringLiteral("货品类别"), TPick::WareCata,
               QStringLiteral("WarecataCode"));
     AddCheck("chkUnFinished1", QStringLiteral("未完成"), QStringLiteral("UnFinished"));
@@ -193,10 +182,7 @@ TOrderSumReportFrm::TOrderSumReportFrm(QWidget* parent)
 }
 
 TOrderSumReportFrm* TOrderSumReportFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TOrderSumReportFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TOrderSumReportFrm>(owner);
 }
 
 TCustomWhere* TOrderSumReportFrm::Criteria() const {

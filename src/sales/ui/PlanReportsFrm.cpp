@@ -27,10 +27,7 @@ TPlanReportsFrm::TPlanReportsFrm(QWidget* parent)
 }
 
 TPlanReportsFrm* TPlanReportsFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TPlanReportsFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TPlanReportsFrm>(owner);
 }
 
 TCustomWhere* TPlanReportsFrm::Criteria() const {

@@ -47,16 +47,12 @@ TProfitReportsFrm::TProfitReportsFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("ProfitReportsFrm"), QStringLiteral("销售利润汇总表"),
                   QStringLiteral("请选择汇总对象"), QStringLiteral("profit")),
       m_where(new TSaleWhere(this)) {
-    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
+    AddPeriod();
     // only the goods and category summaries take these
-    TEdit* client =
-        AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
-    m_goodsCriteria << client->parentWidget()
-                    << AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses,
-                                QStringLiteral("HouseId"))
-                    << AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
-                                QStringLiteral("SalemanId"));
+    AddParties();
+    m_goodsCriteria << findChild<TEdit*>(QStringLiteral("edtClient1"))->parentWidget()
+                    << findChild<QComboBox*>(QStringLiteral("cbxHouse1"))
+                    << findChild<QComboBox*>(QStringLiteral("cbxSaleman1"));
     btnReset1->setVisible(false);
     chkMore1->setVisible(false);
 
@@ -105,10 +101,7 @@ TProfitReportsFrm::TProfitReportsFrm(QWidget* parent)
 }
 
 TProfitReportsFrm* TProfitReportsFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TProfitReportsFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TProfitReportsFrm>(owner);
 }
 
 TCustomWhere* TProfitReportsFrm::Criteria() const {
@@ -191,7 +184,7 @@ void TProfitReportsFrm::BuildChart() {
         largest->setExploded(true);
         largest->setExplodeDistanceFactor(0.3);
     }
-    m_series->setPieSize(0.6);
+    m_series->setPieSize(0.5);
     chart->addSeries(m_series);
     if (data.LeftOut > 0) {
         lblChartNote1->setText(QStringLiteral("另有 %1 项%2为零或负数, 未画入饼图")

@@ -8,8 +8,7 @@ TQuotReportsFrm::TQuotReportsFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("QuotReportsFrm"), QStringLiteral("报价查询表"),
                   QStringLiteral("请选择一个报表"), QStringLiteral("quotdetail")),
       m_where(new TQuotWhere(this)) {
-    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
+    AddPeriod();
     AddText("edtBillCode1", QStringLiteral("单号"), QStringLiteral("BillCode"));
     AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
     AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
@@ -53,10 +52,7 @@ TQuotReportsFrm::TQuotReportsFrm(QWidget* parent)
 }
 
 TQuotReportsFrm* TQuotReportsFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TQuotReportsFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TQuotReportsFrm>(owner);
 }
 
 TCustomWhere* TQuotReportsFrm::Criteria() const {

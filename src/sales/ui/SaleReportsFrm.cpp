@@ -15,12 +15,8 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("SaleReportsFrm"), QStringLiteral("销售发货报表"),
                   QStringLiteral("请选择一个报表"), QStringLiteral("saledetail")),
       m_where(new TSaleWhere(this)) {
-    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
-    AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
-    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
-    AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
-             QStringLiteral("SalemanId"));
+    AddPeriod();
+    AddParties();
     AddPicked("edtWare1", QStringLiteral("货物"), TPick::Ware, QStringLiteral("WareId"));
     AddText("edtOrdCode1", QStringLiteral("订单号"), QStringLiteral("OrdCode"));
     AddCombo("cbxInvIf1", QStringLiteral("开票"), TList::InvoiceStates, QStringLiteral("InvIf"));
@@ -79,10 +75,7 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
 }
 
 TSaleReportsFrm* TSaleReportsFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TSaleReportsFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TSaleReportsFrm>(owner);
 }
 
 TSaleReportsFrm* TSaleReportsFrm::OpenForOrderLine(QWidget* owner, int ordlId) {

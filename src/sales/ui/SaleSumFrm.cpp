@@ -56,7 +56,7 @@ TSaleSumFrm::TSaleSumFrm(QWidget* parent)
     for (const char* p : kPeriods) {
         cbxPeriod1->addItem(QString::fromUtf8(p));
     }
-    layButtons1->insertWidget(layButtons1->indexOf(btnFind1), cbxPeriod1);
+    layKind1->addWidget(cbxPeriod1);
     connect(cbxPeriod1, &QComboBox::activated, this,
             [this] { RunGuarded([this] { ApplyPeriod(); }); });
 
@@ -70,10 +70,7 @@ TSaleSumFrm::TSaleSumFrm(QWidget* parent)
 }
 
 TSaleSumFrm* TSaleSumFrm::Open(QWidget* owner) {
-    TBusyCursor busy;
-    auto* w = new TSaleSumFrm(owner);
-    w->show();
-    return w;
+    return ShowNew<TSaleSumFrm>(owner);
 }
 
 void TSaleSumFrm::Summarise() {
@@ -105,6 +102,7 @@ void TSaleSumFrm::ApplyPeriod() {
         QList<TField*> sums;
         for (TField* f : m_view->VisibleFields()) {
             if (f->Kind() == TFieldKind::Float) {
+                f->SetDisplayFormat(QStringLiteral(",0.00"));
                 sums << f;
             }
         }
