@@ -11,11 +11,9 @@
 
 TRecordSet* RecordSet = nullptr;
 
-namespace {
-
-// A value of the file engine's current row as the field keeps it: the common cases directly,
-// anything unusual through the field's own conversion (with its error messages).
-QVariant FieldValue(const TField* field, const TSqliteRows& rows, int column) {
+// The common cases directly, anything unusual through the field's own conversion (with its
+// error messages).
+QVariant SqliteFieldValue(const TField* field, const TSqliteRows& rows, int column) {
     const int type = rows.Type(column);
     if (type == SQLITE_NULL) {
         return QVariant();
@@ -58,6 +56,8 @@ QVariant FieldValue(const TField* field, const TSqliteRows& rows, int column) {
         return field->Coerce(QVariant(rows.Text(column)));
     }
 }
+
+namespace {
 
 TFieldKind KindOf(QMetaType type) {
     switch (type.id()) {
@@ -177,7 +177,7 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromFile(const QString& sql, const TD
         QVector<QVariant> row(n);
         for (int f = 0; f < n; ++f) {
             if (columnOf[f] >= 0) {
-                row[f] = FieldValue(Fields(f), q, columnOf[f]);
+                row[f] = SqliteFieldValue(Fields(f), q, columnOf[f]);
             }
         }
         rows.append(std::move(row));

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 class EQzError;
+class TSqliteRows;
 
 // Rows read from the database by one statement. Changes made to the rows stay local: the
 // database is changed only by the explicit statements of the business objects, which then
@@ -64,3 +65,6 @@ void ShowIntegrityError(const QString& message);
 // What a read that failed tells the user: "SQL语句错误,..." with the statement and the
 // driver's text; then the operation ends silently (EAbort).
 [[noreturn]] void AbortWithSqlError(const QString& sql, const EQzError& error);
+
+// A value of the file engine's current row as the field keeps it.
+QVariant SqliteFieldValue(const TField* field, const TSqliteRows& rows, int column);

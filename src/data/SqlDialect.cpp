@@ -70,3 +70,31 @@ QString TSqlDialect::Rewrite(TEngine engine, const QString& sql) {
     }
     return out;
 }
+
+QString TSqlDialect::Cents(TEngine engine, const QString& amount) {
+    const QString a = QStringLiteral("abs(%1)*100").arg(amount);
+    if (engine == TEngine::Postgres) {
+        return QStringLiteral("cast(sign(%1)*floor(%2+0.5+greatest(%2,1)*1e-14) as bigint)")
+            .arg(amount, a);
+    }
+    return QStringLiteral("(case when %1<0 then -1 else 1 end)*cast(%2+0.5+max(%2,1)*1e-14 as "
+                          "integer)")
+        .arg(amount, a);
+}
+
+QString TSqlDialect::MonthOf(TEngine engine, const QString& column) {
+    if (engine == TEngine::Postgres) {
+        return QStringLiteral("cast(extract(month from %1) as integer)").arg(column);
+    }
+    return QStringLiteral("cast(substr(%1,6,2) as integer)").arg(column);
+}
+
+QString TSqlDialect::WeekdayOf(TEngine engine, const QString& column) {
+    if (engine == TEngine::Postgres) {
+        return QStringLiteral("cast(extract(isodow from %1) as integer)").arg(column);
+    }
+    // strftime counts from Sunday = 0
+    return QStringLiteral("(case strftime('%w',%1) when '0' then 7 else cast(strftime('%w',%1) "
+                          "as integer) end)")
+        .arg(column);
+}

@@ -4,8 +4,13 @@
 #include "sales/KindConverter.h"
 #include "sales/SalesOptions.h"
 
+#include "data/RecordSet.h"
+#include "data/SqliteRows.h"
+
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 using K = TFieldKind;
@@ -142,7 +147,7 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
                              "orderfrmdl d on m.Id=d.MastId left join ware w on w.Id=d.WareId "
                              "left join wareclass a on a.Id=w.ClassId where 1=1%1)")
                   .arg(cond);
-    QSqlQuery q = db.Query(
+    const QString sql =
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.TypeId, t.Name as TypeName, m.HouseId, "
             "h.Name as HouseName, m.ClientId, c.Name as ClientName, m.SalemanId, "
@@ -161,19 +166,44 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             "left join saletype st on st.Id=sm.TypeId where sd.OrdlId is not null%1 "
             "group by sd.OrdlId) s on s.OrdlId=d.dlId "
             "where 1=1%2")
-            .arg(restrict, cond));
+            .arg(restrict, cond);
     // the result columns fill these fields, in this order; the others are computed
     static constexpr int kFieldOf[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                          26, 27, 28, 29, 30, 31, 32, 33, 35, 36, 37, 39, 40};
-    TKindConverter convert;
     QVector<QVector<QVariant>> source;
-    while (q.next()) {
-        QVector<QVariant> row(FieldCount());
-        for (int c = 0; c < 39; ++c) {
-            row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
+    if (TSqliteRows::HandleOf(db)) {
+        // straight from the file engine's library: no driver variants per value, and each
+        // distinct date text is converted once
+        TSqliteRows q(db, sql, {});
+        QHash<QString, QVariant> dates;
+        while (q.Next()) {
+            QVector<QVariant> row(FieldCount());
+            for (int c = 0; c < 39; ++c) {
+                const TField* f = Fields(kFieldOf[c]);
+                if (f->Kind() == K::DateTime && q.Type(c) == SQLITE_TEXT) {
+                    const QString text = q.Text(c);
+                    auto it = dates.constFind(text);
+                    if (it == dates.constEnd()) {
+                        it = dates.insert(text, SqliteFieldValue(f, q, c));
+                    }
+                    row[kFieldOf[c]] = *it;
+                } else {
+                    row[kFieldOf[c]] = SqliteFieldValue(f, q, c);
+                }
+            }
+            source.append(std::move(row));
         }
-        source.append(std::move(row));
+    } else {
+        QSqlQuery q = db.Query(sql);
+        TKindConverter convert;
+        while (q.next()) {
+            QVector<QVariant> row(FieldCount());
+            for (int c = 0; c < 39; ++c) {
+                row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
+            }
+            source.append(std::move(row));
+        }
     }
     // in order and line order; sorted here, as an ORDER BY can lead the file engine's planner
     // to a nested scan of all order lines

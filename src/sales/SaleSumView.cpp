@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteRows.h"
 #include "sales/SalesOptions.h"
 #include "sales/SumBy.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -46,11 +49,7 @@ TSaleCords::TSaleCords(TDatabase* db, QObject* parent) : TQuerySet(db, parent) {
     DistCodeFld = AddField(K::WideString, QStringLiteral("DistCode"), 50, false, QString());
 }
 
-int TSaleCords::Search() {
-    TSaleWhere none;
-    TSaleWhere& w = m_where ? *m_where : none;
-    w.ApplyEdit();
-    TDatabase& db = Db();
+QString TSaleCords::Conditions(TDatabase& db, TSaleWhere& w) const {
     QString c;
     TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
     TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
@@ -75,6 +74,70 @@ int TSaleCords::Search() {
     TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
     TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
     TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
+    return c;
+}
+
+QVector<TSaleCords::TPeriodSum> TSaleCords::SumByPeriod(const QString& key, const QString& joins) {
+    TSaleWhere none;
+    TSaleWhere& w = m_where ? *m_where : none;
+    w.ApplyEdit();
+    TDatabase& db = Db();
+    const TEngine e = db.Engine();
+    const QString month = TSqlDialect::MonthOf(e, QStringLiteral("m.BizDate"));
+    const QString weekday = TSqlDialect::WeekdayOf(e, QStringLiteral("m.BizDate"));
+    // quantity × price (the discount not applied), rounded per line as the walk over the
+    // lines did
+    const QString cents = TSqlDialect::Cents(e, QStringLiteral("t.Sign*d.Qty*d.Price"));
+    const QString sql =
+        QStringLiteral("select %1 as K, %2 as M, %3 as W, sum(%4) as C from sale m "
+                       "inner join saledl d on m.Id=d.MastId inner join saletype t on "
+                       "t.Id=m.TypeId inner join ware w on w.Id=d.WareId%5 where 1=1%6 "
+                       "group by %1, %2, %3")
+            .arg(key, month, weekday, cents, joins, Conditions(db, w));
+    QVector<TPeriodSum> out;
+    try {
+        if (TSqliteRows::HandleOf(db)) {
+            // the file engine's rows straight from its library: no driver variants per value
+            TSqliteRows q(db, sql, {});
+            while (q.Next()) {
+                TPeriodSum s;
+                const int t = q.Type(0);
+                if (t == SQLITE_INTEGER) {
+                    s.Key = int(q.Int(0));
+                } else if (t != SQLITE_NULL) {
+                    s.Key = q.Text(0);
+                }
+                s.Month = int(q.Int(1));
+                s.Weekday = int(q.Int(2));
+                s.Cents = q.Int(3);
+                out << s;
+            }
+            return out;
+        }
+        QSqlQuery q = db.Query(sql);
+        while (q.next()) {
+            TPeriodSum s;
+            s.Key = IsNull(q.value(0)) ? QVariant() : q.value(0);
+            s.Month = q.value(1).toInt();
+            s.Weekday = q.value(2).toInt();
+            s.Cents = IsNull(q.value(3)) ? 0 : qint64(std::llround(q.value(3).toDouble()));
+            out << s;
+        }
+        if (q.lastError().isValid()) {
+            throw EDatabaseError(q.lastError().text(), sql);
+        }
+    } catch (const EQzError& e) {
+        AbortWithSqlError(sql, e);
+    }
+    return out;
+}
+
+int TSaleCords::Search() {
+    TSaleWhere none;
+    TSaleWhere& w = m_where ? *m_where : none;
+    w.ApplyEdit();
+    TDatabase& db = Db();
+    const QString c = Conditions(db, w);
     // The line's amount is quantity × price: the discount is not applied here. The category
     // and district codes come from the two small tables read once below: joining them to
     // every line costs the file engine more than the rest of the statement. The date comes as
@@ -236,9 +299,9 @@ void TSaleSumView::Reset() {
 }
 
 void TSaleSumView::Summarise(const QString& listSql, const QList<TField*>& listFields,
-                             TField* keyField, TField* cordsKey, TField* sortField,
-                             TField* zeroField) {
-    m_cords->Search();
+                             TField* keyField, const QString& cordsKey, const QString& joins,
+                             TField* sortField, TField* zeroField) {
+    const QVector<TSaleCords::TPeriodSum> groups = m_cords->SumByPeriod(cordsKey, joins);
     Reset();
     DisableControls();
     try {
@@ -315,29 +378,41 @@ void TSaleSumView::Summarise(const QString& listSql, const QList<TField*>& listF
             return *found;
         };
 
-        const int count = m_cords->RecordCount();
+        // whole cents add up exactly; the figures are those of adding every line rounded
+        std::vector<std::array<qint64, kPeriods>> cents(sums.size(),
+                                                        std::array<qint64, kPeriods>{});
+        const int count = int(groups.size());
         const int step = qMax(1, count / 100); // the caller's progress display, about 1 %
-        const int monthColumn = m_cords->MonthxFld->Index();
-        const int fundColumn = m_cords->FundFld->Index();
-        const int keyColumn = cordsKey->Index();
         for (int i = 0; i < count; ++i) {
-            const int r = rowOf(m_cords->ValueAt(i, keyColumn));
-            const QVariant& fund = m_cords->ValueAt(i, fundColumn);
-            const double amount = RoundDecimal(IsNull(fund) ? 0.0 : fund.toDouble(), 2);
-            auto& s = sums[size_t(r)];
+            const TSaleCords::TPeriodSum& g = groups[i];
+            const QVariant key = IsNull(g.Key) ? QVariant()
+                                 : textKey     ? QVariant(g.Key.toString())
+                                               : QVariant(g.Key.toInt());
+            const int r = rowOf(key);
+            if (cents.size() < sums.size()) {
+                cents.resize(sums.size(), std::array<qint64, kPeriods>{});
+            }
+            auto& s = cents[size_t(r)];
             auto add = [&](int period) {
-                s[size_t(period)] = RoundDecimal(s[size_t(period)] + amount, 2);
+                s[size_t(period)] += g.Cents;
                 touched[size_t(r)] |= 1u << period;
             };
-            const int month = m_cords->ValueAt(i, monthColumn).toInt();
-            if (month > 0) { // a line without a date counts in the total only
-                add(month - 1);
-                add(12 + (month - 1) / 3);
-                add(16 + m_cords->Weekday(i) - 1);
+            if (g.Month > 0) { // lines without a date count in the total only
+                add(g.Month - 1);
+                add(12 + (g.Month - 1) / 3);
+                if (g.Weekday > 0) {
+                    add(16 + g.Weekday - 1);
+                }
             }
             add(kPeriods - 1);
             if ((i + 1) % step == 0 || i + 1 == count) {
                 DoProgress(count, i + 1, QString());
+            }
+        }
+        cents.resize(sums.size(), std::array<qint64, kPeriods>{});
+        for (size_t r = 0; r < sums.size(); ++r) {
+            for (int p = 0; p < kPeriods; ++p) {
+                sums[r][size_t(p)] = double(cents[r][size_t(p)]) / 100.0;
             }
         }
         for (int r = 0; r < int(rows.size()); ++r) {
@@ -388,7 +463,7 @@ void TSaleSumClient::Calculate() {
     Summarise(
         QStringLiteral("select Id, Name, Linkman, Tel from client where 1=1%1 order by Id").arg(c),
         {ClientIdFld, ClientNameFld, ClientLinkmanFld, ClientLinktelFld}, ClientIdFld,
-        Cords()->ClientIdFld);
+        QStringLiteral("m.ClientId"));
 }
 
 TSaleSumHouse::TSaleSumHouse(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
@@ -402,7 +477,7 @@ TSaleSumHouse::TSaleSumHouse(TDatabase* db, QObject* parent) : TSaleSumView(db, 
 void TSaleSumHouse::Calculate() {
     // every department, whatever the criteria
     Summarise(QStringLiteral("select Id, Name from warehouse order by Id"),
-              {HouseIdFld, HouseNameFld}, HouseIdFld, Cords()->HouseIdFld);
+              {HouseIdFld, HouseNameFld}, HouseIdFld, QStringLiteral("m.HouseId"));
 }
 
 TSaleSumSaleman::TSaleSumSaleman(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
@@ -418,7 +493,7 @@ void TSaleSumSaleman::Calculate() {
     QString c;
     TCustomWhere::AddKey(c, QStringLiteral("Id"), Where()->SalemanIdFld);
     Summarise(QStringLiteral("select Id, Name from employee where 1=1%1 order by Id").arg(c),
-              {SalemanIdFld, SalemanNameFld}, SalemanIdFld, Cords()->SalemanIdFld);
+              {SalemanIdFld, SalemanNameFld}, SalemanIdFld, QStringLiteral("m.SalemanId"));
 }
 
 TSaleSumWare::TSaleSumWare(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
@@ -454,7 +529,7 @@ void TSaleSumWare::Calculate() {
                   .arg(c),
               {WareIdFld, WareCodeFld, WareNameFld, WarePartNoFld, WareBrandFld, WarePackageFld,
                WareUnitFld},
-              WareIdFld, Cords()->WareIdFld, WareCodeFld);
+              WareIdFld, QStringLiteral("d.WareId"), QString(), WareCodeFld);
 }
 
 TSaleSumWarecata::TSaleSumWarecata(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
@@ -474,7 +549,8 @@ void TSaleSumWarecata::Calculate() {
                   .arg(TCustomWhere::WhereClause(
                       CodePrefix(QStringLiteral("Code"), Where()->WareClassIdFld))),
               {WarecataIdFld, WarecataCodeFld, WarecataNameFld}, WarecataCodeFld,
-              Cords()->WarecataCodeFld, WarecataCodeFld, WarecataIdFld);
+              QStringLiteral("l.Code"), QStringLiteral(" left join wareclass l on l.Id=w.ClassId"),
+              WarecataCodeFld, WarecataIdFld);
 }
 
 TSaleSumDistrict::TSaleSumDistrict(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
@@ -491,6 +567,8 @@ void TSaleSumDistrict::Calculate() {
     Summarise(QStringLiteral("select Id, Code, Name from districts%1 order by Id")
                   .arg(TCustomWhere::WhereClause(
                       CodePrefix(QStringLiteral("Code"), Where()->DistCodeFld))),
-              {DistIdFld, DistCodeFld, DistNameFld}, DistCodeFld, Cords()->DistCodeFld, DistCodeFld,
-              DistIdFld);
+              {DistIdFld, DistCodeFld, DistNameFld}, DistCodeFld, QStringLiteral("i.Code"),
+              QStringLiteral(" left join client c on c.Id=m.ClientId left join districts i on "
+                             "i.Id=c.DistrictId"),
+              DistCodeFld, DistIdFld);
 }

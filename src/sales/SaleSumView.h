@@ -35,7 +35,19 @@ public:
     // The day of the week of a row's date, 1 = Monday .. 7 = Sunday; 0 without a date.
     int Weekday(int row) const;
 
+    // The same lines summed in the database by a key, month and weekday: each line's amount
+    // rounded to cents first, so the sums are exact. Month and weekday are 0 without a date.
+    struct TPeriodSum {
+        QVariant Key;
+        int Month = 0;
+        int Weekday = 0;
+        qint64 Cents = 0;
+    };
+    // key: an expression on sale m, saledl d, ware w and the tables of joins.
+    QVector<TPeriodSum> SumByPeriod(const QString& key, const QString& joins = QString());
+
 private:
+    QString Conditions(TDatabase& db, TSaleWhere& w) const;
     TSaleWhere* m_where = nullptr;
     QVector<quint8> m_weekdays; // per stored row
 };
@@ -72,12 +84,14 @@ protected:
     void DeclarePeriods();
     TDatabase& Db() const;
 
-    // The calculation shared by every member: searches the source lines, lists the rows of
-    // listSql (column i into listFields[i]; sorted by sortField when given), then adds every
-    // line to the row whose keyField equals the line's cordsKey. Unlisted keys get a row named
+    // The calculation shared by every member: sums the lines by cordsKey (an expression of
+    // the source statement, with its joins), month and weekday in the database, lists the rows
+    // of listSql (column i into listFields[i]; sorted by sortField when given), then adds every
+    // sum to the row whose keyField equals its key. Unlisted keys get a row named
     // "其他Id=<key>", with zeroField (when given) set to 0.
     void Summarise(const QString& listSql, const QList<TField*>& listFields, TField* keyField,
-                   TField* cordsKey, TField* sortField = nullptr, TField* zeroField = nullptr);
+                   const QString& cordsKey, const QString& joins = QString(),
+                   TField* sortField = nullptr, TField* zeroField = nullptr);
 
 private:
     TDatabase* m_db;

@@ -4,8 +4,16 @@
 #include "admin/OperatorsFrm.h"
 #include "admin/OptionSettingFrm.h"
 #include "admin/PasswordChangerFrm.h"
+#include "finance/ui/OutlayRepFrm.h"
+#include "finance/ui/ShldinBookFrm.h"
+#include "finance/ui/ShldinSetFrm.h"
 #include "master/Factory.h"
-#include "sales/ui/SalesWindows.h"
+#include "sales/ui/OrderReportsFrm.h"
+#include "sales/ui/PlanReportsFrm.h"
+#include "sales/ui/ProfitReportsFrm.h"
+#include "sales/ui/QuotReportsFrm.h"
+#include "sales/ui/SaleReportsFrm.h"
+#include "sales/ui/SaleSumFrm.h"
 #include "shell/ShellHooks.h"
 #include "shell/TipsFrm.h"
 
@@ -40,6 +48,25 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenShldinItemList(o); });
     RegisterOpener(QStringLiteral("miOutlayItem1"),
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
-    // sales bills
-    RegisterSalesWindows();
+    // report windows
+    RegisterOpener(QStringLiteral("QuotDetailAction1"),
+                   [](QWidget* o) { TQuotReportsFrm::Open(o); });
+    RegisterOpener(QStringLiteral("OrderDetailAction1"),
+                   [](QWidget* o) { TOrderReportsFrm::Open(o); });
+    RegisterOpener(QStringLiteral("OrderSumAction1"),
+                   [](QWidget* o) { TOrderSumReportFrm::Open(o); });
+    RegisterOpener(QStringLiteral("SaleDetailAction1"),
+                   [](QWidget* o) { TSaleReportsFrm::Open(o); });
+    RegisterOpener(QStringLiteral("SaleSumAction1"), [](QWidget* o) { TSaleSumFrm::Open(o); });
+    RegisterOpener(QStringLiteral("PlanDetailAction1"),
+                   [](QWidget* o) { TPlanReportsFrm::Open(o); });
+    RegisterOpener(QStringLiteral("miProfit1"), [](QWidget* o) { TProfitReportsFrm::Open(o); });
+    RegisterOpener(QStringLiteral("ShldinListAction1"), [](QWidget* o) { TShldinSetFrm::Open(o); });
+    RegisterOpener(QStringLiteral("ShldinBookAction1"),
+                   [](QWidget* o) { TShldinBookFrm::Open(o); });
+    TFactory::RegisterOutlayReportOpener([](QWidget* o) { TOutlayRepFrm::Open(o); });
+    RegisterOpener(QStringLiteral("OutlayFindAction1"),
+                   [](QWidget* o) { TFactory::OpenOutlayReport(o); });
+    TFactory::RegisterOrderLineDeliveriesOpener(
+        [](QWidget* o, int ordlId) { TSaleReportsFrm::OpenForOrderLine(o, ordlId); });
 }

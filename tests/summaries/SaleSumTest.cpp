@@ -257,11 +257,15 @@ private slots:
         v.OnProgress = [&](int count, int position) { calls << qMakePair(count, position); };
         v.Calculate();
         QVERIFY(!calls.isEmpty());
+        // one step per row of the grouped lines (salesman, month, weekday): at most the five
+        // delivery lines
+        const int count = calls.first().first;
+        QVERIFY(count > 0 && count <= 5);
         for (int i = 0; i < calls.size(); ++i) {
-            QCOMPARE(calls[i].first, 5); // five delivery lines
+            QCOMPARE(calls[i].first, count);
             QVERIFY(i == 0 || calls[i].second > calls[i - 1].second);
         }
-        QCOMPARE(calls.last().second, 5);
+        QCOMPARE(calls.last().second, count);
         QCOMPARE(v.RecNo(), 1);
 
         v.Reset();

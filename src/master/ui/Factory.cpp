@@ -104,6 +104,60 @@ void TFactory::OpenBill(int kind, QWidget* owner, int id) {
     (*it)(owner, id);
 }
 
+namespace {
+TFactory::TOrderLineOpener& OrderLineOpener() {
+    static TFactory::TOrderLineOpener opener;
+    return opener;
+}
+std::function<void(QWidget*)>& OutlayReportOpener() {
+    static std::function<void(QWidget*)> opener;
+    return opener;
+}
+TFactory::TSlInvOpener& SlInvOpener() {
+    static TFactory::TSlInvOpener opener;
+    return opener;
+}
+void NotProvided() {
+    ShowInfo(QStringLiteral("该功能尚未提供."));
+}
+} // namespace
+
+void TFactory::RegisterOrderLineDeliveriesOpener(TOrderLineOpener opener) {
+    OrderLineOpener() = std::move(opener);
+}
+
+void TFactory::OpenOrderLineDeliveries(QWidget* owner, int ordlId) {
+    if (OrderLineOpener()) {
+        OrderLineOpener()(owner, ordlId);
+    } else {
+        NotProvided();
+    }
+}
+
+void TFactory::RegisterOutlayReportOpener(std::function<void(QWidget*)> opener) {
+    OutlayReportOpener() = std::move(opener);
+}
+
+void TFactory::OpenOutlayReport(QWidget* owner) {
+    if (OutlayReportOpener()) {
+        OutlayReportOpener()(owner);
+    } else {
+        NotProvided();
+    }
+}
+
+void TFactory::RegisterSlInvBillForOpener(TSlInvOpener opener) {
+    SlInvOpener() = std::move(opener);
+}
+
+void TFactory::OpenSlInvBillFor(QWidget* owner, const RSlInv& bill) {
+    if (SlInvOpener()) {
+        SlInvOpener()(owner, bill);
+    } else {
+        NotProvided();
+    }
+}
+
 void TFactory::ApplyNumberFormats() {
     if (!KeyValue2) {
         return;

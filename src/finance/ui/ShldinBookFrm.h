@@ -1,0 +1,39 @@
+#pragma once
+#include "reports/ui/ReportsFrm.h"
+
+#include <QDate>
+
+class TShldinBook;
+class TShldinBookdl;
+class TQzClientDataSet;
+struct RClient;
+
+// 应收账: the client statement and the detailed statement of one client for a period.
+class TShldinBookFrm : public TReportsFrm {
+    Q_OBJECT
+public:
+    explicit TShldinBookFrm(QWidget* parent = nullptr);
+    static TShldinBookFrm* Open(QWidget* owner = nullptr);
+    // The statement of the client for the period, searched.
+    static TShldinBookFrm* OpenForClient(QWidget* owner, const RClient& client,
+                                         const QDate& beginDate, const QDate& endDate);
+
+    TEdit* edtClient1;
+    TqzDateTimePicker* dtpBegin1;
+    TqzDateTimePicker* dtpEnd1;
+
+    TShldinBook* Book() const { return m_book; }
+    TShldinBookdl* BookDl() const { return m_bookdl; }
+    // The statement of the chosen kind (null before its first choice).
+    TQzClientDataSet* Current() const;
+
+protected:
+    TCustomWhere* Criteria() const override { return nullptr; }
+
+private:
+    void Query();
+    void PrintClick(int group);
+    void OpenRowBill();
+    TShldinBook* m_book = nullptr;
+    TShldinBookdl* m_bookdl = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "finance/ui/ShldinSetFrm.h"
+
+#include "finance/ShldinFundSet.h"
+#include "finance/ui/ShldinBookFrm.h"
+#include "grid/qzCtrls.h"
+#include "grid/qzDBGrids.h"
+#include "master/Factory.h"
+#include "master/LookupCtrls.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+TShldinSetFrm::TShldinSetFrm(QWidget* parent)
+    : TReportsFrm(parent, QStringLiteral("ShldinSetFrm"), QStringLiteral("应收款汇总"),
+                  QStringLiteral("应收款汇总"), QStringLiteral("shldinlist")),
+      m_funds(new TShldinFundSet(nullptr, this)) {
+    TqzDateTimePicker* begin =
+        AddDate("dtpBegin1", QStringLiteral("期间"), QStringLiteral("BeginDate"));
+    TqzDateTimePicker* end = AddDate("dtpEnd1", QStringLiteral("至"), QStringLiteral("EndDate"));
+    const QDate today = TFactory::ServerDate();
+    for (TqzDateTimePicker* p : {begin, end}) {
+        p->SetShowCheckbox(false);
+    }
+    begin->SetAsDate(QDate(today.year(), today.month(), 1).startOfDay());
+    end->SetAsDate(today.startOfDay());
+    AddText("edtClient1", QStringLiteral("客户"), QStringLiteral("ClientKey"));
+    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("DeptId"));
+    chkMore1->setVisible(false);
+    m_funds->OnProgress = [this](int count, int position) { Progress(count, position); };
+    AddKind(
+        QStringLiteral("应收款汇总"),
+        [this] {
+            BindGrid(m_funds, 228, AmountFields());
+            AddKindEntry(QStringLiteral("打印"), [this] {
+                if (CheckResult()) {
+                    m_funds->Print(this);
+                }
+            });
+            AddKindEntry(QStringLiteral("查阅明细"), [this] { ShowBookClick(); });
+            OnDblClick = [this] { ShowBookClick(); };
+        },
+        [this] { Query(); });
+    ChooseKind(0);
+}
+
+TShldinSetFrm* TShldinSetFrm::Open(QWidget* owner) {
+    return ShowNew<TShldinSetFrm>(owner);
+}
+
+TCustomWhere* TShldinSetFrm::Criteria() const {
+    return m_funds->Where();
+}
+
+QList<TField*> TShldinSetFrm::AmountFields() const {
+    TShldinFundSet* f = m_funds;
+    return {f->PreoutFundAFld, f->PreoutFund1Fld, f->PreoutFundZFld, f->ShldinFundAFld,
+            f->ShldinFund1Fld, f->ShldinFundZFld, f->PayFundAFld,    f->PayFund1Fld,
+            f->PayFundZFld,    f->InvFundAFld,    f->InvFund1Fld,    f->InvFundZFld,
+            f->UinvFundAFld,   f->UinvFund1Fld,   f->UinvFundZFld,   f->BalanceFundFld};
+}
+
+void TShldinSetFrm::Query() {
+    lblTime1->setText(QStringLiteral("正在查询..."));
+    // no footer totals while the rows are built
+    grdMain1->SetDataSet(nullptr);
+    const double ms = m_funds->Calc();
+    Progress(0, 0);
+    BindGrid(m_funds, 228, AmountFields());
+    ShowElapsed(ms / 1000.0);
+}
+
+void TShldinSetFrm::ResetClick() {
+    findChild<TqzEdit*>(QStringLiteral("edtClient1"))->clear();
+    findChild<QComboBox*>(QStringLiteral("cbxHouse1"))->setCurrentIndex(-1);
+}
+
+void TShldinSetFrm::ShowBookClick() {
+    if (!CheckResult() || m_funds->IsEmpty()) {
+        return;
+    }
+    RClient client;
+    client.Id = m_funds->ClientIdFld->AsInteger();
+    client.Name = m_funds->ClientNameFld->AsString();
+    TShldinBookFrm::OpenForClient(parentWidget(), client,
+                                  m_funds->Where()->BeginDateFld->AsDateTime().date(),
+                                  m_funds->Where()->EndDateFld->AsDateTime().date());
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "reports/ui/ReportsFrm.h"
+
+class TShldinFundSet;
+
+// 应收款汇总: every client's receivables before, in and up to the end of a period.
+class TShldinSetFrm : public TReportsFrm {
+    Q_OBJECT
+public:
+    explicit TShldinSetFrm(QWidget* parent = nullptr);
+    static TShldinSetFrm* Open(QWidget* owner = nullptr);
+
+    TShldinFundSet* Funds() const { return m_funds; }
+    // "查阅明细": the statement of the row's client for the same period.
+    void ShowBookClick();
+    // "重置": the client text and the department only (the period always stays).
+    void ResetClick() override;
+
+protected:
+    TCustomWhere* Criteria() const override;
+
+private:
+    void Query();
+    QList<TField*> AmountFields() const;
+    TShldinFundSet* m_funds;
+};

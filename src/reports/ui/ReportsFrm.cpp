@@ -1,0 +1,559 @@
+#include "reports/ui/ReportsFrm.h"
+
+#include "data/ClientDataSet.h"
+#include "data/DataSet.h"
+#include "grid/qzCtrls.h"
+#include "grid/qzDBGrids.h"
+#include "master/Factory.h"
+#include "master/LookupCtrls.h"
+#include "master/MasterUi.h"
+#include "reports/Rep.h"
+#include "shell/AppInfo.h"
+#include "shell/Common.h"
+#include "shell/Resources.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kKindEntry = "qzKindEntry"; // the marker of a kind's menu entries
+} // namespace
+
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- TTblFrm
+
+TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, const QString& title,
+                 const QString& picture)
+    : TWinFrm(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+
+    auto* head = new QWidget(this);
+    head->setObjectName(QStringLiteral("pnlHead1"));
+    head->setAutoFillBackground(true);
+    QPalette pal = head->palette();
+    pal.setColor(QPalette::Window, QColor(236, 242, 250));
+    head->setPalette(pal);
+    auto* headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(10, 6, 10, 6);
+    imgTitle1 = new QLabel(head);
+    imgTitle1->setObjectName(QStringLiteral("imgTitle1"));
+    imgTitle1->setPixmap(ProgramIcon(picture).pixmap(QSize(40, 40), devicePixelRatioF()));
+    lblTitle1 = new QLabel(title, head);
+    lblTitle1->setObjectName(QStringLiteral("lblTitle1"));
+    QFont titleFont = ProgramFont(20);
+    titleFont.setBold(true);
+    lblTitle1->setFont(titleFont);
+    headLayout->addWidget(imgTitle1);
+    headLayout->addWidget(lblTitle1, 1);
+
+    pnlTop1 = new QWidget(this);
+    pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
+    auto* topLayout = new QHBoxLayout(pnlTop1);
+    topLayout->setContentsMargins(8, 4, 8, 4);
+    layCriteria1 = new QGridLayout();
+    layCriteria1->setHorizontalSpacing(6);
+    layCriteria1->setVerticalSpacing(4);
+    topLayout->addLayout(layCriteria1);
+    topLayout->addStretch(1);
+    auto* right = new QVBoxLayout();
+    right->setSpacing(4);
+    layKind1 = new QHBoxLayout();
+    layKind1->addStretch(1);
+    layButtons1 = new QHBoxLayout();
+    layButtons1->addStretch(1);
+    right->addLayout(layKind1);
+    right->addLayout(layButtons1);
+    topLayout->addLayout(right);
+    btnFunc1 = new QPushButton(QStringLiteral("功能 ▼"), pnlTop1);
+    btnFunc1->setObjectName(QStringLiteral("btnFunc1"));
+    btnFunc1->setAutoDefault(false);
+
+    grdMain1 = new TqzDBGrid(this);
+    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1->SetReadOnly(true);
+    grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const QList<QAction*> own = grdMain1->PopupMenuQz()->actions();
+    m_firstGridCommand = own.isEmpty() ? nullptr : own.first();
+    connect(btnFunc1, &QPushButton::clicked, this,
+            [this] { grdMain1->PopupButtonClick(btnFunc1); });
+    connect(grdMain1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && OnDblClick) {
+            RunGuarded(OnDblClick);
+        }
+    });
+
+    auto* status = new QWidget(this);
+    status->setObjectName(QStringLiteral("pnlStatus1"));
+    auto* statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(8, 2, 8, 2);
+    lblHint1 = new QLabel(status);
+    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+    lblTime1 = new QLabel(status);
+    lblTime1->setObjectName(QStringLiteral("lblTime1"));
+    pbProgress1 = new QProgressBar(status);
+    pbProgress1->setObjectName(QStringLiteral("pbProgress1"));
+    pbProgress1->setFixedWidth(260);
+    pbProgress1->setTextVisible(false);
+    pbProgress1->setVisible(false);
+    statusLayout->addWidget(lblHint1, 1);
+    statusLayout->addWidget(lblTime1);
+    statusLayout->addWidget(pbProgress1);
+
+    layResult1 = new QHBoxLayout();
+    layResult1->setContentsMargins(4, 0, 4, 0);
+    layResult1->addWidget(grdMain1, 1);
+
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(2);
+    main->addWidget(head);
+    main->addWidget(pnlTop1);
+    main->addLayout(layResult1, 1);
+    main->addWidget(status);
+    resize(1000, 640);
+}
+
+void TTblFrm::PlaceWindow(bool firstShow) {
+    if (firstShow) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TTblFrm::Progress(int count, int position) {
+    if (count == position) {
+        pbProgress1->setValue(0);
+        pbProgress1->setVisible(false);
+    } else {
+        pbProgress1->setMaximum(count);
+        pbProgress1->setValue(position);
+        pbProgress1->setVisible(true);
+    }
+    // the window stays alive while the query reads
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TTblFrm::ProgressHint(int count, int position, const QString& hint) {
+    lblHint1->setText(hint);
+    Progress(count, position);
+}
+
+void TTblFrm::ShowElapsed(double seconds) {
+    lblTime1->setText(QString::asprintf("用时 %f 秒", seconds));
+}
+
+QAction* TTblFrm::AddKindEntry(const QString& caption, std::function<void()> handler) {
+    auto* a = new QAction(caption, grdMain1->PopupMenuQz());
+    a->setProperty(kKindEntry, true);
+    connect(a, &QAction::triggered, this, [handler] { RunGuarded(handler); });
+    grdMain1->PopupMenuQz()->insertAction(m_firstGridCommand, a);
+    return a;
+}
+
+void TTblFrm::AddKindSeparator() {
+    auto* a = new QAction(grdMain1->PopupMenuQz());
+    a->setSeparator(true);
+    a->setProperty(kKindEntry, true);
+    grdMain1->PopupMenuQz()->insertAction(m_firstGridCommand, a);
+}
+
+void TTblFrm::RemoveKindEntries() {
+    for (QAction* a : KindEntries()) {
+        grdMain1->PopupMenuQz()->removeAction(a);
+        delete a;
+    }
+}
+
+QList<QAction*> TTblFrm::KindEntries() const {
+    QList<QAction*> out;
+    for (QAction* a : grdMain1->PopupMenuQz()->actions()) {
+        if (a->property(kKindEntry).toBool()) {
+            out << a;
+        }
+    }
+    return out;
+}
+
+void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect) {
+    grdMain1->SetMultiSelect(multiSelect);
+    grdMain1->SetDataSet(set);
+    grdMain1->SetLayoutId(layout);
+    for (TField* f : sums) {
+        grdMain1->SetFooterSum(f);
+    }
+}
+
+void TTblFrm::PopupAtMouse() {
+    grdMain1->PopupMenuQz()->popup(QCursor::pos());
+}
+
+bool TTblFrm::CheckResult() {
+    if (!grdMain1->CheckDataSet()) {
+        return false;
+    }
+    if (!m_results.contains(grdMain1->DataSet())) {
+        ShowInfo(QStringLiteral("系统提示: 请先打开数据再操作!"));
+        return false;
+    }
+    return true;
+}
+
+void TTblFrm::PrintResult(TDataSet* criteria, int group) {
+    if (!CheckResult()) {
+        return;
+    }
+    QList<TDataSet*> sets{grdMain1->DataSet()};
+    if (criteria) {
+        sets << criteria;
+    }
+    TProjRep::PrintDataSets(sets, group, this);
+}
+
+void TTblFrm::OpenBillOfRow(int kind, const TField* idField) {
+    if (!CheckResult() || grdMain1->DataSet()->IsEmpty()) {
+        return;
+    }
+    TFactory::OpenBill(kind, this, idField->AsInteger());
+}
+
+// ---------------------------------------------------------------- TReportsFrm
+
+TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& caption,
+                         const QString& title, const QString& picture)
+    : TTblFrm(parent, name, caption, title, picture) {
+    cbxKind1 = new QComboBox(pnlTop1);
+    cbxKind1->setObjectName(QStringLiteral("cbxKind1"));
+    cbxKind1->setMaxVisibleItems(12);
+    cbxKind1->setMinimumWidth(150);
+    btnFind1 = new QPushButton(QStringLiteral("查找"), pnlTop1);
+    btnFind1->setObjectName(QStringLiteral("btnFind1"));
+    btnReset1 = new QPushButton(QStringLiteral("重置"), pnlTop1);
+    btnReset1->setObjectName(QStringLiteral("btnReset1"));
+    chkMore1 = new QCheckBox(QStringLiteral("更多条件"), pnlTop1);
+    chkMore1->setObjectName(QStringLiteral("chkMore1"));
+    for (QPushButton* b : {btnFind1, btnReset1}) {
+        b->setAutoDefault(false);
+    }
+    auto* kindLabel = new QLabel(QStringLiteral("报表"), pnlTop1);
+    kindLabel->setBuddy(cbxKind1);
+    layKind1->addWidget(kindLabel);
+    layKind1->addWidget(cbxKind1);
+    layButtons1->addWidget(btnFind1);
+    layButtons1->addWidget(btnReset1);
+    layButtons1->addWidget(chkMore1);
+    layButtons1->addWidget(btnFunc1);
+
+    pnlMore1 = new QWidget(this);
+    pnlMore1->setObjectName(QStringLiteral("pnlMore1"));
+    m_more = new QGridLayout(pnlMore1);
+    m_more->setContentsMargins(8, 0, 8, 4);
+    m_more->setHorizontalSpacing(6);
+    m_more->setColumnStretch(40, 1);
+    pnlMore1->setVisible(false);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlMore1);
+
+    connect(cbxKind1, &QComboBox::activated, this, [this](int i) { ChooseKind(i); });
+    connect(btnFind1, &QPushButton::clicked, this, [this] { FindClick(); });
+    connect(btnReset1, &QPushButton::clicked, this, [this] { ResetClick(); });
+    connect(chkMore1, &QCheckBox::toggled, pnlMore1, &QWidget::setVisible);
+}
+
+void TReportsFrm::AddKind(const QString& name, std::function<void()> setup,
+                          std::function<void()> query) {
+    m_kinds.append({name, std::move(setup), std::move(query)});
+    cbxKind1->addItem(name);
+}
+
+void TReportsFrm::ChooseKind(int index) {
+    if (index < 0 || index >= m_kinds.size()) {
+        return;
+    }
+    if (cbxKind1->currentIndex() != index) {
+        cbxKind1->setCurrentIndex(index);
+    }
+    RemoveKindEntries();
+    OnDblClick = nullptr;
+    RunGuarded(m_kinds[index].Setup);
+}
+
+int TReportsFrm::KindIndex() const {
+    return cbxKind1->currentIndex();
+}
+
+void TReportsFrm::FindClick() {
+    const int k = KindIndex();
+    if (k < 0 || k >= m_kinds.size()) {
+        return;
+    }
+    RunGuarded([this, k] {
+        if (TCustomWhere* where = Criteria()) {
+            where->Clear();
+        }
+        FillCriteria();
+        TBusyCursor busy;
+        m_kinds[k].Query();
+        if (grdMain1->DataSet()) {
+            MarkResult(grdMain1->DataSet());
+        }
+    });
+}
+
+void TReportsFrm::ResetClick() {
+    for (QWidget* w : m_criteria) {
+        if (auto* picker = qobject_cast<TqzDateTimePicker*>(w)) {
+            picker->ClearDate();
+        } else if (auto* edit = qobject_cast<TEdit*>(w)) {
+            edit->Clear();
+        } else if (auto* text = qobject_cast<TqzEdit*>(w)) {
+            text->clear();
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setCurrentIndex(-1);
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            check->setChecked(false);
+        }
+    }
+}
+
+void TReportsFrm::Place(const QString& label, QWidget* control, bool more) {
+    QGridLayout* grid = more ? m_more : layCriteria1;
+    int& n = m_count[more ? 1 : 0];
+    // four pairs to a line
+    const int row = n / 4;
+    const int col = (n % 4) * 2;
+    if (!label.isEmpty()) {
+        auto* l = new QLabel(label, control->parentWidget());
+        l->setBuddy(control);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(l, row, col);
+    }
+    grid->addWidget(control, row, col + 1);
+    ++n;
+}
+
+void TReportsFrm::Bind(QWidget* control, const QString& field, TFill fill) {
+    m_criteria << control;
+    if (!field.isEmpty()) {
+        m_fills << [field, fill](TCustomWhere& where) {
+            if (where.FindField(field)) {
+                fill(where);
+            }
+        };
+    }
+}
+
+void TReportsFrm::FillCriteria() {
+    if (TCustomWhere* where = Criteria()) {
+        FillInto(*where);
+    }
+}
+
+void TReportsFrm::FillInto(TCustomWhere& where) const {
+    for (const TFill& fill : m_fills) {
+        fill(where);
+    }
+}
+
+TqzDateTimePicker* TReportsFrm::AddDate(const char* name, const QString& label,
+                                        const QString& field, bool more) {
+    auto* p = new TqzDateTimePicker(more ? pnlMore1 : pnlTop1);
+    p->setObjectName(QString::fromLatin1(name));
+    p->SetShowCheckbox(true);
+    p->ClearDate();
+    p->setMinimumWidth(130);
+    Bind(p, field, [p, field](TCustomWhere& w) { w.FieldByName(field)->SetValue(p->AsDate()); });
+    Place(label, p, more);
+    return p;
+}
+
+TqzEdit* TReportsFrm::AddText(const char* name, const QString& label, const QString& field,
+                              bool more) {
+    auto* e = new TqzEdit(more ? pnlMore1 : pnlTop1);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMinimumWidth(110);
+    Bind(e, field, [e, field](TCustomWhere& w) { SetText(w.FieldByName(field), e->text()); });
+    Place(label, e, more);
+    return e;
+}
+
+TComboBox* TReportsFrm::AddCombo(const char* name, const QString& label, TList list,
+                                 const QString& field, bool more) {
+    auto* c = new TComboBox(more ? pnlMore1 : pnlTop1);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setMinimumWidth(110);
+    TFill fill;
+    switch (list) {
+    case TList::Houses:
+        c->LoadHouses();
+        fill = [c, field](TCustomWhere& w) {
+            RHouse r;
+            c->GetHouse(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    case TList::Employees:
+        c->LoadEmployees();
+        fill = [c, field](TCustomWhere& w) {
+            REmployee r;
+            c->GetEmployee(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    case TList::SaleTypes:
+        c->LoadSaleTypes();
+        fill = [c, field](TCustomWhere& w) {
+            RSaleType r;
+            c->GetSaleType(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    case TList::OrderTypes:
+        c->LoadOrderTypes();
+        fill = [c, field](TCustomWhere& w) {
+            ROrderType r;
+            c->GetOrderType(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    case TList::InvoiceStates:
+        c->LoadInvoiceStates();
+        fill = [c, field](TCustomWhere& w) {
+            w.FieldByName(field)->SetValue(c->GetInvoiceState());
+        };
+        break;
+    case TList::Signs:
+        c->LoadSigns();
+        fill = [c, field](TCustomWhere& w) {
+            RSign r;
+            c->GetSign(r);
+            // nothing chosen: both directions
+            w.FieldByName(field)->SetValue(c->currentIndex() < 0 ? QVariant() : QVariant(r.Id));
+        };
+        break;
+    case TList::Items:
+        c->LoadOutlayItems();
+        fill = [c, field](TCustomWhere& w) {
+            ROutlayItem r;
+            c->GetOutlayItem(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    case TList::Banks:
+        c->LoadBanks();
+        fill = [c, field](TCustomWhere& w) {
+            RBank r;
+            c->GetBank(r);
+            SetKey(w.FieldByName(field), r.Id);
+        };
+        break;
+    }
+    c->setCurrentIndex(-1);
+    Bind(c, field, fill);
+    Place(label, c, more);
+    return c;
+}
+
+TEdit* TReportsFrm::AddPicked(const char* name, const QString& label, TPick pick,
+                              const QString& field, bool more) {
+    QWidget* panel = more ? pnlMore1 : pnlTop1;
+    auto* box = new QWidget(panel);
+    auto* lay = new QHBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(1);
+    auto* e = new TEdit(box);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setMinimumWidth(pick == TPick::Ware ? 180 : 140);
+    auto* b = new QToolButton(box);
+    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Btn"));
+    b->setText(QStringLiteral("..."));
+    lay->addWidget(e, 1);
+    lay->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [e, pick] {
+        RunGuarded([e, pick] {
+            switch (pick) {
+            case TPick::Client:
+                e->PickClient();
+                break;
+            case TPick::Ware:
+                e->PickWare();
+                break;
+            case TPick::WareCata:
+                e->PickWareCata(true);
+                break;
+            }
+        });
+    });
+    Bind(e, field, [e, pick, field](TCustomWhere& w) {
+        TField* f = w.FieldByName(field);
+        switch (pick) {
+        case TPick::Client: {
+            RClient r;
+            e->GetClient(r);
+            SetKey(f, r.Id);
+            break;
+        }
+        case TPick::Ware: {
+            RWare r;
+            e->GetWare(r);
+            SetKey(f, r.Id);
+            break;
+        }
+        case TPick::WareCata: {
+            RWareCata r;
+            e->GetWareCata(r);
+            SetText(f, r.Id > 0 ? r.Code : QString());
+            break;
+        }
+        }
+    });
+    Place(label, box, more);
+    return e;
+}
+
+QCheckBox* TReportsFrm::AddCheck(const char* name, const QString& caption, const QString& field,
+                                 bool more) {
+    auto* c = new QCheckBox(caption, more ? pnlMore1 : pnlTop1);
+    c->setObjectName(QString::fromLatin1(name));
+    Bind(c, field, [c, field](TCustomWhere& w) { w.FieldByName(field)->SetValue(c->isChecked()); });
+    Place(QString(), c, more);
+    return c;
+}
+
+void TReportsFrm::AddPeriod() {
+    AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BeginDate"));
+    AddDate("dtpEnd1", QStringLiteral("截止"), QStringLiteral("EndDate"));
+}
+
+void TReportsFrm::AddParties() {
+    AddPicked("edtClient1", QStringLiteral("客户"), TPick::Client, QStringLiteral("ClientId"));
+    AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
+    AddCombo("cbxSaleman1", QStringLiteral("销售员"), TList::Employees,
+             QStringLiteral("SalemanId"));
+}
+
+void TReportsFrm::SetKey(TField* field, int id) {
+    field->SetValue(id > 0 ? QVariant(id) : QVariant());
+}
+
+void TReportsFrm::SetText(TField* field, const QString& text) {
+    const QString t = text.trimmed();
+    field->SetValue(t.isEmpty() ? QVariant() : QVariant(t));
+}

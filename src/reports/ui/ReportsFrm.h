@@ -1,0 +1,188 @@
+#pragma once
+#include "shell/BaseFrm.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TComboBox;
+class TCustomWhere;
+class TDataSet;
+class TEdit;
+class TField;
+class TqzDBGrid;
+class TqzDateTimePicker;
+class TqzEdit;
+
+// The busy cursor for the lifetime of the object.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// The result window of the analysis lists: picture and title, an area for criteria and
+// buttons, the result grid with its popup menu, and a status panel with a progress bar.
+// Shown maximised, freed when closed. The kind in use adds its entries to the grid's menu
+// (marked, so that the next kind removes exactly them).
+class TTblFrm : public TWinFrm {
+    Q_OBJECT
+public:
+    QLabel* imgTitle1;
+    QLabel* lblTitle1;
+    QWidget* pnlTop1;        // criteria and buttons
+    QHBoxLayout* layResult1; // the grid, and what a window puts beside it
+    TqzDBGrid* grdMain1;
+    QPushButton* btnFunc1; // "功能 ▼"
+    QLabel* lblHint1;
+    QLabel* lblTime1;
+    QProgressBar* pbProgress1;
+
+    // The progress handler of the query objects: equal values reset and hide the bar,
+    // otherwise the bar shows position of count. The window repaints meanwhile.
+    void Progress(int count, int position);
+    void ProgressHint(int count, int position, const QString& hint);
+
+    // Entries of the kind in use in the grid's menu, before the grid's own commands.
+    QAction* AddKindEntry(const QString& caption, std::function<void()> handler);
+    void AddKindSeparator();
+    void RemoveKindEntries();
+    QList<QAction*> KindEntries() const;
+
+    // Binds the grid to the kind's result under its layout with footer sums on the fields.
+    void BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect = false);
+    // What a double click on a data row does (nothing when empty).
+    std::function<void()> OnDblClick;
+    // Opens the grid's menu at the mouse (the double click of some kinds).
+    void PopupAtMouse();
+
+    // True when the grid shows a result of a query; otherwise the grid's message "请先打开数据
+    // 再操作" (a computed result is an open but empty table before its first query).
+    bool CheckResult();
+    void MarkResult(const TDataSet* set) { m_results.insert(set); }
+
+    // "打印": the result as d0 and the criteria as d1 with the report group; without an open
+    // result the grid says so.
+    void PrintResult(TDataSet* criteria, int group);
+    // "调出单据": the bill of the current row in its window.
+    void OpenBillOfRow(int kind, const TField* idField);
+
+protected:
+    TTblFrm(QWidget* parent, const QString& name, const QString& caption, const QString& title,
+            const QString& picture);
+    void PlaceWindow(bool firstShow) override;
+    // A line of criteria at the top (rows of label and control pairs).
+    QGridLayout* layCriteria1;
+    // Right of the criteria: the kind line above the buttons.
+    QHBoxLayout* layKind1;
+    QHBoxLayout* layButtons1;
+    // The elapsed time of a calculation, as the time label shows it.
+    void ShowElapsed(double seconds);
+
+private:
+    QAction* m_firstGridCommand = nullptr;
+    QSet<const TDataSet*> m_results;
+};
+
+// A report window with kinds: the kind box (a set-up and a query action per kind), criteria
+// controls that "查找" copies into the criteria record and "重置" empties, a second criteria
+// panel behind "更多条件", and the grid menu behind "功能 ▼".
+class TReportsFrm : public TTblFrm {
+    Q_OBJECT
+public:
+    QComboBox* cbxKind1;
+    QPushButton* btnFind1;
+    QPushButton* btnReset1;
+    QCheckBox* chkMore1;
+    QWidget* pnlMore1;
+
+    struct TReportKind {
+        QString Name;
+        std::function<void()> Setup;
+        std::function<void()> Query;
+    };
+    void AddKind(const QString& name, std::function<void()> setup, std::function<void()> query);
+    void ChooseKind(int index);
+    int KindIndex() const;
+
+    // "查找": clear the criteria record, copy the controls into it, run the kind's query.
+    void FindClick();
+    // "重置": every criterion control empty, date pickers unchecked.
+    virtual void ResetClick();
+
+protected:
+    TReportsFrm(QWidget* parent, const QString& name, const QString& caption, const QString& title,
+                const QString& picture);
+
+    // The criteria record "查找" clears and fills (may be null).
+    virtual TCustomWhere* Criteria() const = 0;
+    // Copies every criterion control into the field it was added for; windows add their
+    // own criteria after calling it.
+    virtual void FillCriteria();
+    // The same into any criteria record (windows whose record comes with the query object).
+    void FillInto(TCustomWhere& where) const;
+
+    // Criterion controls, placed in reading order on the first panel or under "更多条件",
+    // each written into the named field of the criteria record by "查找" (when it has one).
+    TqzDateTimePicker* AddDate(const char* name, const QString& label, const QString& field,
+                               bool more = false);
+    TqzEdit* AddText(const char* name, const QString& label, const QString& field,
+                     bool more = false);
+    enum class TList {
+        Houses,
+        Employees,
+        SaleTypes,
+        OrderTypes,
+        InvoiceStates,
+        Signs,
+        Items,
+        Banks
+    };
+    // The field takes the chosen record's Id (or the invoice state / direction).
+    TComboBox* AddCombo(const char* name, const QString& label, TList list, const QString& field,
+                        bool more = false);
+    enum class TPick { Client, Ware, WareCata };
+    // Client: ClientId; goods: WareId; category: the field takes its code.
+    TEdit* AddPicked(const char* name, const QString& label, TPick pick, const QString& field,
+                     bool more = false);
+    QCheckBox* AddCheck(const char* name, const QString& caption, const QString& field,
+                        bool more = false);
+    // The criteria most windows share: "时间段" / "截止" (BeginDate, EndDate) and "客户",
+    // "部门", "销售员" (ClientId, HouseId, SalemanId).
+    void AddPeriod();
+    void AddParties();
+
+    // Builds the window under the busy cursor and shows it.
+    template <class T> static T* ShowNew(QWidget* owner) {
+        TBusyCursor busy;
+        auto* w = new T(owner);
+        w->show();
+        return w;
+    }
+
+    // Field helpers: a key (Null unless above 0), a text (Null when empty).
+    static void SetKey(TField* field, int id);
+    static void SetText(TField* field, const QString& text);
+
+    QList<TReportKind> m_kinds;
+
+private:
+    using TFill = std::function<void(TCustomWhere& where)>;
+    void Place(const QString& label, QWidget* control, bool more);
+    void Bind(QWidget* control, const QString& field, TFill fill);
+    QGridLayout* m_more = nullptr;
+    int m_count[2] = {0, 0};
+    QList<QWidget*> m_criteria;
+    QList<TFill> m_fills;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include "reports/ui/ReportsFrm.h"
+
+class QComboBox;
+class TSaleSumView;
+
+// 销售汇总: the period summaries by client, salesman, goods, category, district or
+// department, shown by month, quarter or weekday.
+class TSaleSumFrm : public TReportsFrm {
+    Q_OBJECT
+public:
+    explicit TSaleSumFrm(QWidget* parent = nullptr);
+    static TSaleSumFrm* Open(QWidget* owner = nullptr);
+
+    QComboBox* cbxPeriod1;
+
+    // One object of the summary: its name, how its view is made, its grid layouts and report
+    // groups for month, quarter and week.
+    struct TRepItem {
+        QString Name;
+        std::function<TSaleSumView*(QObject* parent)> Make;
+        int Layouts[3];
+        int Groups[3];
+    };
+    static const QList<TRepItem>& Items();
+
+    TSaleSumView* View() const { return m_view; }
+    // Shows the chosen period's columns of the open summary, its layout and the caption.
+    void ApplyPeriod();
+    void PrintClick();
+
+protected:
+    TCustomWhere* Criteria() const override { return nullptr; }
+
+private:
+    void Summarise();
+    TSaleSumView* m_view = nullptr;
+    int m_viewItem = -1;
+    int m_boundLayout = 0;
+};

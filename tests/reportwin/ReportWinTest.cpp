@@ -1,0 +1,466 @@
+#include "../master/MasterFixture.h"
+#include "TestRegistry.h"
+#include "finance/ShldinBook.h"
+#include "finance/ShldinFundSet.h"
+#include "finance/SlInvBill.h"
+#include "finance/ui/OutlayRepFrm.h"
+#include "finance/ui/ShldinBookFrm.h"
+#include "finance/ui/ShldinSetFrm.h"
+#include "grid/qzCtrls.h"
+#include "grid/qzDBGrids.h"
+#include "master/Factory.h"
+#include "master/LookupCtrls.h"
+#include "sales/OrderProgress.h"
+#include "sales/PlanWhere.h"
+#include "sales/SaleDetails.h"
+#include "sales/SaleSumView.h"
+#include "sales/SumBy.h"
+#include "sales/ui/OrderReportsFrm.h"
+#include "sales/ui/PlanReportsFrm.h"
+#include "sales/ui/ProfitReportsFrm.h"
+#include "sales/ui/QuotReportsFrm.h"
+#include "sales/ui/SaleReportsFrm.h"
+#include "sales/ui/SaleSumFrm.h"
+#include "shell/ShellHooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
+
+namespace {
+
+// The world of the report windows, all in the current month so that the default periods
+// see it:
+//   deliveries 1 (client 1, salesman 1: lines 1 W001 10×2, 2 W002 5×4, line 1 on order
+//   line 1), 2 (client 2, salesman 2: line 3 W001 3×100), 3 (client 1, salesman 1: line 4
+//   W001 1×60, already invoiced); a receipt of 15 from client 1; order 1 (client 1: lines
+//   1 W001 10, 2 W002 5, 3 W001 2); an expense of 50 booked to salesman 3, who sold nothing.
+class TReportWorld : public TMasterWorld {
+public:
+    QDate First;
+
+    void AddDocuments() {
+        const QDate today = TFactory::ServerDate();
+        First = QDate(today.year(), today.month(), 1);
+        const QDateTime at = First.startOfDay();
+        TDatabase& db = Db();
+        db.Execute(QStringLiteral("insert into ware(Id,Code,Name,LookId,PartNo) values "
+                                  "(1,'W001','螺丝','LS','M3'),(2,'W002','螺母','LM','M4')"));
+        db.Execute(QStringLiteral(
+            "insert into client(Id,Name,LookId,Tel) values (1,'宁波东海电子','NBDH','0574-1'),"
+            "(2,'杭州西湖五金','HZXH','0571-2')"));
+        db.Execute(QStringLiteral("insert into warehouse(Id,Name) values (1,'销售一部')"));
+        db.Execute(QStringLiteral(
+            "insert into employee(Id,Name) values (1,'张三'),(2,'李四'),(3,'王五')"));
+        const QString sale = QStringLiteral(
+            "insert into sale(Id,Code,BizDate,ClientId,SalemanId,HouseId,TypeId,TotalFund,"
+            "Billman,BillTime) values (:Id,:Code,:D,:C,:S,1,1,:T,'sa',:D)");
+        const QList<QList<QVariant>> sales = {{1, 1, 1, 40.0}, {2, 2, 2, 300.0}, {3, 1, 1, 60.0}};
+        for (const auto& s : sales) {
+            db.Execute(sale, {DBParam("Id", s[0]), DBParam("Code", "CG" + s[0].toString()),
+                              DBParam("D", at), DBParam("C", s[1]), DBParam("S", s[2]),
+                              DBParam("T", s[3])});
+        }
+        const QString line = QStringLiteral(
+            "insert into saledl(dlId,MastId,WareId,UnitRate,Qty,Price,Discount,Fund,OrdlId) "
+            "values (:dl,:m,:w,1,:q,:p,1,:f,:o)");
+        const QList<QList<QVariant>> lines = {{1, 1, 1, 10.0, 2.0, 1},
+                                              {2, 1, 2, 5.0, 4.0, QVariant()},
+                                              {3, 2, 1, 3.0, 100.0, QVariant()},
+                                              {4, 3, 1, 1.0, 60.0, QVariant()}};
+        for (const auto& l : lines) {
+            db.Execute(line, {DBParam("dl", l[0]), DBParam("m", l[1]), DBParam("w", l[2]),
+                              DBParam("q", l[3]), DBParam("p", l[4]),
+                              DBParam("f", l[3].toDouble() * l[4].toDouble()), DBParam("o", l[5])});
+        }
+        db.Execute(QStringLiteral("insert into slinvfrm(Id,Code,InvNo,InvDate,ClientId,TotalFund,"
+                                  "Billman) values (1,'IV1','N1',:D,1,60,'sa')"),
+                   {DBParam("D", at)});
+        db.Execute(QStringLiteral(
+            "insert into slinvfrmdl(dlId,MastId,SaledlId,dlNote) values (1,1,4,'')"));
+        db.Execute(QStringLiteral("insert into receipt(Id,Code,BizDate,ClientId,Prefund,"
+                                  "OtherFund,PayFund,DisFund,Sign,DeptId,Billman,BillTime) "
+                                  "values (1,'FK1',:D,1,0,0,15,0,1,1,'sa',:D)"),
+                   {DBParam("D", at)});
+        db.Execute(QStringLiteral("insert into orderfrm(Id,Code,BizDate,ClientId,SalemanId,"
+                                  "HouseId,TypeId,TotalFund,Billman,BillTime) values "
+                                  "(1,'DD1',:D,1,1,1,1,0,'sa',:D)"),
+                   {DBParam("D", at)});
+        db.Execute(QStringLiteral(
+            "insert into orderfrmdl(dlId,MastId,WareId,UnitRate,Qty,Price,Discount,Fund) values "
+            "(1,1,1,1,10,2,1,20),(2,1,2,1,5,4,1,20),(3,1,1,1,2,2,1,4)"));
+        db.Execute(QStringLiteral("insert into outlay(Id,Code,BizDate,Sign,Fund,SalemanId) "
+                                  "values (1,'FY1',:D,1,50,3)"),
+                   {DBParam("D", at)});
+    }
+};
+
+QStringList Captions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions) {
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    return out;
+}
+
+QAction* Entry(TTblFrm& w, const QString& caption) {
+    for (QAction* a : w.KindEntries()) {
+        if (a->text() == caption) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+// The position of the row whose field has the value, -1 when none has.
+int RowOf(const TDataSet& set, const QString& field, const QVariant& value) {
+    const int c = set.FieldByName(field)->Index();
+    for (int r = 0; r < set.RecordCount(); ++r) {
+        if (set.ValueAt(r, c) == value) {
+            return r;
+        }
+    }
+    return -1;
+}
+
+template <class T> T* NewestWindow() {
+    T* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* t = qobject_cast<T*>(w)) {
+            found = t;
+        }
+    }
+    return found;
+}
+
+void CloseReportWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        windows << w;
+    }
+    // a window goes with its owner
+    for (const QPointer<QWidget>& w : windows) {
+        if (w && qobject_cast<TTblFrm*>(w.data())) {
+            delete w.data();
+        }
+    }
+}
+
+} // namespace
+
+class ReportWinTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { CloseReportWindows(); }
+
+    // Switching kinds back and forth leaves the entries of the chosen kind once, before the
+    // grid's own commands.
+    void kindEntriesAreReplaced() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        TSaleReportsFrm sales;
+        const QStringList details{"打印", "调出单据", "-", "生成发票单", "查看发票信息"};
+        QCOMPARE(Captions(sales.KindEntries()), details);
+        sales.ChooseKind(2);
+        sales.ChooseKind(1);
+        QCOMPARE(Captions(sales.KindEntries()), QStringList({"打印", "调出单据"}));
+        sales.ChooseKind(0);
+        QCOMPARE(Captions(sales.KindEntries()), details);
+        const QStringList menu = Captions(sales.grdMain1->PopupMenuQz()->actions());
+        QCOMPARE(menu.count("打印"), 1);
+        QCOMPARE(menu.mid(0, details.size()), details);
+        QVERIFY(menu.size() > details.size()); // the grid's own commands stay
+
+        TOrderReportsFrm orders;
+        orders.ChooseKind(1);
+        orders.ChooseKind(0);
+        QCOMPARE(Captions(orders.KindEntries()),
+                 QStringList({"打印", "调出单据", "查看发货记录", "-", "订单中止/取消"}));
+    }
+
+    void printBeforeSearch_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("entry");
+        for (const char* n : {"sales", "orders", "ordersum", "quotations", "profit", "outlays",
+                              "statement", "receivables"}) {
+            QTest::newRow(n) << n << (QString(n) == "outlays" ? "打印..." : "打印");
+        }
+    }
+    void printBeforeSearch() {
+        QFETCH(QString, window);
+        QFETCH(QString, entry);
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        TPromptGuard prompt;
+        std::unique_ptr<TTblFrm> frm;
+        if (window == "sales") {
+            frm.reset(new TSaleReportsFrm);
+        } else if (window == "orders") {
+            frm.reset(new TOrderReportsFrm);
+        } else if (window == "ordersum") {
+            frm.reset(new TOrderSumReportFrm);
+        } else if (window == "quotations") {
+            frm.reset(new TQuotReportsFrm);
+        } else if (window == "profit") {
+            frm.reset(new TProfitReportsFrm);
+        } else if (window == "outlays") {
+            frm.reset(new TOutlayRepFrm);
+        } else if (window == "statement") {
+            frm.reset(new TShldinBookFrm);
+        } else {
+            frm.reset(new TShldinSetFrm);
+        }
+        QAction* print = Entry(*frm, entry);
+        QVERIFY(print);
+        print->trigger();
+        QCOMPARE(prompt->Texts().size(), 1);
+        QCOMPARE(prompt->LastText().trimmed(), QString("系统提示: 请先打开数据再操作!"));
+    }
+
+    // 生成发票单: the checks in their order, then an unsaved invoice of the rows left.
+    void invoiceFromDetails() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        QList<RSlInv> opened;
+        TFactory::RegisterSlInvBillForOpener(
+            [&opened](QWidget*, const RSlInv& bill) { opened << bill; });
+        TPromptGuard prompt;
+        TSaleReportsFrm frm;
+        frm.FindClick();
+        TSaleDetails* d = frm.Details();
+        QCOMPARE(d->RecordCount(), 4);
+        const auto row = [d](int dlId) { return RowOf(*d, "dlId", dlId); };
+        const auto select = [&frm](const QList<int>& rows) {
+            frm.grdMain1->ClearRowSelection();
+            for (int r : rows) {
+                frm.grdMain1->SelectRow(r, true);
+            }
+        };
+
+        select({});
+        frm.MakeInvoiceClick();
+        QCOMPARE(prompt->LastText(),
+                 QString("\r\n发现您没有选择任何记录, 请选择相关记录再操作.\t"));
+
+        select({row(1), row(3)}); // two clients
+        frm.MakeInvoiceClick();
+        QCOMPARE(prompt->LastText(), QString("\r\n发现您选择的记录不是同一个供货商, 请重新选择\t"));
+        QVERIFY(opened.isEmpty());
+
+        select({row(2)});
+        prompt->Answer(false); // one row: "取消" chooses more rows
+        frm.MakeInvoiceClick();
+        QVERIFY(prompt->LastText().contains("发现您只选择了一条记录"));
+        QVERIFY(opened.isEmpty());
+
+        select({row(4)});
+        prompt->Answer(true);
+        frm.MakeInvoiceClick();
+        QCOMPARE(prompt->LastText(),
+                 QString("\r\n发现全部的1条记录均已生成或不需要生成发票, 请重新选择\t"));
+        QVERIFY(opened.isEmpty());
+
+        // chosen bottom up, partly invoiced: the invoiced row is dropped and said so
+        prompt->Clear();
+        select({row(4), row(2), row(1)});
+        frm.MakeInvoiceClick();
+        QCOMPARE(prompt->Texts(),
+                 QStringList({"\r\n发现有 1 条记录已经或不需要生成发票, 我们已将其消除\t"}));
+        QCOMPARE(opened.size(), 1);
+        const RSlInv& bill = opened.first();
+        QCOMPARE(bill.Id, 0); // unsaved
+        QCOMPARE(bill.ClientId, 1);
+        QList<int> saledl;
+        for (const RSlInvdl& l : bill.Lines) {
+            saledl << l.SaledlId;
+        }
+        QList<int> listOrder{1, 2};
+        std::sort(listOrder.begin(), listOrder.end(),
+                  [&row](int a, int b) { return row(a) < row(b); });
+        QCOMPARE(saledl, listOrder);
+        QCOMPARE(w.Db().ScalarValue("select count(*) from slinvfrm").toInt(), 1);
+        TFactory::RegisterSlInvBillForOpener(nullptr);
+
+        // without an invoice window the function says it is not there
+        select({row(1), row(2)});
+        prompt->Clear();
+        frm.MakeInvoiceClick();
+        QCOMPARE(prompt->LastText().trimmed(), QString("该功能尚未提供."));
+    }
+
+    // Month → quarter without a new 汇总: the quarter columns of the same figures, and the
+    // caption follows.
+    void saleSumPeriods() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TSaleSumFrm frm;
+        frm.ChooseKind(0); // 客户
+        frm.cbxPeriod1->setCurrentIndex(0);
+        frm.FindClick();
+        TSaleSumView* view = frm.View();
+        QVERIFY(view);
+        QCOMPARE(frm.windowTitle(), QString("客户月度汇总表"));
+        const int month = w.First.month();
+        const TField* monthFld = view->MonthFld(month);
+        const TField* quarterFld = view->QuarterFld((month - 1) / 3 + 1);
+        QVERIFY(frm.grdMain1->FindColumn(monthFld) >= 0);
+        QVERIFY(frm.grdMain1->FindColumn(quarterFld) < 0);
+        const int r = RowOf(*view, "ClientId", 1);
+        QCOMPARE(view->ValueAt(r, monthFld->Index()).toDouble(), 100.0);
+
+        frm.cbxPeriod1->setCurrentIndex(1);
+        emit frm.cbxPeriod1->activated(1);
+        QCOMPARE(frm.View(), view); // no new calculation
+        QCOMPARE(frm.windowTitle(), QString("客户季度汇总表"));
+        QVERIFY(frm.grdMain1->FindColumn(quarterFld) >= 0);
+        QVERIFY(frm.grdMain1->FindColumn(monthFld) < 0);
+        QVERIFY(frm.grdMain1->FindColumn(view->TotFundFld) >= 0);
+        QCOMPARE(view->ValueAt(r, quarterFld->Index()).toDouble(), 100.0);
+        QCOMPARE(view->ValueAt(RowOf(*view, "ClientId", 2), quarterFld->Index()).toDouble(), 300.0);
+    }
+
+    // 订单中止/取消 without a selection acts on the current row only; the refused right ends
+    // it silently.
+    void terminateCurrentRow() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TPromptGuard prompt;
+        TOrderReportsFrm frm;
+        frm.FindClick();
+        TOrderProgress* p = frm.Progress();
+        QCOMPARE(p->RecordCount(), 3);
+        const int r = RowOf(*p, "OrderdlId", 2);
+        p->SetRecNo(r + 1);
+        frm.grdMain1->ClearRowSelection();
+        QAction* terminate = Entry(frm, "订单中止/取消");
+        w.LogInWith({53});
+        terminate->trigger();
+        QCOMPARE(w.Db().ScalarValue("select count(*) from ordercom").toInt(), 0);
+        QCOMPARE(prompt->Texts().size(), 1); // the refusal
+        prompt->Clear();
+        w.LogInAsSa();
+        frm.grdMain1->ClearRowSelection();
+        terminate->trigger();
+        QCOMPARE(w.Db().ScalarValue("select OrdlId from ordercom").toInt(), 2);
+        QCOMPARE(p->ValueAt(r, p->ComFlagFld->Index()).toString(), QString("中止"));
+        QCOMPARE(p->ValueAt(RowOf(*p, "OrderdlId", 3), p->ComFlagFld->Index()).toString(),
+                 QString());
+        QVERIFY(prompt->Texts().isEmpty());
+
+        // 查看发货记录: the delivery lines of the current order line
+        p->SetRecNo(RowOf(*p, "OrderdlId", 1) + 1);
+        TFactory::RegisterOrderLineDeliveriesOpener(
+            [](QWidget* o, int id) { TSaleReportsFrm::OpenForOrderLine(o, id); });
+        Entry(frm, "查看发货记录")->trigger();
+        TSaleReportsFrm* sales = NewestWindow<TSaleReportsFrm>();
+        QVERIFY(sales);
+        QCOMPARE(sales->Details()->RecordCount(), 1);
+        QCOMPARE(sales->Details()->dlIdFld->AsInteger(), 1);
+    }
+
+    // The receivable summary on its default period, and its statement for a row's client:
+    // the same period, and the statement ends on the summary's balance.
+    void receivablesAndStatement() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TShldinSetFrm frm;
+        const QDate today = TFactory::ServerDate();
+        auto* begin = frm.findChild<TqzDateTimePicker*>("dtpBegin1");
+        auto* end = frm.findChild<TqzDateTimePicker*>("dtpEnd1");
+        QCOMPARE(begin->date(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(end->date(), today);
+        frm.FindClick();
+        TShldinFundSet* f = frm.Funds();
+        QVERIFY(f->Locate("ClientId", 1));
+        QCOMPARE(f->BalanceFundFld->AsFloat(), 85.0); // 40 + 60 − 15
+        QVERIFY(frm.lblTime1->text().startsWith("用时 "));
+        Entry(frm, "查阅明细")->trigger();
+        TShldinBookFrm* book = NewestWindow<TShldinBookFrm>();
+        QVERIFY(book);
+        QCOMPARE(book->edtClient1->text(), QString("宁波东海电子"));
+        QCOMPARE(book->dtpBegin1->date(), begin->date());
+        QCOMPARE(book->dtpEnd1->date(), end->date());
+        TQzClientDataSet* s = book->Current();
+        QVERIFY(s && s->RecordCount() > 1);
+        s->Last();
+        QCOMPARE(s->FieldByName("BalanceFund")->AsFloat(), f->BalanceFundFld->AsFloat());
+        QVERIFY(book->lblTime1->text().startsWith("用时 "));
+    }
+
+    // The pie: positive values only, largest first and pulled out, percentages in the labels;
+    // rows left out are said in the corner.
+    void profitPie() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TProfitReportsFrm frm;
+        frm.ChooseKind(0); // 销售员
+        frm.FindClick();
+        frm.SetFieldIndex(1); // 销售金额
+        QPieSeries* s = frm.Series();
+        QVERIFY(s);
+        QStringList labels;
+        QList<double> values;
+        for (QPieSlice* slice : s->slices()) {
+            labels << slice->label();
+            values << slice->value();
+        }
+        QCOMPARE(labels, QStringList({"李四 75.0%", "张三 25.0%"}));
+        QCOMPARE(values, QList<double>({300.0, 100.0}));
+        QVERIFY(s->slices()[0]->isExploded());
+        QCOMPARE(s->slices()[0]->explodeDistanceFactor(), 0.3);
+        QVERIFY(!s->slices()[1]->isExploded());
+        QVERIFY(!frm.lblChartNote1->isHidden());
+        QVERIFY(frm.lblChartNote1->text().contains("另有 1 项"));
+
+        // 利润: no commission rates, so nothing is positive (王五's expense is a loss)
+        frm.SetFieldIndex(5);
+        QVERIFY(frm.Series()->slices().isEmpty());
+        QVERIFY(frm.lblChartNote1->text().contains("3"));
+        frm.ChooseKind(2); // 客户
+        QCOMPARE(frm.FieldIndex(), 5);
+        frm.FindClick();
+        QCOMPARE(frm.Series()->slices().first()->label().section(' ', 0, 0),
+                 QString("杭州西湖五金"));
+    }
+
+    // The report menu items open their windows; 销售计划 does nothing, 计划进度表 opens the plan
+    // window whose 查找 only takes the criteria.
+    void menuOpeners() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        RegisterProgramOpeners();
+        const QList<QPair<QString, QString>> cases = {
+            {"QuotDetailAction1", "QuotReportsFrm"},  {"OrderDetailAction1", "OrderReportsFrm"},
+            {"OrderSumAction1", "OrderSumReportFrm"}, {"SaleDetailAction1", "SaleReportsFrm"},
+            {"SaleSumAction1", "SaleSumFrm"},         {"ShldinListAction1", "ShldinSetFrm"},
+            {"ShldinBookAction1", "ShldinBookFrm"},   {"OutlayFindAction1", "OutlayRepFrm"},
+            {"PlanDetailAction1", "PlanReportsFrm"},  {"miProfit1", "ProfitReportsFrm"}};
+        for (const auto& c : cases) {
+            RunOpener(c.first, nullptr);
+            TTblFrm* frm = NewestWindow<TTblFrm>();
+            QVERIFY2(frm && frm->objectName() == c.second, qPrintable(c.first));
+            delete frm;
+        }
+        QVERIFY(!HasOpener("SalePlanAction1"));
+
+        TPlanReportsFrm plan;
+        plan.findChild<TqzEdit*>("edtBatchNo1")->setText("B7");
+        plan.FindClick();
+        QCOMPARE(plan.Where()->BatchNoFld->AsString(), QString("B7"));
+        QVERIFY(!plan.grdMain1->DataSet());
+        plan.ResetClick();
+        QVERIFY(plan.findChild<TqzEdit*>("edtBatchNo1")->text().isEmpty());
+    }
+};
+
+QZ_REGISTER_TEST(ReportWinTest)
+#include "ReportWinTest.moc"
