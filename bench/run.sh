@@ -32,10 +32,10 @@ if [ ! -f "$QZ_BUILD/CMakeCache.txt" ]; then
     cmake -S "$QZ_ROOT" -B "$QZ_BUILD" -G Ninja >&2
 fi
 qz_log "building the benchmarks"
-cmake --build "$QZ_BUILD" -j"$(nproc)" --target qzsale-cli bench_data bench_sales bench_grid bench_report bench_summaries bench_finance bench_reportwin >&2
+cmake --build "$QZ_BUILD" -j"$(nproc)" --target qzsale-cli bench_data bench_sales bench_grid bench_report bench_summaries bench_finance bench_backup bench_salewin bench_reportwin >&2
 
 cli="$QZ_BUILD/qzsale-cli"
-benches=("$QZ_BUILD/bench/bench_data" "$QZ_BUILD/bench/bench_sales" "$QZ_BUILD/bench/bench_grid" "$QZ_BUILD/bench/bench_report" "$QZ_BUILD/bench/bench_summaries" "$QZ_BUILD/bench/bench_finance" "$QZ_BUILD/bench/bench_reportwin")
+benches=("$QZ_BUILD/bench/bench_data" "$QZ_BUILD/bench/bench_sales" "$QZ_BUILD/bench/bench_grid" "$QZ_BUILD/bench/bench_report" "$QZ_BUILD/bench/bench_summaries" "$QZ_BUILD/bench/bench_finance" "$QZ_BUILD/bench/bench_backup" "$QZ_BUILD/bench/bench_salewin" "$QZ_BUILD/bench/bench_reportwin")
 
 run_benches() { # engine, then environment assignments
     local e="$1"

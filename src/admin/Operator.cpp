@@ -4,8 +4,8 @@
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 TOperator* Operator = nullptr;
 

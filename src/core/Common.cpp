@@ -1,8 +1,8 @@
 #include "core/Common.h"
 
 #include "data/DataSet.h"
-#include "shell/Errors.h"
-#include "shell/Prompt.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "data/Database.h"
 #include "data/FilterExpr.h"
 #include "data/NumberText.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "data/DataSet.h"
 #include "data/NumberText.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 QList<int> TImportMap::PresetColumns(const QList<TField*>& targets, const QStringList& columns) {
     QList<int> out;

@@ -2,7 +2,7 @@
 
 #include "grid/SheetLimits.h"
 #include "grid/XlsxReader.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QFile>

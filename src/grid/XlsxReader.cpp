@@ -1,7 +1,7 @@
 #include "grid/XlsxReader.h"
 
 #include "grid/SheetLimits.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QFile>

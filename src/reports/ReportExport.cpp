@@ -3,9 +3,9 @@
 #include "core/AppInfo.h"
 #include "core/Errors.h"
 #include "grid/DataExport.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <QBitArray>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 #include "core/Common.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "reports/Barcode.h"
 #include "reports/ReportExpr.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "sales/SalesOptions.h"
 
 #include "admin/Settings.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/DBConfig.h"
 #include "data/Database.h"
-#include "shell/Common.h"
+#include "core/Common.h"
 #include "shell/DBConfigFrm.h"
 
 #include <QApplication>

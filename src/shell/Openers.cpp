@@ -1,19 +1,27 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
-#include "admin/CompanyInfoFrm.h"
-#include "admin/OperatorsFrm.h"
-#include "admin/OptionSettingFrm.h"
-#include "admin/PasswordChangerFrm.h"
+#include "admin/ui/BackupFrm.h"
+#include "admin/ui/ClearDataFrm.h"
+#include "admin/ui/CompanyInfoFrm.h"
+#include "admin/ui/DBUpgradeFrm.h"
+#include "admin/ui/ToolsFrm.h"
+#include "admin/ui/OperatorsFrm.h"
+#include "admin/ui/OptionSettingFrm.h"
+#include "admin/ui/PasswordChangerFrm.h"
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
-#include "master/Factory.h"
+#include "master/ui/Factory.h"
 #include "sales/ui/OrderReportsFrm.h"
 #include "sales/ui/PlanReportsFrm.h"
 #include "sales/ui/ProfitReportsFrm.h"
 #include "sales/ui/QuotReportsFrm.h"
 #include "sales/ui/SaleReportsFrm.h"
 #include "sales/ui/SaleSumFrm.h"
+#include "sales/ui/SalesWindows.h"
+#include "shell/AboutFrm.h"
+#include "shell/BuggerFrm.h"
+#include "shell/FeedbackFrm.h"
 #include "shell/ShellHooks.h"
 #include "shell/TipsFrm.h"
 
@@ -48,6 +56,8 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenShldinItemList(o); });
     RegisterOpener(QStringLiteral("miOutlayItem1"),
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
+    // sales bills
+    RegisterSalesWindows();
     // report windows
     RegisterOpener(QStringLiteral("QuotDetailAction1"),
                    [](QWidget* o) { TQuotReportsFrm::Open(o); });

@@ -94,7 +94,7 @@ bool TStartup::EditConnection(QWidget* owner) {
     return ShowConfigDialog ? ShowConfigDialog(dialog) : ExecModal(dialog) == QDialog::Accepted;
 }
 
-void TStartup::HandleError(const QString& message) {
+void TStartup::HandleError(const QString& message, const QString& className) {
     if (ConfirmYesNo(QStringLiteral("\r\n非常抱歉,系统遇到如下异常:\r\n\r\n") + message +
                      QStringLiteral("\r\n\r\n请参考相关异常说明,如果有必要点击\"是\"将此问题发送到"
                                     "我们的网站上!"))) {

@@ -6,12 +6,12 @@
 #include "admin/ui/Login.h"
 #include "admin/ui/OperatorEditorFrm.h"
 #include "admin/OperatorSet.h"
-#include "admin/OperatorsFrm.h"
-#include "admin/PasswordChangerFrm.h"
+#include "admin/ui/OperatorsFrm.h"
+#include "admin/ui/PasswordChangerFrm.h"
 #include "admin/PasswordHash.h"
-#include "grid/qzCtrls.h"
-#include "shell/AppInfo.h"
-#include "shell/Errors.h"
+#include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #include "data/NumberText.h"
 #include "TestRegistry.h"
 #include "data/ClientDataSet.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QTest>
 #include <limits>

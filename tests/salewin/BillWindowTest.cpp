@@ -1,8 +1,8 @@
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "grid/qzCtrls.h"
-#include "master/PickerFrm.h"
+#include "grid/ui/qzCtrls.h"
+#include "master/ui/PickerFrm.h"
 #include "sales/OrderProgress.h"
 #include "sales/SalePriceSet.h"
 #include "sales/SaledlSet.h"
@@ -12,7 +12,7 @@
 #include "sales/ui/SaleFinders.h"
 #include "sales/ui/SalePickerFrm.h"
 #include "sales/ui/SlPricePickFrm.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "grid/SheetLimits.h"
 #include "grid/SheetReader.h"
 #include "grid/XlsxReader.h"
-#include "shell/Errors.h"
+#include "core/Errors.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -122,6 +122,7 @@ void TLoginFrm::OkBtn1Click() {
     TOperator probe;
     probe.LoadOperator(loginId);
     if (!probe.Authenticate(edtPassword1->text())) {
+        lblError1->setText(QStringLiteral("用户名或密码不正确"));
         edtPassword1->setFocus();
         edtPassword1->selectAll();
         return;

@@ -1,10 +1,10 @@
 #include "finance/ui/ShldinBookFrm.h"
 
 #include "finance/ShldinBook.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 
 #include <QCheckBox>

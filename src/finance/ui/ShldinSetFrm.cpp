@@ -2,10 +2,10 @@
 
 #include "finance/ShldinFundSet.h"
 #include "finance/ui/ShldinBookFrm.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
 
 #include <QCheckBox>
 #include <QLabel>

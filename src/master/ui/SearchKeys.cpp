@@ -1,6 +1,6 @@
 #include "master/ui/SearchKeys.h"
 
-#include "grid/qzCtrls.h"
+#include "grid/ui/qzCtrls.h"
 
 #include <QKeyEvent>
 

@@ -3,9 +3,9 @@
 #include "core/Common.h"
 #include "core/Prompt.h"
 #include "reports/Rep.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
-#include "shell/Prompt.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 
 #include "shell/Resources.h"
 #include <QAction>

@@ -2,14 +2,14 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSet.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
+#include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
-#include "shell/AppInfo.h"
-#include "shell/Common.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
 #include "shell/Resources.h"
 
 #include <QApplication>

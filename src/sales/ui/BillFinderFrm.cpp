@@ -1,10 +1,10 @@
 #include "sales/ui/BillFinderFrm.h"
 
 #include "data/DataSet.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
+#include "master/ui/MasterUi.h"
 #include "sales/ui/BillFrm.h"
 
 #include <QGridLayout>

@@ -2,13 +2,13 @@
 
 #include "admin/Operator.h"
 #include "data/DataSet.h"
-#include "grid/qzDBGrids.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/MasterUi.h"
 #include "sales/ui/BillFinderFrm.h"
-#include "shell/Common.h"
-#include "shell/Errors.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -28,8 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "grid/qzCtrls.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "master/ui/LookupCtrls.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "sales/ui/OrderBillFrm.h"
 
 #include "admin/Settings.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 #include "sales/OrderSet.h"
 #include "sales/QuotDetails.h"

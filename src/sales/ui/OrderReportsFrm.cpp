@@ -1,15 +1,15 @@
 #include "sales/ui/OrderReportsFrm.h"
 
 #include "admin/Operator.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
 #include "sales/OrderProgress.h"
 #include "sales/OrderSet.h"
 #include "sales/OrderWareSums.h"
 #include "sales/SalesOptions.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "sales/ui/PlanReportsFrm.h"
 
-#include "grid/qzDBGrids.h"
+#include "grid/ui/qzDBGrids.h"
 #include "sales/PlanWhere.h"
 #include "sales/SalesOptions.h"
 

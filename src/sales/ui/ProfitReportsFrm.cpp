@@ -1,7 +1,7 @@
 #include "sales/ui/ProfitReportsFrm.h"
 
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 #include "sales/ProfitPie.h"
 #include "sales/SumBy.h"

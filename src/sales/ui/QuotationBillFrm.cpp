@@ -1,8 +1,8 @@
 #include "sales/ui/QuotationBillFrm.h"
 
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 #include "sales/OrderBill.h"
 #include "sales/QuotSet.h"

@@ -1,9 +1,9 @@
 #include "sales/ui/SaleBillFrm.h"
 
 #include "admin/Settings.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 #include "sales/OrderProgress.h"
 #include "sales/QuotDetails.h"
@@ -13,7 +13,7 @@
 #include "sales/ui/SaleFinders.h"
 #include "sales/ui/SalePickerFrm.h"
 #include "shell/ModalRunner.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QGridLayout>
 #include <QLabel>

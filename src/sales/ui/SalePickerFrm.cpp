@@ -1,11 +1,11 @@
 #include "sales/ui/SalePickerFrm.h"
 
 #include "admin/KeyValue2.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/CataTrees.h"
-#include "master/MasterLists.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/CataTrees.h"
+#include "master/ui/MasterLists.h"
+#include "master/ui/MasterUi.h"
 #include "master/ui/SearchKeys.h"
 #include "sales/OrderProgress.h"
 

@@ -2,14 +2,14 @@
 
 #include "finance/InvoiceDraft.h"
 #include "finance/SlInvBill.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleGathering.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
-#include "shell/Common.h"
-#include "shell/Prompt.h"
+#include "core/Common.h"
+#include "core/Prompt.h"
 
 TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("SaleReportsFrm"), QStringLiteral("销售发货报表"),

@@ -1,11 +1,11 @@
 #include "sales/ui/SaleSumFrm.h"
 
-#include "grid/qzDBGrids.h"
-#include "master/LookupCtrls.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/LookupCtrls.h"
+#include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
 #include "sales/SaleSumView.h"
-#include "shell/Prompt.h"
+#include "core/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "sales/ui/SalesWindows.h"
 
-#include "master/Factory.h"
-#include "master/LookupCtrls.h"
+#include "master/ui/Factory.h"
+#include "master/ui/LookupCtrls.h"
 #include "sales/ui/OrderBillFrm.h"
 #include "sales/ui/QuotationBillFrm.h"
 #include "sales/ui/SaleBillFrm.h"

@@ -1,10 +1,10 @@
 #include "sales/ui/SlPricePickFrm.h"
 
 #include "admin/Settings.h"
-#include "grid/qzCtrls.h"
-#include "grid/qzDBGrids.h"
-#include "master/Factory.h"
-#include "master/MasterUi.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
+#include "master/ui/MasterUi.h"
 #include "sales/SalePriceSet.h"
 #include "shell/ModalRunner.h"
 
