@@ -43,14 +43,7 @@ void SetWareCaption(int index, const QString& caption) {
     // never a null text: a field given a null caption keeps its column name
     const QString text = caption.isNull() ? QString(u""_s) : caption;
     WareCaption(index) = text;
-    TSalesOptions& o = SalesOptions();
-    QString* const sales[kWareCaptionCount] = {
-        &o.WareNameCaption,  &o.WarePartNoCaption, &o.WareBrandCaption, &o.WarePackageCaption,
-        &o.WareColorCaption, &o.WareSizeCaption,   &o.WarePropCaption,  nullptr,
-        &o.WareUnitCaption};
-    if (QString* s = sales[qBound(0, index, kWareCaptionCount - 1)]) {
-        *s = text;
-    }
+    // the sales objects read the captions from here whenever they declare their fields
 }
 
 QString DefaultWareCaption(int index) {
