@@ -139,7 +139,12 @@ void TTblFrm::PlaceWindow(bool firstShow) {
 }
 
 void TTblFrm::Progress(int count, int position) {
-    if (count == position) {
+    const bool done = count == position;
+    // a query reports every row: the bar moves and the window repaints a few times a second
+    if (!done && m_repaint.isValid() && m_repaint.elapsed() < 40 && pbProgress1->isVisible()) {
+        return;
+    }
+    if (done) {
         pbProgress1->setValue(0);
         pbProgress1->setVisible(false);
     } else {
@@ -149,6 +154,7 @@ void TTblFrm::Progress(int count, int position) {
     }
     // the window stays alive while the query reads
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_repaint.start();
 }
 
 void TTblFrm::ProgressHint(int count, int position, const QString& hint) {

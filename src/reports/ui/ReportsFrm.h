@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/BaseFrm.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -93,6 +94,7 @@ protected:
 private:
     QAction* m_firstGridCommand = nullptr;
     QSet<const TDataSet*> m_results;
+    QElapsedTimer m_repaint;
 };
 
 // A report window with kinds: the kind box (a set-up and a query action per kind), criteria
