@@ -1,5 +1,7 @@
 #include "reports/ui/ReportsFrm.h"
 
+#include "core/AppInfo.h"
+#include "core/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSet.h"
 #include "grid/ui/qzCtrls.h"
@@ -8,8 +10,6 @@
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
-#include "core/AppInfo.h"
-#include "core/Common.h"
 #include "shell/Resources.h"
 
 #include <QApplication>
@@ -27,14 +27,6 @@
 namespace {
 const char* const kKindEntry = "qzKindEntry"; // the marker of a kind's menu entries
 } // namespace
-
-TBusyCursor::TBusyCursor() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-TBusyCursor::~TBusyCursor() {
-    QApplication::restoreOverrideCursor();
-}
 
 // ---------------------------------------------------------------- TTblFrm
 
@@ -314,7 +306,7 @@ void TReportsFrm::FindClick() {
             where->Clear();
         }
         FillCriteria();
-        TBusyCursor busy;
+        TBusyCursor busy(Qt::WaitCursor);
         m_kinds[k].Query();
         if (grdMain1->DataSet()) {
             MarkResult(grdMain1->DataSet());

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/BaseFrm.h"
+#include "shell/BusyCursor.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -23,15 +24,6 @@ class TField;
 class TqzDBGrid;
 class TqzDateTimePicker;
 class TqzEdit;
-
-// The busy cursor for the lifetime of the object.
-class TBusyCursor {
-public:
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // The result window of the analysis lists: picture and title, an area for criteria and
 // buttons, the result grid with its popup menu, and a status panel with a progress bar.
@@ -167,7 +159,7 @@ protected:
 
     // Builds the window under the busy cursor and shows it.
     template <class T> static T* ShowNew(QWidget* owner) {
-        TBusyCursor busy;
+        TBusyCursor busy(Qt::WaitCursor);
         auto* w = new T(owner);
         w->show();
         return w;

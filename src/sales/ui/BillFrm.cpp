@@ -1,14 +1,14 @@
 #include "sales/ui/BillFrm.h"
 
 #include "admin/Operator.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "data/DataSet.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
 #include "sales/ui/BillFinderFrm.h"
-#include "core/Common.h"
-#include "core/Errors.h"
 #include "shell/ModalRunner.h"
-#include "core/Prompt.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -688,14 +688,6 @@ void TBillFrm::PlaceWindow(bool firstShow) {
     }
     move(at);
     LastPlaced() = this;
-}
-
-TBusyCursor::TBusyCursor() {
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-}
-
-TBusyCursor::~TBusyCursor() {
-    QApplication::restoreOverrideCursor();
 }
 
 void RequireOpenRight(const TBillFrmDef& def) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/BaseFrm.h"
+#include "shell/BusyCursor.h"
 
 #include <QList>
 #include <QPointer>
@@ -234,15 +235,6 @@ protected:
 // Runs a command of a bill window: a refused right ends silently, other errors go to the
 // application's error handler.
 void RunBillCommand(const std::function<void()>& command);
-
-// The busy cursor for the lifetime of the guard.
-class TBusyCursor {
-public:
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // OpenBillWindow of a bill window class (which has a static Definition()): the right to open,
 // then a new window on the bill (0 or less: the last one), shown closed when the bill is not

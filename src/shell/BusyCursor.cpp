@@ -1,0 +1,11 @@
+#include "shell/BusyCursor.h"
+
+#include <QApplication>
+
+TBusyCursor::TBusyCursor(Qt::CursorShape shape) {
+    QApplication::setOverrideCursor(shape);
+}
+
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
