@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs the benchmarks on a demo database and prints their BENCH lines (progress on stderr).
-#   bash bench/run.sh [--engine sqlite|pg|both] [--bills N]
+#   bash bench/run.sh [--engine sqlite|pg|both] [--bills N] [--report FILE.md]
+# --report also writes the figures as a Markdown table (see bench/report.sh).
 # The file-engine demo database is kept in $QZ_BUILD/bench-data and made with
 # `qzsale-cli demo` when missing; the server engine gets a throwaway PostgreSQL cluster, made,
 # filled and removed on every run.
@@ -9,13 +10,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
 engine=both
 bills=100000
+report=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --engine) engine="${2:-}"; shift 2 ;;
         --engine=*) engine="${1#*=}"; shift ;;
         --bills) bills="${2:-}"; shift 2 ;;
         --bills=*) bills="${1#*=}"; shift ;;
-        -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --report) report="${2:-}"; shift 2 ;;
+        --report=*) report="${1#*=}"; shift ;;
+        -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -31,18 +35,30 @@ if [ ! -f "$QZ_BUILD/CMakeCache.txt" ]; then
     qz_log "configuring $QZ_BUILD"
     cmake -S "$QZ_ROOT" -B "$QZ_BUILD" -G Ninja >&2
 fi
+# every bench/<name>_bench.cpp is the program bench_<name>
+bench_names=()
+for src in "$QZ_ROOT"/bench/*_bench.cpp; do
+    n="$(basename "$src" _bench.cpp)"
+    bench_names+=("bench_$n")
+done
 qz_log "building the benchmarks"
-cmake --build "$QZ_BUILD" -j"$(nproc)" --target qzsale-cli bench_data bench_sales bench_grid bench_report bench_summaries bench_finance bench_backup bench_salewin bench_reportwin >&2
+cmake --build "$QZ_BUILD" -j"$(nproc)" --target qzsale-cli "${bench_names[@]}" >&2
 
 cli="$QZ_BUILD/qzsale-cli"
-benches=("$QZ_BUILD/bench/bench_data" "$QZ_BUILD/bench/bench_sales" "$QZ_BUILD/bench/bench_grid" "$QZ_BUILD/bench/bench_report" "$QZ_BUILD/bench/bench_summaries" "$QZ_BUILD/bench/bench_finance" "$QZ_BUILD/bench/bench_backup" "$QZ_BUILD/bench/bench_salewin" "$QZ_BUILD/bench/bench_reportwin")
+benches=()
+for n in "${bench_names[@]}"; do
+    benches+=("$QZ_BUILD/bench/$n")
+done
+lines="$(mktemp)"
+trap 'rm -f "$lines"' EXIT
 
 run_benches() { # engine, then environment assignments
     local e="$1"
     shift
     for b in "${benches[@]}"; do
         qz_log "$(basename "$b") on $e"
-        env "$@" QZ_BENCH_ENGINE="$e" "$b" | grep '^BENCH' || { echo "$(basename "$b") failed" >&2; exit 1; }
+        env "$@" QZ_BENCH_ENGINE="$e" "$b" | grep '^BENCH' | tee -a "$lines" ||
+            { echo "$(basename "$b") failed" >&2; exit 1; }
     done
 }
 
@@ -75,6 +91,7 @@ if [ "$engine" = pg ] || [ "$engine" = both ]; then
             "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
         fi
         rm -rf "$pg_dir"
+        rm -f "$lines"
     }
     trap stop_pg EXIT
     qz_log "starting a PostgreSQL cluster in $pg_dir"
@@ -99,4 +116,9 @@ if [ "$engine" = pg ] || [ "$engine" = both ]; then
         "${demo_args[@]}" >&2
     run_benches pg QZ_PG_HOST=127.0.0.1 QZ_PG_PORT="$pg_port" QZ_PG_USER="$pg_user" \
         QZ_PG_PASSWORD= QZ_PG_DATABASE=qzbench
+fi
+
+if [ -n "$report" ]; then
+    bash "$QZ_ROOT/bench/report.sh" "$bills" "$clients" "$goods" <"$lines" >"$report"
+    qz_log "wrote $report"
 fi

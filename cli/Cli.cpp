@@ -2,6 +2,7 @@
 
 #include "data/DBConfig.h"
 #include "data/DataSet.h"
+#include "data/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,6 +179,8 @@ TDatabase& TCliContext::Db() {
     }
     m_db = std::move(db);
     Database = m_db.get();
+    // a database from before a table was added gets it, as at the program's start
+    TSchema::AddMissingTables(*m_db);
     return *m_db;
 }
 

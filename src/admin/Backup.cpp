@@ -1,8 +1,8 @@
 #include "admin/Backup.h"
 
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -359,9 +359,11 @@ void TBackup::CheckBackupFile(const QString& path, const TBackupProgress& progre
     }
     const QSet<QString> have(tables.begin(), tables.end());
     QStringList missing;
-    for (const QString& t : TSchema::TableNames()) {
-        if (!have.contains(t.toLower())) {
-            missing << t;
+    for (const TTableDef& t : TSchema::Tables()) {
+        // a backup made before a table was added is still a backup; the table comes back
+        // after restoring
+        if (!t.AddedLater && !have.contains(t.Name)) {
+            missing << t.Name;
         }
     }
     if (!missing.isEmpty()) {
@@ -405,6 +407,7 @@ QString TBackup::RestoreDatabase(const QString& path, const TBackupProgress& pro
             throw;
         }
         db.SetConnected(true);
+        TSchema::AddMissingTables(db);
         return safety;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -423,6 +426,7 @@ QString TBackup::RestoreDatabase(const QString& path, const TBackupProgress& pro
         throw;
     }
     db.SetConnected(true);
+    TSchema::AddMissingTables(db);
     return safety;
 }
 

@@ -174,6 +174,16 @@ QList<TTableDef> BuildTables() {
     t << Table("planfrmdl",
                {Int("dlId"), Int("MastId"), Int("WareId"), Txt("UnitName", 20), Flt("UnitRate"),
                 Flt("Qty"), Flt("Price"), Flt("Fund"), Txt("dlNote", 50)});
+
+    // tables added by later versions: AddMissingTables creates them on older databases
+    const auto later = [&t](TTableDef table) {
+        table.AddedLater = true;
+        t << table;
+    };
+    // the import wizard's remembered column mappings, per import kind and workbook layout
+    later(Table("importmap",
+                {Txt("Kind", 20), Txt("Layout", 40), Memo("Titles"), Memo("Mapping"), Dt("Saved")},
+                {{{"Kind", "Layout"}, true}}));
     return t;
 }
 
@@ -256,6 +266,25 @@ QString CreateIndex(TEngine engine, const TTableDef& t, const TIndexDef& ix) {
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(ix.Unique ? QLatin1String("UNIQUE ") : QLatin1String(), Ident(engine, name),
              Ident(engine, t.Name), cols.join(QLatin1String(", ")));
+}
+
+QStringList TableExtras(TEngine engine, const TTableDef& t) {
+    QStringList out;
+    for (const TIndexDef& ix : t.Indexes) {
+        out << CreateIndex(engine, t, ix);
+    }
+    if (engine == TEngine::Sqlite && t.PrimaryKey.size() == 1 &&
+        t.Column(t.PrimaryKey.first())->Kind == K::Int) {
+        // A row-id key left out of an insert would be numbered by SQLite itself (it reads
+        // as -1 here); every key is the program's, so such an insert is refused as on the
+        // server engine.
+        const QString key = t.PrimaryKey.first();
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3=-1 BEGIN "
+                              "SELECT RAISE(ABORT, 'NOT NULL constraint failed: %4.%5'); END")
+                   .arg(Ident(engine, QStringLiteral("tr_%1_key").arg(t.Name)),
+                        Ident(engine, t.Name), Ident(engine, key), t.Name, key);
+    }
+    return out;
 }
 
 void InsertStartingRows(TDatabase& db) {
@@ -342,20 +371,7 @@ QStringList TSchema::CreateStatements(TEngine engine) {
         out << CreateTable(engine, t);
     }
     for (const TTableDef& t : Tables()) {
-        for (const TIndexDef& ix : t.Indexes) {
-            out << CreateIndex(engine, t, ix);
-        }
-        if (engine == TEngine::Sqlite && t.PrimaryKey.size() == 1 &&
-            t.Column(t.PrimaryKey.first())->Kind == K::Int) {
-            // A row-id key left out of an insert would be numbered by SQLite itself (it reads
-            // as -1 here); every key is the program's, so such an insert is refused as on the
-            // server engine.
-            const QString key = t.PrimaryKey.first();
-            out << QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 WHEN NEW.%3=-1 BEGIN "
-                                  "SELECT RAISE(ABORT, 'NOT NULL constraint failed: %4.%5'); END")
-                       .arg(Ident(engine, QStringLiteral("tr_%1_key").arg(t.Name)),
-                            Ident(engine, t.Name), Ident(engine, key), t.Name, key);
-        }
+        out << TableExtras(engine, t);
     }
     return out;
 }
@@ -383,6 +399,41 @@ bool TSchema::Create(TDatabase& db) {
     AddReadyTemplates(db);
     tr.Commit();
     return true;
+}
+
+QStringList TSchema::AddMissingTables(TDatabase& db) {
+    const auto missing = [&db] {
+        QSet<QString> have;
+        for (const QString& name : db.Tables()) {
+            have.insert(name.toLower());
+        }
+        QList<const TTableDef*> out;
+        for (const TTableDef& t : Tables()) {
+            if (!t.AddedLater && !have.contains(t.Name)) {
+                return QList<const TTableDef*>(); // not a database of ours: never touched
+            }
+            if (t.AddedLater && !have.contains(t.Name)) {
+                out << &t;
+            }
+        }
+        return out;
+    };
+    if (missing().isEmpty()) {
+        return {};
+    }
+    TTransaction tr(db);
+    db.LockTable(QStringLiteral("qz_schema"));
+    const QList<const TTableDef*> tables = missing(); // another workstation may have been first
+    QStringList created;
+    for (const TTableDef* t : tables) {
+        db.Execute(CreateTable(db.Engine(), *t));
+        for (const QString& sql : TableExtras(db.Engine(), *t)) {
+            db.Execute(sql);
+        }
+        created << t->Name;
+    }
+    tr.Commit();
+    return created;
 }
 
 void TSchema::WidenColumn(TDatabase& db, const QString& table, const QString& column) {

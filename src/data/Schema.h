@@ -26,6 +26,9 @@ struct TTableDef {
     QList<TColumnDef> Columns;
     QStringList PrimaryKey;
     QList<TIndexDef> Indexes;
+    // A table a later version added: created on databases made before it (AddMissingTables),
+    // and not required of a backup made before it.
+    bool AddedLater = false;
 
     const TColumnDef* Column(const QString& name) const; // case-insensitive; nullptr if none
     QStringList ColumnNames() const;
@@ -55,6 +58,10 @@ public:
     // Creates every table, its indexes and the starting rows in one transaction. A database
     // that already has tables is never touched; returns whether the schema was created.
     static bool Create(TDatabase& db);
+    // On a database of ours (it holds every table the first version had), creates the tables
+    // added later that it does not have yet, with their indexes; idempotent, safe when two
+    // workstations start at once. Returns the names of the tables created.
+    static QStringList AddMissingTables(TDatabase& db);
     // A text column that an older version made narrower than declared now is widened (server
     // engine; the file engine never limits text).
     static void WidenColumn(TDatabase& db, const QString& table, const QString& column);

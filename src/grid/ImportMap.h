@@ -1,6 +1,6 @@
 #pragma once
-#include "grid/SheetReader.h"
 #include "core/Errors.h"
+#include "grid/SheetReader.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +17,9 @@ struct TImportHandlers {
     std::function<QList<TField*>()> GetImportFields;
     std::function<void(TField* field, const QVariant& value)> SetFieldValue;
     std::function<bool()> Commit;
+    // What is imported ("ware-114"); the wizard remembers the chosen column mapping under it.
+    // Empty: nothing is remembered.
+    QString Kind;
 };
 
 // A worksheet value that a target field cannot take. The message names the worksheet row and

@@ -1,11 +1,13 @@
 #include "master/Importers.h"
 
 #include "core/AppInfo.h"
+#include "grid/ImportMappings.h"
 #include "master/ClientSet.h"
 #include "master/MasterSets.h"
 #include "master/WareSet.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TMasterImporter::TMasterImporter(std::unique_ptr<TMasterSet> set, const QString& sampleFile,
                                  int layoutKey)
@@ -51,7 +53,12 @@ TImportHandlers TMasterImporter::Handlers() {
     h.GetImportFields = [this] { return GetImportFields(); };
     h.SetFieldValue = [this](TField* f, const QVariant& v) { SetFieldValue(f, v); };
     h.Commit = [this] { return Commit(); };
+    h.Kind = ImportKind();
     return h;
+}
+
+QString TMasterImporter::ImportKind() const {
+    return QStringLiteral("%1-%2").arg(QFileInfo(m_sampleFile).completeBaseName()).arg(m_layoutKey);
 }
 
 QString TMasterImporter::SamplePath() const {
@@ -77,7 +84,7 @@ int TMasterImporter::ImportFile(const QString& path, const QString& sheetName) {
     }
     const TSheetTable sheet = reader->ReadTable(index);
     const QList<TField*> targets = GetImportFields();
-    const QList<int> columns = TImportMap::PresetColumns(targets, sheet.Columns);
+    const QList<int> columns = TImportMappings::Propose(ImportKind(), targets, sheet.Columns);
     if (std::all_of(columns.begin(), columns.end(), [](int c) { return c < 0; })) {
         QStringList labels;
         for (const TField* f : targets) {

@@ -31,6 +31,8 @@ public:
     // The sample workbook beside the program, e.g. ware.xlsx.
     QString SamplePath() const;
     int LayoutKey() const { return m_layoutKey; }
+    // The kind under which the chosen column mappings are remembered.
+    QString ImportKind() const;
     // Drops the collected rows.
     void Reset();
 

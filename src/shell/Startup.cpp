@@ -5,19 +5,19 @@
 #include "admin/Operator.h"
 #include "admin/PickListSet.h"
 #include "admin/Settings.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
-#include "core/AppInfo.h"
 #include "shell/Application.h"
-#include "core/Common.h"
 #include "shell/ConnectLoop.h"
 #include "shell/DBConfigFrm.h"
-#include "core/Errors.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBoxPrompt.h"
 #include "shell/ModalRunner.h"
-#include "core/Prompt.h"
 #include "shell/ShellHooks.h"
 #include "shell/SplashFrm.h"
 
@@ -59,6 +59,12 @@ TStartup::~TStartup() {
 
 bool TStartup::EnsureSchema() {
     if (TSchema::HasTables(*m_database)) {
+        try {
+            TSchema::AddMissingTables(*m_database);
+        } catch (const EQzError& e) {
+            ShowInfo(QStringLiteral("创建数据表时失败,提示如下:\r\n%1").arg(e.Message()));
+            return false;
+        }
         return true;
     }
     // A new file is simply made ready; a server database is shared, so ask first.

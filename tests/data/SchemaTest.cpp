@@ -212,6 +212,53 @@ private slots:
         QCOMPARE(Count(*other, "select count(*) from ware"), 1);
     }
 
+    // A database made before a table was added gets it (with its indexes) once; a database
+    // that is not ours, or not yet made, is never touched.
+    void addMissingTablesCompletesOnlyOurDatabases() {
+        QStringList later;
+        for (const TTableDef& t : TSchema::Tables()) {
+            if (t.AddedLater) {
+                later << t.Name;
+            }
+        }
+        QVERIFY(later.contains("importmap"));
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        auto s = db.OpenSession();
+        QCOMPARE(TSchema::AddMissingTables(*s), QStringList());
+        QVERIFY(!TSchema::HasTables(*s));
+        QVERIFY(TSchema::Create(*s));
+        QCOMPARE(TSchema::AddMissingTables(*s), QStringList());
+        for (const QString& t : later) {
+            s->Execute("drop table " + t);
+        }
+        s->Execute("insert into ware(Id,Code,Name) values(1,'A1','螺丝')");
+        QCOMPARE(TSchema::AddMissingTables(*s), later);
+        QVERIFY(!s->InTransaction());
+        auto other = db.OpenSession();
+        QCOMPARE(TSchema::AddMissingTables(*other), QStringList());
+        QCOMPARE(Count(*s, "select count(*) from ware"), 1);
+        QStringList tables = s->Tables();
+        tables.sort();
+        QStringList expected = TSchema::TableNames();
+        for (QString& t : expected) {
+            t = t.toLower();
+        }
+        expected.sort();
+        QCOMPARE(tables, expected);
+        // the unique index came with it
+        s->Execute("insert into importmap(Kind,Layout) values('w','x')");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 s->Execute("insert into importmap(Kind,Layout) values('w','x')"));
+
+        TTestDatabase foreign;
+        QZ_REQUIRE_DB(foreign);
+        auto f = foreign.OpenSession();
+        f->Execute("create table ware (Id integer, Code varchar(30))");
+        QCOMPARE(TSchema::AddMissingTables(*f), QStringList());
+        QCOMPARE(f->Tables(), QStringList{"ware"});
+    }
+
     void neverTouchesADatabaseWithTables_data() {
         QTest::addColumn<QString>("ddl");
         QTest::addColumn<QString>("table");

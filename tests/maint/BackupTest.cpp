@@ -3,6 +3,7 @@
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "admin/ui/BackupFrm.h"
+#include "data/Schema.h"
 #include "grid/ui/qzCtrls.h"
 #include "shell/MainFrm.h"
 
@@ -151,6 +152,27 @@ private slots:
 
         TBackup().RestoreDatabase(safety);
         QCOMPARE(TMaintWorld::Fingerprint(w->Db()), changed);
+    }
+
+    // A backup made by a version without the tables added later is still a backup: it
+    // restores, and the restored database has those tables again.
+    void backupFromBeforeAnAddedTableRestores() {
+        w->SaveDelivery(1, 3);
+        QStringList later;
+        for (const TTableDef& t : TSchema::Tables()) {
+            if (t.AddedLater) {
+                w->Db().Execute("drop table " + t.Name);
+                later << t.Name;
+            }
+        }
+        QVERIFY(!later.isEmpty());
+        const QString file = w->PathOf("old.bak");
+        TBackup().BackupDatabase(file);
+        TRestored r(file);
+        QCOMPARE(Count(*r.S, "sale"), 1);
+        for (const QString& t : later) {
+            QVERIFY2(r.S->HasTable(t), qPrintable(t));
+        }
     }
 
     // Anything that is not a backup of this program's database is refused; nothing changes

@@ -5,10 +5,10 @@
 #include "grid/ui/DataImport.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
+#include "master/Importers.h"
 #include "master/ui/CataTrees.h"
 #include "master/ui/ClientEditorFrm.h"
 #include "master/ui/ClientListFrm.h"
-#include "master/Importers.h"
 #include "master/ui/InfoListFrm.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -360,6 +361,99 @@ private slots:
         QCOMPARE(prompt->LastText(), QString("\r\n恭喜,数据导入成功.\t\t"));
         QCOMPARE(frm.result(), int(QDialog::Accepted));
         QCOMPARE(w.Column("select Code from ware order by Id"), QStringList({"B03", "B04", "B05"}));
+    }
+
+    // Titles that are not the field names: the first import is mapped by hand (a column that
+    // the titles would preset, 备注, deliberately left out); a second workbook with the same
+    // titles in another order and case gets that mapping proposed, and so does the command-line
+    // import. Other titles still get only the preset.
+    void ImportWizardRemembersTheMapping() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        QTemporaryDir dir;
+        using namespace HostileSheets;
+        const auto write = [&](const QString& name, const QList<QByteArray>& titles,
+                               const QList<QList<QByteArray>>& rows) {
+            QByteArray xml = "<row r=\"1\">";
+            for (int c = 0; c < titles.size(); ++c) {
+                xml += Text(QByteArray(1, char('A' + c)) + "1", titles[c]);
+            }
+            xml += "</row>";
+            for (int r = 0; r < rows.size(); ++r) {
+                const QByteArray n = QByteArray::number(r + 2);
+                xml += "<row r=\"" + n + "\">";
+                for (int c = 0; c < rows[r].size(); ++c) {
+                    xml += Text(QByteArray(1, char('A' + c)) + n, rows[r][c]);
+                }
+                xml += "</row>";
+            }
+            const QString file = dir.filePath(name);
+            WriteZip(file, Workbook(SheetXml(xml)));
+            return file;
+        };
+        TPromptGuard prompt;
+        const auto wizardOn = [&](TWareImporter& importer, const QString& file, auto&& check) {
+            TDataImportFrm frm(
+                importer.Handlers(), importer.ImportSet(), [&] { importer.Reset(); },
+                importer.SamplePath(), importer.LayoutKey());
+            frm.edtFile1->setText(file);
+            frm.NextClick();
+            frm.NextClick();
+            QCOMPARE(frm.PageIndex(), 2);
+            const QList<TField*> targets = importer.GetImportFields();
+            const auto row = [&](const char* field) {
+                for (int i = 0; i < targets.size(); ++i) {
+                    if (targets[i]->FieldName() == QLatin1String(field)) {
+                        return i;
+                    }
+                }
+                return -1;
+            };
+            check(frm, row);
+            frm.NextClick();
+            frm.NextClick();
+            QCOMPARE(prompt->LastText(), QString("\r\n恭喜,数据导入成功.\t\t"));
+        };
+
+        TWareImporter first;
+        wizardOn(first, write("a.xlsx", {"物料编码", "物料名称", "Note"}, {{"M1", "螺丝", "不要"}}),
+                 [](TDataImportFrm& frm, auto row) {
+                     QCOMPARE(frm.MappedColumn(row("Code")), QString());
+                     QCOMPARE(frm.MappedColumn(row("Note")), QString("Note"));
+                     frm.SetMappedColumn(row("Code"), "物料编码");
+                     frm.SetMappedColumn(row("Name"), "物料名称");
+                     frm.SetMappedColumn(row("Note"), QString());
+                 });
+        TWareImporter second;
+        wizardOn(second, write("b.xlsx", {"note", " 物料名称", "物料编码"}, {{"x", "螺母", "M2"}}),
+                 [](TDataImportFrm& frm, auto row) {
+                     QCOMPARE(frm.MappedColumn(row("Code")), QString("物料编码"));
+                     QCOMPARE(frm.MappedColumn(row("Name")), QString(" 物料名称"));
+                     QCOMPARE(frm.MappedColumn(row("Note")), QString());
+                 });
+        QCOMPARE(w.Column("select Code from ware order by Id"), QStringList({"M1", "M2"}));
+        QCOMPARE(w.Column("select Name from ware order by Id"), QStringList({"螺丝", "螺母"}));
+        QCOMPARE(w.Column("select coalesce([Note],'') from ware order by Id"),
+                 QStringList({"", ""}));
+
+        // without a window
+        TWareImporter cli;
+        QCOMPARE(cli.ImportFile(write("c.xlsx", {"物料名称", "物料编码", "NOTE"},
+                                      {{"垫片", "M3", "y"}, {"弹簧", "M4", "z"}})),
+                 2);
+        QCOMPARE(w.Column("select Code from ware order by Id"),
+                 QStringList({"M1", "M2", "M3", "M4"}));
+        // one title more is another layout: only the preset by title
+        TWareImporter other;
+        wizardOn(
+            other,
+            write("d.xlsx", {"物料编码", "物料名称", "Note", "Unit"}, {{"M5", "钉", "n", "个"}}),
+            [](TDataImportFrm& frm, auto row) {
+                QCOMPARE(frm.MappedColumn(row("Code")), QString());
+                QCOMPARE(frm.MappedColumn(row("Note")), QString("Note"));
+                frm.SetMappedColumn(row("Code"), "物料编码");
+            });
+        QCOMPARE(w.Count("ware"), 5);
     }
 
     void InfoListAndWiring() {

@@ -1,12 +1,13 @@
 #include "grid/ui/DataImport.h"
 
-#include "data/DataSet.h"
-#include "grid/ui/qzCtrls.h"
-#include "grid/ui/qzDBGrids.h"
 #include "core/AppInfo.h"
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "data/DataSet.h"
+#include "grid/ImportMappings.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -296,7 +297,13 @@ void TDataImportFrm::ChooseTable(int index) {
 
 void TDataImportFrm::FillMapping() {
     m_targets = m_handlers.GetImportFields ? m_handlers.GetImportFields() : QList<TField*>();
-    const QList<int> preset = TImportMap::PresetColumns(m_targets, m_table.Columns);
+    QList<int> preset;
+    try {
+        preset = TImportMappings::Propose(m_handlers.Kind, m_targets, m_table.Columns);
+    } catch (const EQzError&) {
+        // a remembered mapping is a convenience: without it the titles still preset
+        preset = TImportMap::PresetColumns(m_targets, m_table.Columns);
+    }
     grdMapping1->setRowCount(int(m_targets.size()));
     for (int i = 0; i < m_targets.size(); ++i) {
         auto* label = new QTableWidgetItem(m_targets[i]->DisplayLabel());
@@ -337,6 +344,7 @@ bool TDataImportFrm::Collect() {
         const QString name = MappedColumn(i);
         columns << (name.isEmpty() ? -1 : int(m_table.Columns.indexOf(name)));
     }
+    m_chosen = columns;
     pbCollect1->setRange(0, qMax(1, int(m_table.Rows.size())));
     pbCollect1->setValue(0);
     try {
@@ -379,6 +387,11 @@ void TDataImportFrm::Finish() {
         return;
     }
     pbCommit1->setValue(1);
+    try {
+        TImportMappings::Remember(m_handlers.Kind, m_targets, m_table.Columns, m_chosen);
+    } catch (const EQzError&) {
+        // the import itself succeeded; only the proposal for next time is missing
+    }
     ShowInfo(QStringLiteral("恭喜,数据导入成功.\t"));
     accept();
 }

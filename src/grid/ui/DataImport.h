@@ -74,4 +74,5 @@ private:
     std::unique_ptr<class TSheetReader> m_reader;
     TSheetTable m_table;
     QList<TField*> m_targets;
+    QList<int> m_chosen; // the mapped column of each target at the last collection
 };
