@@ -371,7 +371,7 @@ void TBillFrm::SetEditState(TEditState state) {
         {PriorAction1, kAtRest},
         {NextAction1, kAtRest},
         {FindAction1, kAtRest},
-        {CopyAction1, kShown},
+        {CopyAction1, CanCopy() ? kShown : 0},
         {PrintAction1, kShown},
         {DropAction1, Bit(esBrowse)},
         {CheckAction1, Bit(esBrowse)},
@@ -451,12 +451,16 @@ void TBillFrm::ShowStatus(const QString& code, const QString& maker, const QDate
 
 bool TBillFrm::ShowBillById(int id) {
     if (!LoadCurrent(id)) {
-        Prompt().Message(TPromptKind::Warning,
-                         QStringLiteral("\r\n对不起,找不到单据(%1),请刷新检查.").arg(id));
+        ReportMissing(id);
         return false;
     }
     ShowCurrentBill();
     return true;
+}
+
+void TBillFrm::ReportMissing(int id) {
+    Prompt().Message(TPromptKind::Warning,
+                     QStringLiteral("\r\n对不起,找不到单据(%1),请刷新检查.").arg(id));
 }
 
 bool TBillFrm::OpenOn(int id) {
@@ -529,6 +533,9 @@ bool TBillFrm::SaveAction1Execute() {
                          QStringLiteral("\r\n明细不能为空,至少需要添加一条记录"));
         return false;
     }
+    if (!CheckBeforeSave()) {
+        return false;
+    }
     QString message;
     if (!StoreBill(m_state == esNew, message)) {
         Prompt().Message(
@@ -599,6 +606,10 @@ TBillFinderFrm* TBillFrm::FinderFrm() const {
 }
 
 void TBillFrm::FindAction1Execute() {
+    RunFinder();
+}
+
+void TBillFrm::RunFinder() {
     if (!m_finder) {
         m_finder = CreateFinder();
     }
@@ -607,9 +618,13 @@ void TBillFrm::FindAction1Execute() {
     }
 }
 
+bool TBillFrm::FinderStep(bool next, int& id) {
+    return m_finder && (next ? m_finder->NextRow(id) : m_finder->PriorRow(id));
+}
+
 void TBillFrm::PriorAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->PriorRow(id)) {
+    if (!FinderStep(false, id)) {
         id = NeighbourId(false);
     }
     if (id != 0) {
@@ -619,7 +634,7 @@ void TBillFrm::PriorAction1Execute() {
 
 void TBillFrm::NextAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->NextRow(id)) {
+    if (!FinderStep(true, id)) {
         id = NeighbourId(true);
     }
     if (id != 0) {
