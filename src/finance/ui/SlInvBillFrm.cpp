@@ -49,6 +49,7 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     : TBillFrmOf(SlInvDef(), parent), m_lines(std::make_unique<THookedLines<TSlInvdlSet>>()),
       m_found(std::make_unique<TSlInvSet>()) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    resize(1180, 620);
     lblNo1 = Named<QLabel>(pnlTop1, "lblNo1");
     {
         QFont f = lblNo1->font();
@@ -116,9 +117,10 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     pnlBottom1->hide();
     // the bill's number is shown as "NO. ..." in the header, not in the status line
     txtCode1->hide();
-    if (QLabel* caption = txtCode1->parentWidget()->findChildren<QLabel*>().value(0);
-        caption && caption->text() == QLatin1String("编号:")) {
-        caption->hide();
+    for (QLabel* caption : Panel4->findChildren<QLabel*>()) {
+        if (caption->text() == QStringLiteral("编号:")) {
+            caption->hide();
+        }
     }
 
     for (QWidget* c : {static_cast<QWidget*>(edtInvDate1), static_cast<QWidget*>(edtInvCode1),
@@ -147,12 +149,13 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     }
     DBGrid1->SetLayoutId(295);
     if (TGridLayoutStore().Load(295).isEmpty()) {
+        // narrow enough that quantity, price and amount are in view without scrolling
         static const QList<QPair<const char*, int>> widths{
-            {"WareLookId", 60}, {"WareCode", 90},    {"WareName", 130}, {"WarePartNo", 100},
-            {"WareBrand", 70},  {"WarePackage", 60}, {"WareUnit", 50},  {"WareBarcode", 90},
-            {"UnitName", 60},   {"WareColor", 50},   {"WareSize", 50},  {"WareProp", 50},
-            {"Qty", 70},        {"Price", 70},       {"Fund", 90},      {"Tax", 50},
-            {"PurePrice", 60},  {"dlNote", 140}};
+            {"WareLookId", 60}, {"WareCode", 70},    {"WareName", 120}, {"WarePartNo", 80},
+            {"WareBrand", 50},  {"WarePackage", 40}, {"WareUnit", 36},  {"WareBarcode", 90},
+            {"UnitName", 56},   {"WareColor", 36},   {"WareSize", 36},  {"WareProp", 36},
+            {"Qty", 60},        {"Price", 60},       {"Fund", 80},      {"Tax", 40},
+            {"PurePrice", 50},  {"dlNote", 140}};
         for (const auto& [name, width] : widths) {
             const int column = DBGrid1->FindColumn(m_lines->FindField(QString::fromLatin1(name)));
             if (column >= 0) {
@@ -171,6 +174,9 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     btnDelLine1->setText(QStringLiteral("删除该行"));
     btnMore1 = Named<QPushButton>(pnlRight1, "btnMore1");
     btnMore1->setText(QStringLiteral("相关▼"));
+    // the caption carries the arrow already
+    btnMore1->setStyleSheet(
+        QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
     if (TqzPopupMenu* menu = DBGrid1->PopupMenuQz()) {
         menu->AddSeparator(0);
         menu->AddActionItem(DetailsAddAction1, 0)->setText(QStringLiteral("添加"));

@@ -1,6 +1,7 @@
 #include "finance/ui/SlInvFinderFrm.h"
 
 #include "finance/SlInvSet.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
@@ -17,6 +18,18 @@ TSlInvFinderFrm::TSlInvFinderFrm(TSlInvSet* list, QWidget* parent)
     lkpHandman1->LoadEmployees();
     cmbChecks1->LoadAuditStates();
     BindResult(m_list, 294);
+    if (TGridLayoutStore().Load(294).isEmpty()) {
+        // the amount in view without scrolling
+        static const QList<QPair<const char*, int>> widths{
+            {"Code", 100},       {"InvCode", 90},   {"InvNo", 90},       {"InvDate", 80},
+            {"ClientName", 190}, {"TotalFund", 90}, {"HandmanName", 60}, {"Note", 100}};
+        for (const auto& [name, width] : widths) {
+            const int column = grdBill1->FindColumn(m_list->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                grdBill1->SetColumnWidth(column, width);
+            }
+        }
+    }
 }
 
 TSlInvFinderFrm::~TSlInvFinderFrm() {

@@ -1,6 +1,7 @@
 #include "finance/ui/SlInvPickerFrm.h"
 
 #include "admin/KeyValue2.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/MasterSet.h"
@@ -69,6 +70,9 @@ TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
     }
     btnPick1->setAutoDefault(false);
     btnOther1->setAutoDefault(false);
+    // the caption carries the arrow already
+    btnOther1->setStyleSheet(
+        QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
 
     pnlSearch1 = new QWidget(this);
     pnlSearch1->setObjectName(QStringLiteral("pnlSearch1"));
@@ -140,6 +144,28 @@ TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
 
     grdSale1->SetDataSet(m_rows.get());
     grdSale1->SetLayoutId(kLayout);
+    if (TGridLayoutStore().Load(kLayout).isEmpty()) {
+        // the client is the picker's own; bill-level columns step back behind the goods
+        for (const char* name : {"Id", "ClientName", "HouseName", "SalemanName", "Conveyancer",
+                                 "Transcosts", "Transcode", "Note", "InnerPrice", "InnerFund"}) {
+            const int column = grdSale1->FindColumn(m_rows->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                grdSale1->SetColumnVisible(column, false);
+            }
+        }
+        static const QList<QPair<const char*, int>> widths{
+            {"Code", 100},       {"BizDate", 80},   {"TypeName", 50},   {"WareLookId", 60},
+            {"WareCode", 70},    {"WareName", 120}, {"WarePartNo", 80}, {"WareBrand", 50},
+            {"WarePackage", 40}, {"WareUnit", 60},  {"WareColor", 40},  {"WareSize", 40},
+            {"WareProp", 40},    {"UnitRate", 40},  {"UnitName", 56},   {"Qty", 60},
+            {"Price", 60},       {"Fund", 80}};
+        for (const auto& [name, width] : widths) {
+            const int column = grdSale1->FindColumn(m_rows->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                grdSale1->SetColumnWidth(column, width);
+            }
+        }
+    }
     BuildColumns();
     ShowDeliveries();
     resize(900, 400);
