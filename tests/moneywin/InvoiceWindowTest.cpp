@@ -119,6 +119,7 @@ private slots:
             QCOMPARE(frm->windowTitle(), QStringLiteral("发票 - 浏览"));
             QCOMPARE(frm->lblNo1->text(), QStringLiteral("NO. ") + frm->CurrentBill().Code);
             QCOMPARE(frm->edtInvNo1->text(), QStringLiteral("F-1"));
+            QVERIFY(frm->btnClient1->isEnabled());
             QCOMPARE(InvoiceLines(*frm), QList<int>{sale.Lines[0].dlId});
             // creating needs right 70
             frm->NewAction1->trigger();
@@ -200,6 +201,10 @@ private slots:
         QVERIFY(PickLine(picker, a.Lines[1].dlId));
         QVERIFY(PickLine(picker, b.Lines[0].dlId));
         QCOMPARE(InvoiceLines(*frm), (QList<int>{a.Lines[1].dlId, b.Lines[0].dlId}));
+        const RSlInvdls picked = frm->Lines()->AsDatas();
+        QCOMPARE(picked[0].WareLookId, QStringLiteral("LM"));
+        QCOMPARE(picked[0].WareName, QStringLiteral("螺母"));
+        QCOMPARE(picked[1].Qty.value_or(0), 4.0);
         // amounts come from the delivery lines; the footer sums them
         QCOMPARE(frm->Lines()->Sum(frm->Lines()->FundFld), 13.0);
         FillHead(*frm, QStringLiteral("F-9"), dated ? QVariant(QDate(2026, 3, 9)) : QVariant(),
@@ -225,6 +230,7 @@ private slots:
         TSlInvBillFrm* frm = Open(inv.Id);
         QVERIFY(frm);
         QCOMPARE(frm->EditState(), esChecked);
+        QVERIFY(!frm->btnClient1->isEnabled());
         frm->Picker()->ShowForClient(1, QStringLiteral("宁波东海电子"));
         QVERIFY(PickLine(*frm->Picker(), sale.Lines[1].dlId));
         QCOMPARE(InvoiceLines(*frm), QList<int>{sale.Lines[0].dlId});

@@ -188,7 +188,9 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     m_picker = new TSlInvPickerFrm(this);
     m_picker->OnPick = [this](const RSaleDetail& line) {
         bool added = false;
-        RunBillCommand([&] { added = AddSaleLine(line); });
+        // the help code is not part of the detail record; the picked row is still current
+        const QString lookId = m_picker->Rows()->WareLookIdFld->AsString();
+        RunBillCommand([&] { added = AddSaleLine(line, lookId); });
         return added;
     };
 
@@ -322,7 +324,7 @@ void TSlInvBillFrm::AddLines() {
     m_picker->ShowForClient(c.Id, c.Name);
 }
 
-bool TSlInvBillFrm::AddSaleLine(const RSaleDetail& d) {
+bool TSlInvBillFrm::AddSaleLine(const RSaleDetail& d, const QString& lookId) {
     if (!Writable()) {
         return false;
     }
@@ -334,6 +336,7 @@ bool TSlInvBillFrm::AddSaleLine(const RSaleDetail& d) {
     l.Append();
     l.SaledlIdFld->SetValue(d.dlId);
     l.WareIdFld->SetValue(d.WareId);
+    l.WareLookIdFld->SetValue(lookId);
     l.WareCodeFld->SetValue(d.WareCode);
     l.WareNameFld->SetValue(d.WareName);
     l.WarePartNoFld->SetValue(d.WarePartNo);

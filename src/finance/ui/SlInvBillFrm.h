@@ -32,9 +32,9 @@ public:
     // The main window's item and icon, OpenBill for kind 6 and the prepared invoice.
     static void Register();
 
-    // The picker's handler: one line for the delivery line; refused unless the invoice can
-    // be edited.
-    bool AddSaleLine(const RSaleDetail& line);
+    // The picker's handler: one line for the delivery line (lookId: its goods' help code);
+    // refused unless the invoice can be edited.
+    bool AddSaleLine(const RSaleDetail& line, const QString& lookId = QString());
 
     TSlInvdlSet* Lines() const { return m_lines.get(); }
     TSlInvPickerFrm* Picker() const;
