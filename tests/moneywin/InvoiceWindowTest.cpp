@@ -121,9 +121,12 @@ private slots:
             QCOMPARE(frm->edtInvNo1->text(), QStringLiteral("F-1"));
             QVERIFY(frm->btnClient1->isEnabled());
             QCOMPARE(InvoiceLines(*frm), QList<int>{sale.Lines[0].dlId});
-            // creating needs right 70
+            // creating needs right 70, checking right 69
             frm->NewAction1->trigger();
             QCOMPARE(frm->EditState(), esBrowse);
+            frm->CheckAction1->trigger();
+            QCOMPARE(frm->EditState(), esBrowse);
+            QVERIFY(w->Scalar(QStringLiteral("select CheckTime from slinvfrm")).isNull());
         }
     }
 
@@ -248,6 +251,31 @@ private slots:
                      "\r\n明细第 1 行与第 2 行的记录重复.\r\n明细第 2 行与第 1 行的记录重复."));
         QCOMPARE(w->Count(QStringLiteral("slinvfrm")), 1);
         QCOMPARE(frm->EditState(), esNew);
+    }
+
+    // Client, invoice number and handler are required: the box names the missing ones, their
+    // labels turn red and the first of them gets the focus.
+    void requiredItemsAreNamed() {
+        const RSale sale = w->SavedSale({{1, 2, 5}});
+        TPromptGuard prompt;
+        TSlInvBillFrm* frm = Open(0);
+        QVERIFY(frm);
+        frm->NewAction1->trigger();
+        frm->lkpClient1->SelectClient(1);
+        frm->DetailsAddAction1->trigger();
+        QVERIFY(PickLine(*frm->Picker(), sale.Lines[0].dlId));
+        frm->edtInvCode1->setFocus();
+        QVERIFY(!frm->SaveAction1Execute());
+        QCOMPARE(prompt->LastText(), QStringLiteral("\r\n必须填写以下项目: 发票号码, 经手"));
+        QVERIFY(frm->lblInvNo1->styleSheet().contains("red"));
+        QVERIFY(!frm->lblClient1->styleSheet().contains("red"));
+        QCOMPARE(frm->focusWidget(), static_cast<QWidget*>(frm->edtInvNo1));
+        frm->edtInvNo1->setText(QStringLiteral("F-3"));
+        QVERIFY(!frm->SaveAction1Execute());
+        QCOMPARE(prompt->LastText(), QStringLiteral("\r\n必须填写以下项目: 经手"));
+        QVERIFY(frm->focusWidget() == frm->lkpHandman1 ||
+                frm->lkpHandman1->isAncestorOf(frm->focusWidget()));
+        QCOMPARE(w->Count(QStringLiteral("slinvfrm")), 0);
     }
 
     // A save that the invoice refuses shows the box with its text.

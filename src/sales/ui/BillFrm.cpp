@@ -498,17 +498,25 @@ void TBillFrm::CopyAction1Execute() {
 
 bool TBillFrm::CheckRequired() {
     QStringList missing;
+    QWidget* first = nullptr;
     for (const TRequired& r : std::as_const(m_required)) {
         const bool filled = r.Filled();
         if (r.Label) {
             r.Label->setStyleSheet(filled ? QString() : QStringLiteral("color: red;"));
             if (!filled) {
+                if (missing.isEmpty()) {
+                    first = r.Label->buddy();
+                }
                 missing << r.Label->text();
             }
         }
     }
     if (missing.isEmpty()) {
         return true;
+    }
+    // the user starts with the first missing item
+    if (first) {
+        first->setFocus();
     }
     Prompt().Message(
         TPromptKind::Information,
