@@ -10,6 +10,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleSet.h"
+#include "shell/ShellHooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -408,6 +409,16 @@ private slots:
         QCOMPARE(second->EditState(), esBrowse);
         QCOMPARE(second->edtInvNo1->text(), QStringLiteral("F-7"));
         QCOMPARE(second->edtTotalFund1->text(), QStringLiteral("13.00"));
+
+        // the main window's 销售发票 opens an empty window
+        const TOpener opener = FindOpener(QStringLiteral("SlInvAction1"));
+        QVERIFY(opener);
+        before = QApplication::topLevelWidgets();
+        opener(nullptr);
+        TSlInvBillFrm* third = NewestInvoiceWindow(before);
+        QVERIFY(third);
+        QCOMPARE(third->EditState(), esClosed);
+        QVERIFY(third->isVisible());
     }
 
     // The picker's field box, 高级搜索 and 自动隐藏 are remembered for the next picker; with
