@@ -4,13 +4,14 @@
 #include "admin/ui/ClearDataFrm.h"
 #include "admin/ui/CompanyInfoFrm.h"
 #include "admin/ui/DBUpgradeFrm.h"
-#include "admin/ui/ToolsFrm.h"
 #include "admin/ui/OperatorsFrm.h"
 #include "admin/ui/OptionSettingFrm.h"
 #include "admin/ui/PasswordChangerFrm.h"
+#include "admin/ui/ToolsFrm.h"
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
+#include "finance/ui/SlInvBillFrm.h"
 #include "master/ui/Factory.h"
 #include "sales/ui/OrderReportsFrm.h"
 #include "sales/ui/PlanReportsFrm.h"
@@ -58,6 +59,8 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
     // sales bills
     RegisterSalesWindows();
+    // money-side bills
+    TSlInvBillFrm::Register();
     // report windows
     RegisterOpener(QStringLiteral("QuotDetailAction1"),
                    [](QWidget* o) { TQuotReportsFrm::Open(o); });

@@ -371,7 +371,7 @@ void TBillFrm::SetEditState(TEditState state) {
         {PriorAction1, kAtRest},
         {NextAction1, kAtRest},
         {FindAction1, kAtRest},
-        {CopyAction1, kShown},
+        {CopyAction1, CanCopy() ? kShown : 0},
         {PrintAction1, kShown},
         {DropAction1, Bit(esBrowse)},
         {CheckAction1, Bit(esBrowse)},
@@ -451,12 +451,16 @@ void TBillFrm::ShowStatus(const QString& code, const QString& maker, const QDate
 
 bool TBillFrm::ShowBillById(int id) {
     if (!LoadCurrent(id)) {
-        Prompt().Message(TPromptKind::Warning,
-                         QStringLiteral("\r\n对不起,找不到单据(%1),请刷新检查.").arg(id));
+        ReportMissing(id);
         return false;
     }
     ShowCurrentBill();
     return true;
+}
+
+void TBillFrm::ReportMissing(int id) {
+    Prompt().Message(TPromptKind::Warning,
+                     QStringLiteral("\r\n对不起,找不到单据(%1),请刷新检查.").arg(id));
 }
 
 bool TBillFrm::OpenOn(int id) {
@@ -494,17 +498,25 @@ void TBillFrm::CopyAction1Execute() {
 
 bool TBillFrm::CheckRequired() {
     QStringList missing;
+    QWidget* first = nullptr;
     for (const TRequired& r : std::as_const(m_required)) {
         const bool filled = r.Filled();
         if (r.Label) {
             r.Label->setStyleSheet(filled ? QString() : QStringLiteral("color: red;"));
             if (!filled) {
+                if (missing.isEmpty()) {
+                    first = r.Label->buddy();
+                }
                 missing << r.Label->text();
             }
         }
     }
     if (missing.isEmpty()) {
         return true;
+    }
+    // the user starts with the first missing item
+    if (first) {
+        first->setFocus();
     }
     Prompt().Message(
         TPromptKind::Information,
@@ -527,6 +539,9 @@ bool TBillFrm::SaveAction1Execute() {
     if (m_lines && m_lines->IsEmpty()) {
         Prompt().Message(TPromptKind::Information,
                          QStringLiteral("\r\n明细不能为空,至少需要添加一条记录"));
+        return false;
+    }
+    if (!CheckBeforeSave()) {
         return false;
     }
     QString message;
@@ -599,6 +614,10 @@ TBillFinderFrm* TBillFrm::FinderFrm() const {
 }
 
 void TBillFrm::FindAction1Execute() {
+    RunFinder();
+}
+
+void TBillFrm::RunFinder() {
     if (!m_finder) {
         m_finder = CreateFinder();
     }
@@ -607,9 +626,13 @@ void TBillFrm::FindAction1Execute() {
     }
 }
 
+bool TBillFrm::FinderStep(bool next, int& id) {
+    return m_finder && (next ? m_finder->NextRow(id) : m_finder->PriorRow(id));
+}
+
 void TBillFrm::PriorAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->PriorRow(id)) {
+    if (!FinderStep(false, id)) {
         id = NeighbourId(false);
     }
     if (id != 0) {
@@ -619,7 +642,7 @@ void TBillFrm::PriorAction1Execute() {
 
 void TBillFrm::NextAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->NextRow(id)) {
+    if (!FinderStep(true, id)) {
         id = NeighbourId(true);
     }
     if (id != 0) {

@@ -7,8 +7,8 @@
 
 // The business hooks of a bill window for a bill class with the usual interface: LoadBill(id,
 // R&), SaveBill(R&, message), DropBill(const R&, message), CheckBill(R&), GetPriorId /
-// GetNextId / GetLastId. R has Id, Code, BizDate, Billman, BillTime, Checkman, CheckTime and,
-// when the bill has lines, Lines with dlId. The bill window supplies ShowRecord / ReadRecord
+// GetNextId / GetLastId. R has Id, Code, Billman, BillTime, Checkman, CheckTime, usually BizDate,
+// and when the bill has lines, Lines with dlId. The bill window supplies ShowRecord / ReadRecord
 // (controls and line set) and the defaults of a new bill. TBase is TBillFrm or a class
 // between it and the bill window that holds controls several windows share.
 template <class R, class TObj, class TBase = TBillFrm> class TBillFrmOf : public TBase {
@@ -48,7 +48,9 @@ protected:
         R r = copy ? m_bill : R();
         r.Id = 0;
         r.Code.clear();
-        r.BizDate = Database->ServerNow().date().startOfDay();
+        if constexpr (requires { r.BizDate; }) {
+            r.BizDate = Database->ServerNow().date().startOfDay();
+        }
         r.Billman = Operator ? Operator->LoginId : QString();
         r.BillTime = Database->ServerNow();
         if constexpr (requires { r.Lines; }) {

@@ -1,0 +1,91 @@
+// The invoice window on the demo database, offscreen: the invoice picker filled for the
+// client with the most delivery lines, and the window opened on the last invoice. The
+// reference is the business object's own work inside the measured window operation.
+#include "BenchDb.h"
+#include "admin/KeyValue2.h"
+#include "admin/Operator.h"
+#include "admin/PickListSet.h"
+#include "admin/Settings.h"
+#include "data/RecordSet.h"
+#include "finance/SlInvBill.h"
+#include "finance/ui/SlInvBillFrm.h"
+#include "finance/ui/SlInvPickerFrm.h"
+#include "sales/SaleDetails.h"
+#include "sales/SaleSet.h"
+
+#include <QApplication>
+
+namespace {
+
+int IntOf(TDatabase& db, const QString& sql) {
+    return db.ScalarValue(sql).toInt();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TDatabase db;
+    if (!OpenBenchDatabase(db)) {
+        return 1;
+    }
+    Database = &db;
+    TRecordSet recordSet;
+    RecordSet = &recordSet;
+    TKeyValue2 settings;
+    KeyValue2 = &settings;
+    TPickListSet pickLists;
+    PickLists = &pickLists;
+    TOperator op;
+    op.LoginId = QStringLiteral("sa");
+    Operator = &op;
+    LoadSettings(settings);
+    const QString engine = BenchEngine();
+
+    // the picker for the client with the most delivery lines
+    {
+        const int clientId = IntOf(db, "select m.ClientId from sale m inner join saledl d "
+                                       "on m.Id=d.MastId group by m.ClientId "
+                                       "order by count(*) desc, m.ClientId limit 1");
+        const double ref = MedianMs([&] {
+            TSaleWhere where;
+            where.ClientIdFld->SetValue(clientId);
+            TSaleDetails details;
+            details.Search(where);
+        });
+        TSlInvBillFrm frm;
+        TSlInvPickerFrm& picker = *frm.Picker();
+        const double ms = MedianMs([&] {
+            picker.ShowForClient(clientId, QStringLiteral("bench"));
+            app.processEvents();
+        });
+        PrintBench("moneywin_invoice_picker", engine, ms, ref);
+        if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+            std::fprintf(stderr, "invoice_picker: client %d, %d lines listed\n", clientId,
+                         picker.Rows()->RecordCount());
+        }
+    }
+
+    // the window opened on the last invoice
+    {
+        int lastId = 0;
+        TSlInvBill().GetLastId(lastId);
+        const double ref = MedianMs([&] {
+            RSlInv v;
+            TSlInvBill().LoadBill(lastId, v);
+        });
+        const double ms = MedianMs([&] {
+            auto* frm = new TSlInvBillFrm;
+            frm->ShowBillById(lastId);
+            frm->show();
+            app.processEvents();
+            delete frm;
+        });
+        PrintBench("moneywin_open_invoice", engine, ms, ref);
+        if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+            std::fprintf(stderr, "open_invoice: Id %d\n", lastId);
+        }
+    }
+    return 0;
+}

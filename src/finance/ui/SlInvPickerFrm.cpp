@@ -1,0 +1,301 @@
+#include "finance/ui/SlInvPickerFrm.h"
+
+#include "admin/KeyValue2.h"
+#include "grid/GridLayoutStore.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/MasterSet.h"
+#include "master/ui/MasterUi.h"
+#include "master/ui/SearchKeys.h"
+#include "sales/SaleDetails.h"
+#include "sales/SaleSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kSearchColumn = 5; // shared with the goods picker
+constexpr int kAdvanced = 22;
+constexpr int kAutoHide = 23;
+constexpr int kLayout = 293;
+
+// The field box: the goods code first, then the other columns a user looks for.
+const QStringList& SearchColumns() {
+    static const QStringList c{QStringLiteral("WareCode"),   QStringLiteral("WareName"),
+                               QStringLiteral("WarePartNo"), QStringLiteral("WareBrand"),
+                               QStringLiteral("Code"),       QStringLiteral("dlNote")};
+    return c;
+}
+
+// A choice of the window into the settings store (when there is one).
+void Remember(const std::function<void()>& store) {
+    if (KeyValue2) {
+        RunGuarded(store);
+    }
+}
+} // namespace
+
+TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
+    : TaFrm(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      m_rows(std::make_unique<TSaleDetails>()), m_where(std::make_unique<TSaleWhere>()) {
+    setObjectName(QStringLiteral("SlInvPickerFrm"));
+    setWindowTitle(QStringLiteral("选择"));
+    setModal(false);
+
+    lblClient1 = new QLabel(this);
+    lblClient1->setObjectName(QStringLiteral("lblClient1"));
+    lblClient1->setMinimumWidth(160);
+    rbSale1 = new QRadioButton(QStringLiteral("发货记录"), this);
+    rbSale1->setObjectName(QStringLiteral("rbSale1"));
+    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
+    btnPick1->setObjectName(QStringLiteral("btnPick1"));
+    btnOther1 = new QPushButton(QStringLiteral("其它 ▼"), this);
+    btnOther1->setObjectName(QStringLiteral("btnOther1"));
+    chkSearch1 = new QCheckBox(QStringLiteral("高级搜索"), this);
+    chkSearch1->setObjectName(QStringLiteral("chkSearch1"));
+    chkAutoHide1 = new QCheckBox(QStringLiteral("自动隐藏"), this);
+    chkAutoHide1->setObjectName(QStringLiteral("chkAutoHide1"));
+    for (QWidget* w : {static_cast<QWidget*>(rbSale1), static_cast<QWidget*>(btnPick1),
+                       static_cast<QWidget*>(btnOther1), static_cast<QWidget*>(chkSearch1),
+                       static_cast<QWidget*>(chkAutoHide1)}) {
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    btnPick1->setAutoDefault(false);
+    btnOther1->setAutoDefault(false);
+    // the caption carries the arrow already
+    btnOther1->setStyleSheet(
+        QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
+
+    pnlSearch1 = new QWidget(this);
+    pnlSearch1->setObjectName(QStringLiteral("pnlSearch1"));
+    cmbItem1 = new QComboBox(pnlSearch1);
+    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
+    cmbItem1->setMinimumWidth(110);
+    edtValue1 = new TqzEdit(pnlSearch1);
+    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    edtValue1->TabOnEnter = false;
+    {
+        auto* h = new QHBoxLayout(pnlSearch1);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* item = new QLabel(QStringLiteral("搜索(&L)"), pnlSearch1);
+        item->setBuddy(cmbItem1);
+        h->addWidget(item);
+        h->addWidget(cmbItem1);
+        h->addWidget(new QLabel(QStringLiteral("值为(F3)"), pnlSearch1));
+        h->addWidget(edtValue1, 1);
+    }
+
+    grdSale1 = new TqzDBGrid(this);
+    grdSale1->setObjectName(QStringLiteral("grdSale1"));
+    grdSale1->SetReadOnly(true);
+    grdSale1->SetMultiSelect(false);
+    grdSale1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdSale1->installEventFilter(this);
+    connect(grdSale1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded([this] { PickClick(); }); });
+    pgGrids1 = new QStackedWidget(this);
+    pgGrids1->addWidget(grdSale1);
+    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
+    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
+    bar->addWidget(lblClient1);
+    bar->addWidget(rbSale1);
+    bar->addStretch(1);
+    bar->addWidget(btnPick1);
+    bar->addWidget(btnOther1);
+    bar->addWidget(chkSearch1);
+    bar->addWidget(chkAutoHide1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(pnlSearch1);
+    layout->addWidget(pgGrids1, 1);
+    layout->addWidget(lblHint1);
+
+    const bool advanced = KeyValue2 && KeyValue2->GetBool(kAdvanced);
+    chkSearch1->setChecked(advanced);
+    pnlSearch1->setVisible(advanced);
+    chkAutoHide1->setChecked(KeyValue2 && KeyValue2->GetBool(kAutoHide));
+
+    connect(rbSale1, &QRadioButton::clicked, this,
+            [this] { RunGuarded([this] { ShowDeliveries(); }); });
+    connect(btnPick1, &QPushButton::clicked, this, [this] { RunGuarded([this] { PickClick(); }); });
+    connect(chkSearch1, &QCheckBox::toggled, this, [this](bool on) {
+        pnlSearch1->setVisible(on);
+        Remember([on] { KeyValue2->SetBool(kAdvanced, on); });
+    });
+    connect(chkAutoHide1, &QCheckBox::toggled, this,
+            [](bool on) { Remember([on] { KeyValue2->SetBool(kAutoHide, on); }); });
+    connect(cmbItem1, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_building && index >= 0) {
+            Remember([index] { KeyValue2->SetInt(kSearchColumn, index); });
+        }
+    });
+    edtValue1->installEventFilter(this);
+
+    grdSale1->SetDataSet(m_rows.get());
+    grdSale1->SetLayoutId(kLayout);
+    if (TGridLayoutStore().Load(kLayout).isEmpty()) {
+        // the client is the picker's own; bill-level columns step back behind the goods
+        for (const char* name : {"Id", "ClientName", "HouseName", "SalemanName", "Conveyancer",
+                                 "Transcosts", "Transcode", "Note", "InnerPrice", "InnerFund"}) {
+            const int column = grdSale1->FindColumn(m_rows->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                grdSale1->SetColumnVisible(column, false);
+            }
+        }
+        static const QList<QPair<const char*, int>> widths{
+            {"Code", 100},       {"BizDate", 80},   {"TypeName", 50},   {"WareLookId", 60},
+            {"WareCode", 70},    {"WareName", 120}, {"WarePartNo", 80}, {"WareBrand", 50},
+            {"WarePackage", 40}, {"WareUnit", 60},  {"WareColor", 40},  {"WareSize", 40},
+            {"WareProp", 40},    {"UnitRate", 40},  {"UnitName", 56},   {"Qty", 60},
+            {"Price", 60},       {"Fund", 80}};
+        for (const auto& [name, width] : widths) {
+            const int column = grdSale1->FindColumn(m_rows->FindField(QString::fromLatin1(name)));
+            if (column >= 0) {
+                grdSale1->SetColumnWidth(column, width);
+            }
+        }
+    }
+    BuildColumns();
+    ShowDeliveries();
+    resize(900, 400);
+}
+
+TSlInvPickerFrm::~TSlInvPickerFrm() {
+    grdSale1->SetDataSet(nullptr);
+}
+
+void TSlInvPickerFrm::ShowForClient(int clientId, const QString& clientName) {
+    lblClient1->setText(clientName);
+    m_where->Clear();
+    m_where->ClientIdFld->SetValue(clientId > 0 ? QVariant(clientId) : QVariant());
+    Query();
+    show();
+    raise();
+    activateWindow();
+    if (pnlSearch1->isVisible()) {
+        edtValue1->setFocus();
+    } else {
+        grdSale1->setFocus();
+    }
+}
+
+void TSlInvPickerFrm::Query() {
+    m_rows->SetFiltered(false);
+    if (m_where->ClientIdFld->IsNull()) {
+        if (m_rows->Active()) {
+            m_rows->EmptyDataSet(); // no client, no lines
+        }
+        return;
+    }
+    m_rows->Search(*m_where);
+    // lines not yet on an invoice
+    m_rows->SetFilter(m_rows->InvDateFld->FieldName() + QStringLiteral("=null"));
+    m_rows->SetFiltered(true);
+    m_rows->First();
+}
+
+void TSlInvPickerFrm::BuildColumns() {
+    m_building = true;
+    cmbItem1->clear();
+    m_columns = SearchColumns();
+    for (const QString& name : std::as_const(m_columns)) {
+        const TField* f = m_rows->FindField(name);
+        cmbItem1->addItem(f && !f->DisplayLabel().isEmpty() ? f->DisplayLabel() : name);
+    }
+    int index = 0;
+    if (KeyValue2 && KeyValue2->Exists(kSearchColumn)) {
+        index = KeyValue2->GetInt(kSearchColumn);
+        if (index < 0 || index >= int(m_columns.size())) {
+            index = 0;
+        }
+    }
+    cmbItem1->setCurrentIndex(index);
+    m_building = false;
+}
+
+void TSlInvPickerFrm::ShowDeliveries() {
+    rbSale1->setChecked(true);
+    pgGrids1->setCurrentWidget(grdSale1);
+    btnOther1->setMenu(grdSale1->PopupMenuQz());
+}
+
+void TSlInvPickerFrm::PickClick() {
+    if (!m_rows->Active() || m_rows->IsEmpty()) {
+        return;
+    }
+    if (OnPick) {
+        OnPick(m_rows->AsData());
+    }
+    if (chkAutoHide1->isChecked()) {
+        hide();
+    }
+}
+
+bool TSlInvPickerFrm::FindNext() {
+    const QString text = edtValue1->text().trimmed();
+    const int column = cmbItem1->currentIndex();
+    if (text.isEmpty() || column < 0 || column >= int(m_columns.size()) || !m_rows->Active() ||
+        m_rows->IsEmpty()) {
+        return false;
+    }
+    TField* field = m_rows->FieldByName(m_columns[column]);
+    const int count = m_rows->RecordCount();
+    const int start = qMax(0, m_rows->CurrentRow());
+    // from the row after the current one, round to the current one
+    for (int i = 1; i <= count; ++i) {
+        const int row = (start + i) % count;
+        if (m_rows->ValueAt(row, field->Index()).toString().contains(text, Qt::CaseInsensitive)) {
+            m_rows->SetRecNo(row + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TSlInvPickerFrm::PreviewKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F3) {
+        chkSearch1->setChecked(true);
+        TSearchKeys(edtValue1).FocusSearch();
+        return true;
+    }
+    return TaFrm::PreviewKey(event);
+}
+
+bool TSlInvPickerFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        TSearchKeys keys(edtValue1);
+        if (watched == edtValue1) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                RunGuarded([this] { FindNext(); });
+            }
+            if (keys.ValueKey(key, grdSale1, m_rows->Active() && !m_rows->IsEmpty())) {
+                return true;
+            }
+        }
+        if (watched == grdSale1 &&
+            keys.GridKey(
+                key, [this] { RunGuarded([this] { PickClick(); }); }, false)) {
+            return true;
+        }
+    }
+    return TaFrm::eventFilter(watched, event);
+}
+
+void TSlInvPickerFrm::PlaceWindow(bool) {
+    // along the bottom of the screen, a little right of the invoice window
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    const int left = parentWidget() ? parentWidget()->window()->x() + 150 : area.left();
+    move(left, qMax(area.top(), area.top() + area.height() - height() - 30));
+}
