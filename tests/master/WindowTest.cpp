@@ -428,7 +428,7 @@ private slots:
         wizardOn(second, write("b.xlsx", {"note", " 物料名称", "物料编码"}, {{"x", "螺母", "M2"}}),
                  [](TDataImportFrm& frm, auto row) {
                      QCOMPARE(frm.MappedColumn(row("Code")), QString("物料编码"));
-                     QCOMPARE(frm.MappedColumn(row("Name")), QString(" 物料名称"));
+                     QCOMPARE(frm.MappedColumn(row("Name")), QString("物料名称"));
                      QCOMPARE(frm.MappedColumn(row("Note")), QString());
                  });
         QCOMPARE(w.Column("select Code from ware order by Id"), QStringList({"M1", "M2"}));
