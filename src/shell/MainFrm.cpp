@@ -3,16 +3,16 @@
 #include "admin/Company.h"
 #include "admin/KeyValue2.h"
 #include "admin/Operator.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
 #include "grid/ui/qzCtrls.h"
 #include "shell/AboutFrm.h"
-#include "core/AppInfo.h"
 #include "shell/BaseFrm.h"
-#include "core/Common.h"
 #include "shell/DesktopView.h"
-#include "core/Errors.h"
-#include "core/Prompt.h"
 #include "shell/Resources.h"
 #include "shell/ShellHooks.h"
 
@@ -407,6 +407,7 @@ void TmainFrm::BuildMenus() {
     item(file, "miOptions1", "选项", "options", 8);
     item(file, "miClearData1", "初始化数据...", "cleardata", 9);
     item(file, "miBackup1", "备份设置与恢复", "backup", 10005);
+    item(file, "miBillHistory1", "单据修改记录", "options");
     // shown to the super user only (after his login)
     item(file, "miDBUpgrade1", "数据库升级...", QStringLiteral("options"))->setVisible(false);
     file->addSeparator();

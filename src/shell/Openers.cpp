@@ -4,14 +4,15 @@
 #include "admin/ui/ClearDataFrm.h"
 #include "admin/ui/CompanyInfoFrm.h"
 #include "admin/ui/DBUpgradeFrm.h"
-#include "admin/ui/ToolsFrm.h"
 #include "admin/ui/OperatorsFrm.h"
 #include "admin/ui/OptionSettingFrm.h"
 #include "admin/ui/PasswordChangerFrm.h"
+#include "admin/ui/ToolsFrm.h"
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
 #include "master/ui/Factory.h"
+#include "sales/ui/HistoryFrm.h"
 #include "sales/ui/OrderReportsFrm.h"
 #include "sales/ui/PlanReportsFrm.h"
 #include "sales/ui/ProfitReportsFrm.h"
@@ -34,6 +35,8 @@ void RegisterProgramOpeners() {
                    [](QWidget* owner) { ChangeOwnPassword(owner); });
     RegisterOpener(QStringLiteral("miClearData1"), [](QWidget* owner) { ClearData(owner); });
     RegisterOpener(QStringLiteral("miBackup1"), [](QWidget* owner) { BackupSettings(owner); });
+    RegisterOpener(QStringLiteral("miBillHistory1"),
+                   [](QWidget* owner) { THistoryListFrm::Open(owner); });
     RegisterOpener(QStringLiteral("miDBUpgrade1"), [](QWidget* owner) { ShowDBUpgrade(owner); });
     RegisterOpener(QStringLiteral("miToolsSetup1"), [](QWidget* owner) { ShowTools(owner); });
     RegisterOpener(QStringLiteral("AutoBackup"), [](QWidget* owner) { RunAutoBackup(owner); });
