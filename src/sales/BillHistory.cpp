@@ -69,7 +69,9 @@ QJsonValue Norm(const QVariant& v, const QVariant& like) {
             return r;
         }
     }
-    return v.toString();
+    // an empty text is stored as nothing by one engine and as '' by the other
+    const QString text = v.toString();
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
 bool Same(const QJsonValue& a, const QJsonValue& b) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -26,13 +27,29 @@ QString ValueText(const QJsonValue& v) {
     return s.isEmpty() ? QStringLiteral("空") : s;
 }
 
+// The order people read a bill in; other fields follow by name.
+int FieldRank(const QString& field) {
+    static const QStringList order{
+        QStringLiteral("bizdate"),   QStringLiteral("clientid"),  QStringLiteral("houseid"),
+        QStringLiteral("deptid"),    QStringLiteral("salemanid"), QStringLiteral("wareid"),
+        QStringLiteral("unitname"),  QStringLiteral("unitrate"),  QStringLiteral("qty"),
+        QStringLiteral("price"),     QStringLiteral("discount"),  QStringLiteral("fund"),
+        QStringLiteral("dlpayfund"), QStringLiteral("dldisfund"), QStringLiteral("totalfund")};
+    const int i = int(order.indexOf(field.toLower()));
+    return i < 0 ? int(order.size()) : i;
+}
+
 // "单价: 12.5 → 13" for each [old, new] pair of the object
 QStringList PairsText(const QJsonObject& o) {
+    QStringList keys = o.keys();
+    std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+        return FieldRank(a) < FieldRank(b);
+    });
     QStringList out;
-    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
-        const QJsonArray pair = it.value().toArray();
+    for (const QString& key : keys) {
+        const QJsonArray pair = o.value(key).toArray();
         out << QStringLiteral("%1: %2 → %3")
-                   .arg(THistoryQuery::FieldName(it.key()), ValueText(pair.at(0)),
+                   .arg(THistoryQuery::FieldName(key), ValueText(pair.at(0)),
                         ValueText(pair.at(1)));
     }
     return out;

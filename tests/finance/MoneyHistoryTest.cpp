@@ -49,7 +49,7 @@ private slots:
         QZ_SAVE(wang, r);
         QJsonObject c;
         QCOMPARE(Actions(2, r.Id, &c), (QStringList{"save/wang", "new/wang"}));
-        QCOMPARE(c, Json(R"({"head":{"Note":["","补"]},)"
+        QCOMPARE(c, Json(R"({"head":{"Note":[null,"补"]},)"
                          R"("changed":[{"l":"CG12010002","v":{"dlPayFund":[50,60]}}]})"));
 
         // another maker is refused and leaves nothing

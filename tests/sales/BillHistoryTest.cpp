@@ -115,7 +115,7 @@ class BillHistoryTest : public QObject {
         QCOMPARE(r.LoginId, QStringLiteral("wang"));
         QCOMPARE(r.Workstation, QSysInfo::machineHostName());
         QVERIFY(qAbs(r.At.secsTo(f.S->ServerNow())) < 60);
-        QCOMPARE(Json(r.Changes), Json(R"({"head":{"ClientId":[1,2],"Note":["","加急"]},)"
+        QCOMPARE(Json(r.Changes), Json(R"({"head":{"ClientId":[1,2],"Note":[null,"加急"]},)"
                                        R"("changed":[{"l":"W002","v":{"Price":[2.5,3]}}]})"));
         QCOMPARE(THistoryQuery::ChangesText(r.Changes),
                  QStringLiteral("客户: 1 → 2; 备注: 空 → 加急; W002 单价: 2.5 → 3"));
@@ -127,7 +127,7 @@ class BillHistoryTest : public QObject {
         QZ_SAVE(wang, b);
         rows = THistoryQuery(f.S.get()).OfBill(kind, b.Id);
         const QJsonObject c = Json(rows[0].Changes);
-        QCOMPARE(c.value("removed").toArray(), QJsonArray{QJsonObject{{"l", "W001"}}});
+        QCOMPARE(c.value("removed"), Json(R"({"r":[{"l":"W001"}]})").value("r"));
         const QJsonArray added = c.value("added").toArray();
         QCOMPARE(added.size(), 1);
         QCOMPARE(added[0]["l"].toString(), QStringLiteral("W001"));

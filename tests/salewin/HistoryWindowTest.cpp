@@ -78,10 +78,13 @@ private slots:
         QVERIFY(prompt->Entries().isEmpty());
     }
 
-    // A bill not saved yet has no history: a message, no window.
+    // A bill not saved yet has no history, also when it was begun while another bill was
+    // shown: a message, no window.
     void aNewBillHasNone() {
+        const RSale bill = w->SavedSale({{1, 2, 2.5}});
         TPromptGuard prompt;
         TSaleBillFrm frm;
+        QVERIFY(frm.ShowBillById(bill.Id));
         frm.NewAction1->trigger();
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         HistoryItem(frm)->trigger();

@@ -656,7 +656,8 @@ void TBillFrm::HistoryAction1Execute() {
     if (!kind) {
         return;
     }
-    if (CurrentId() <= 0) {
+    // a new bill (even one begun while another was shown) has none yet
+    if (m_state == esNew || CurrentId() <= 0) {
         ShowInfo(QStringLiteral("单据尚未保存,没有修改记录."));
         return;
     }
