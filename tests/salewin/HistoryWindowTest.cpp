@@ -26,6 +26,11 @@ QAction* HistoryItem(const TBillFrm& frm) {
     return nullptr;
 }
 
+// A message as ShowInfo frames it.
+QString Shown(const QString& text) {
+    return QStringLiteral("\r\n") + text + QLatin1Char('\t');
+}
+
 // The shown text of a cell of a history grid.
 QString Cell(QTableView* grid, int row, int column) {
     return grid->model()->index(row, column).data().toString();
@@ -51,7 +56,7 @@ private slots:
         TPromptGuard prompt;
         TSaleBillFrm frm;
         QVERIFY(frm.ShowBillById(bill.Id));
-        QTest::keyClicks(frm.edtNote1, "急");
+        QTest::keyClicks(frm.edtNote1, "N");
         QVERIFY(frm.SaveAction1Execute());
         QVERIFY(SetCell(frm.DBGrid1, 0, "Price", 3.0));
         QVERIFY(frm.SaveAction1Execute());
@@ -72,7 +77,7 @@ private slots:
         QCOMPARE(Cell(g, 0, THistoryModel::colLogin), QStringLiteral("sa"));
         const QString latest = Cell(g, 0, THistoryModel::colChanges);
         QVERIFY2(latest.contains(QStringLiteral("A-01 单价: 2.5 → 3")), qPrintable(latest));
-        QVERIFY2(Cell(g, 1, THistoryModel::colChanges).contains(QStringLiteral("备注: 空 → 急")),
+        QVERIFY2(Cell(g, 1, THistoryModel::colChanges).contains(QStringLiteral("备注: 空 → N")),
                  qPrintable(Cell(g, 1, THistoryModel::colChanges)));
         QCOMPARE(h->lblCount1->text(), QStringLiteral("共 3 条记录"));
         QVERIFY(prompt->Entries().isEmpty());
@@ -89,7 +94,7 @@ private slots:
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         HistoryItem(frm)->trigger();
         QVERIFY(!NewestWindow<TBillHistoryFrm>(before));
-        QCOMPARE(prompt->Texts(), QStringList{"单据尚未保存,没有修改记录."});
+        QCOMPARE(prompt->Texts(), QStringList{Shown("单据尚未保存,没有修改记录.")});
     }
 
     // The all-bills list filters by operator, bill number and kind; a deleted bill's rows stay
@@ -113,7 +118,8 @@ private slots:
         QCOMPARE(Cell(frm.Grid1, 0, THistoryModel::colAction), QStringLiteral("删除"));
         QCOMPARE(Cell(frm.Grid1, 1, THistoryModel::colCode), gone.Code);
         emit frm.Grid1->doubleClicked(frm.Grid1->model()->index(1, 0));
-        QCOMPARE(prompt->Texts(), QStringList{QStringLiteral("单据%1已经被删除.").arg(gone.Code)});
+        QCOMPARE(prompt->Texts(),
+                 QStringList{Shown(QStringLiteral("单据%1已经被删除.").arg(gone.Code))});
 
         frm.edtCode1->clear();
         frm.cmbKind1->setCurrentIndex(frm.cmbKind1->findData(1));
@@ -131,7 +137,7 @@ private slots:
         QCOMPARE(frm.Grid1->model()->rowCount(), 0);
         frm.dtpBegin1->setDate(QDate(2020, 2, 1));
         frm.btnQuery1->click();
-        QCOMPARE(prompt->Texts().constLast(), QStringLiteral("结束日期不能早于开始日期."));
+        QCOMPARE(prompt->Texts().constLast(), Shown("结束日期不能早于开始日期."));
     }
 };
 
