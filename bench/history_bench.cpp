@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -65,16 +66,24 @@ int main(int argc, char** argv) {
     const RSale proto = TwentyLines(db);
     QList<int> made;
 
+    // Each timed step saves twice and counts half: the file engine's commits alternate
+    // between a quick and a slow one, which would otherwise fall to one side of the pairs.
+    const auto perSave = [](const std::pair<double, double>& twice) {
+        return std::pair<double, double>{twice.first / 2, twice.second / 2};
+    };
+
     // a new 20-line delivery
     const auto saveNew = [&](bool history) {
         return [&, history] {
             THistoryWriter::Enabled = history;
-            RSale s = proto;
-            Save(bill, s);
-            made << s.Id;
+            for (int i = 0; i < 2; ++i) {
+                RSale s = proto;
+                Save(bill, s);
+                made << s.Id;
+            }
         };
     };
-    const auto [newWithout, newWith] = Paired(saveNew(false), saveNew(true), 9);
+    const auto [newWithout, newWith] = perSave(Paired(saveNew(false), saveNew(true), 9));
     PrintBench("history_new20_without", engine, newWithout, -1);
     PrintBench("history_new20_with", engine, newWith, newWithout);
 
@@ -88,15 +97,18 @@ int main(int argc, char** argv) {
     const auto saveChanged = [&](bool history) {
         return [&, history] {
             THistoryWriter::Enabled = history;
-            ++round;
-            stored.Note = QStringLiteral("bench %1").arg(round);
-            stored.Lines[round % 20].Price = *stored.Lines[round % 20].Price + 1;
-            Save(bill, stored);
+            for (int i = 0; i < 2; ++i) {
+                ++round;
+                stored.Note = QStringLiteral("bench %1").arg(round);
+                stored.Lines[round % 20].Price = *stored.Lines[round % 20].Price + 1;
+                Save(bill, stored);
+            }
         };
     };
-    const auto [without, with] = Paired(saveChanged(false), saveChanged(true), 9);
+    const auto [without, with] = perSave(Paired(saveChanged(false), saveChanged(true), 9));
     PrintBench("history_save20_without", engine, without, -1);
     PrintBench("history_save20_with", engine, with, without);
+    std::fflush(stdout);
     std::fprintf(stderr, "bench: with history %.2f× the save without it (new %.2f×)\n",
                  with / without, newWith / newWithout);
 
