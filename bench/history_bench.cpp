@@ -108,6 +108,25 @@ int main(int argc, char** argv) {
     const auto [without, with] = perSave(Paired(saveChanged(false), saveChanged(true), 9));
     PrintBench("history_save20_without", engine, without, -1);
     PrintBench("history_save20_with", engine, with, without);
+    // the two statements the history adds to a save, alone
+    THistoryWriter::Enabled = true;
+    const double readOld = MedianMs(
+        [&] {
+            TTransaction tr(db);
+            THistoryRecorder r(db, QStringLiteral("sale"));
+            r.ReadOld(stored.Id);
+        },
+        15);
+    PrintBench("history_read_old20", engine, readOld, -1);
+    const double writeRow = MedianMs(
+        [&] {
+            TTransaction tr(db);
+            THistoryWriter::Write(db, *THistoryWriter::KindOf(1), stored.Id, HistoryAction::Save,
+                                  op.LoginId, QStringLiteral("{\"head\":{\"Note\":[null,\"x\"]}}"));
+        },
+        15);
+    PrintBench("history_write_row", engine, writeRow, -1);
+
     std::fflush(stdout);
     std::fprintf(stderr, "bench: with history %.2f× the save without it (new %.2f×)\n",
                  with / without, newWith / newWithout);

@@ -1,5 +1,7 @@
 #include "sales/BillHistory.h"
 
+#include "data/SqlDialect.h"
+
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlRecord>
@@ -88,11 +90,21 @@ bool Same(const QJsonValue& a, const QJsonValue& b) {
     return a == b;
 }
 
-QVariantMap RowOf(const QSqlQuery& q) {
-    QVariantMap m;
+// The lower-case column names of a result, read once per statement.
+QStringList NamesOf(const QSqlQuery& q) {
+    QStringList names;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
-        m.insert(rec.fieldName(i).toLower(), q.value(i));
+        names << rec.fieldName(i).toLower();
+    }
+    return names;
+}
+
+// The columns [from, to) of the current row by name.
+QVariantMap RowOf(const QSqlQuery& q, const QStringList& names, int from, int to) {
+    QVariantMap m;
+    for (int i = from; i < to; ++i) {
+        m.insert(names[i], q.value(i));
     }
     return m;
 }
@@ -149,15 +161,16 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
     if (!Enabled) {
         return;
     }
-    db.Execute(
-        QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
-                       "Workstation, At, Changes) select :Kind, Id, Code, :Action, "
-                       ":LoginId, :Workstation, %1, :Changes from %2 where Id=:Id")
-            .arg(NowSql(db.Engine()), kind.Master),
-        {DBParam(QStringLiteral("Kind"), kind.Kind), DBParam(QStringLiteral("Action"), action),
-         DBParam(QStringLiteral("LoginId"), loginId),
-         DBParam(QStringLiteral("Workstation"), QSysInfo::machineHostName()),
-         DBParam(QStringLiteral("Changes"), changes), DBParam(QStringLiteral("Id"), billId)});
+    // literal values: a statement without parameters goes to the server in one round trip
+    // (a prepared one costs the server engine three)
+    db.Execute(QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
+                              "Workstation, At, Changes) select %1, Id, Code, %2, %3, %4, %5, %6 "
+                              "from %7 where Id=%8")
+                   .arg(QString::number(kind.Kind), TSqlDialect::Quote(action),
+                        TSqlDialect::Quote(loginId),
+                        TSqlDialect::Quote(QSysInfo::machineHostName()), NowSql(db.Engine()),
+                        changes.isEmpty() ? QStringLiteral("null") : TSqlDialect::Quote(changes),
+                        kind.Master, QString::number(billId)));
 }
 
 THistoryRecorder::THistoryRecorder(TDatabase& db, const QString& master)
@@ -167,24 +180,35 @@ void THistoryRecorder::ReadOld(int billId) {
     if (!m_kind) {
         return;
     }
-    // the server engine: the row stays as read until this transaction ends
-    const QString lock =
-        m_db.Engine() == TEngine::Postgres ? QStringLiteral(" for update") : QString();
-    QSqlQuery h =
-        m_db.Query(QStringLiteral("select * from %1 where Id=:Id%2").arg(m_kind->Master, lock),
-                   {DBParam(QStringLiteral("Id"), billId)});
-    if (h.next()) {
-        m_oldHead = RowOf(h);
-    }
+    const bool pg = m_db.Engine() == TEngine::Postgres;
     if (m_kind->Detail.isEmpty()) {
+        QSqlQuery h = m_db.Query(QStringLiteral("select * from %1 where Id=%2%3")
+                                     .arg(m_kind->Master, QString::number(billId),
+                                          pg ? QStringLiteral(" for update") : QString()));
+        if (h.next()) {
+            const QStringList names = NamesOf(h);
+            m_oldHead = RowOf(h, names, 0, int(names.size()));
+        }
         return;
     }
-    QSqlQuery d = m_db.Query(QStringLiteral("select d.*, %1 as HistLabel from %2 d%3 where "
-                                            "d.MastId=:Id order by d.dlId")
-                                 .arg(m_kind->LineLabel, m_kind->Detail, m_kind->LineJoin),
-                             {DBParam(QStringLiteral("Id"), billId)});
-    while (d.next()) {
-        QVariantMap row = RowOf(d);
+    // head and lines in one statement (the head repeated on each line), split at HistSplit;
+    // on the server engine the head stays as read until this transaction ends
+    QSqlQuery q = m_db.Query(
+        QStringLiteral("select m.*, 0 as HistSplit, d.*, %1 as HistLabel from %2 m left join %3 "
+                       "d on d.MastId=m.Id%4 where m.Id=%5 order by d.dlId%6")
+            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin,
+                 QString::number(billId), pg ? QStringLiteral(" for update of m") : QString()));
+    const QStringList names = NamesOf(q);
+    const int count = int(names.size());
+    const int split = int(names.indexOf(QStringLiteral("histsplit")));
+    while (q.next()) {
+        if (m_oldHead.isEmpty()) {
+            m_oldHead = RowOf(q, names, 0, split);
+        }
+        if (q.isNull(split + 1)) {
+            continue; // a bill without lines
+        }
+        QVariantMap row = RowOf(q, names, split + 1, count);
         const int id = row.value(QStringLiteral("dlid")).toInt();
         m_oldLabels.insert(id, row.value(QStringLiteral("histlabel")).toString());
         m_oldLines.insert(id, std::move(row));
