@@ -70,7 +70,7 @@ TBillHistoryFrm::TBillHistoryFrm(int kind, int billId, const QString& code, QWid
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Grid1, 1);
     layout->addLayout(bottom);
-    resize(860, 360);
+    resize(1000, 380);
     Refresh();
 }
 
