@@ -1,6 +1,6 @@
 #pragma once
-#include "data/Database.h"
 #include "core/Errors.h"
+#include "data/Database.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -89,3 +89,5 @@ int CmdPrint(TCliContext& ctx);
 int CmdStatement(TCliContext& ctx);
 // Receivable balances of every client (FinanceCommands.cpp).
 int CmdReceivables(TCliContext& ctx);
+// The change history of one bill (HistoryCommand.cpp).
+int CmdHistory(TCliContext& ctx);

@@ -78,7 +78,8 @@ const QList<TCliCommand>& CliCommands() {
                         "template to a file"),
          {{QStringLiteral("group"), QStringLiteral("templates, print: the report group."),
            QStringLiteral("N")},
-          {QStringLiteral("id"), QStringLiteral("print: the document's Id."), QStringLiteral("ID")},
+          {QStringLiteral("id"), QStringLiteral("print, history: the document's Id."),
+           QStringLiteral("ID")},
           {QStringLiteral("template"),
            QStringLiteral("print, statement: the template's title (the group's first by title "
                           "when not given)."),
@@ -137,6 +138,16 @@ const QList<TCliCommand>& CliCommands() {
                           "the text."),
            QStringLiteral("TEXT")}},
          CmdReceivables},
+        {QStringLiteral("history"),
+         QStringLiteral("--kind K --id ID [--csv]"),
+         QStringLiteral("show the change history of one bill, newest first (kind 0 order, 1 "
+                        "delivery, 2 receipt, 3 other receivable, 5 quotation, 6 sales invoice, "
+                        "7 outlay); a deleted bill's history stays; --csv gives the changes as "
+                        "JSON"),
+         {{QStringLiteral("kind"), QStringLiteral("history: the bill kind."), QStringLiteral("K")},
+          {QStringLiteral("id"), QStringLiteral("print, history: the document's Id."),
+           QStringLiteral("ID")}},
+         CmdHistory},
     };
     return commands;
 }

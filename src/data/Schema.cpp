@@ -184,6 +184,11 @@ QList<TTableDef> BuildTables() {
     later(Table("importmap",
                 {Txt("Kind", 20), Txt("Layout", 40), Memo("Titles"), Memo("Mapping"), Dt("Saved")},
                 {{{"Kind", "Layout"}, true}}));
+    // the change history of the bills: one row per save, delete, check and uncheck
+    later(Table("billhist",
+                {AutoKey("Id"), Int("Kind"), Int("BillId"), Txt("BillCode", 20), Txt("Action", 10),
+                 Txt("LoginId", 20), Txt("Workstation", 64), Dt("At"), Memo("Changes")},
+                {{{"Kind", "BillId"}, false}, {{"At"}, false}, {{"BillCode"}, false}}));
     return t;
 }
 

@@ -27,7 +27,15 @@ QDateTime ServerDay(TDatabase& db) {
     return db.ServerNow().date().startOfDay();
 }
 
-bool DropSingleBill(TDatabase& db, const QString& table, int id) {
-    return db.ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table),
-                      {DBParam(QStringLiteral("Id"), id)}) == 1;
+bool DropSingleBill(TDatabase& db, const QString& table, int id, const QString& loginId) {
+    TTransaction tr(db);
+    if (const THistoryKind* hk = THistoryWriter::KindOf(table)) {
+        THistoryWriter::Write(db, *hk, id, HistoryAction::Delete, loginId);
+    }
+    if (db.ExecSQL(QStringLiteral("delete from %1 where Id=:Id").arg(table),
+                   {DBParam(QStringLiteral("Id"), id)}) != 1) {
+        return false;
+    }
+    tr.Commit();
+    return true;
 }

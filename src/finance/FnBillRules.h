@@ -2,6 +2,7 @@
 #include "admin/Operator.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
+#include "sales/BillHistory.h"
 
 #include <QDateTime>
 #include <QString>
@@ -61,27 +62,35 @@ template <class R> R CopyAsNewBill(const R& shown, TDatabase& db, const TOperato
 // transaction with the table locked for writers, so that two workstations saving at the same
 // moment never get the same key or number. R needs Id and Code; params gives the statement's
 // values for a record. The record takes the new Id and Code only when exactly one row was
-// written; database errors are raised (the transaction is rolled back).
+// written; database errors are raised (the transaction is rolled back). The history row of
+// the save (operator loginId) goes in the same transaction.
 template <class R, class P>
 bool SaveSingleBill(TDatabase& db, const QString& table, const QString& prefix, R& bill,
-                    const QString& insertSql, const QString& updateSql, P params) {
+                    const QString& insertSql, const QString& updateSql, P params,
+                    const QString& loginId) {
     R work = bill;
-    if (work.Id > 0) {
-        if (db.ExecSQL(updateSql, params(work)) != 1) {
+    TTransaction tr(db);
+    THistoryRecorder history(db, table);
+    const bool isNew = work.Id <= 0;
+    if (!isNew) {
+        history.ReadOld(work.Id);
+        const TDBParams values = params(work);
+        if (db.ExecSQL(updateSql, values) != 1) {
             return false;
         }
+        history.Head(values);
     } else {
-        TTransaction tr(db);
         work.Id = NextKey(db, table);
         work.Code = NewBillCode(db, prefix, table);
         if (db.ExecSQL(insertSql, params(work)) != 1) {
             return false;
         }
-        tr.Commit();
     }
+    history.Finish(work.Id, isNew, loginId);
+    tr.Commit();
     bill = std::move(work);
     return true;
 }
 
-// "delete from <table> where Id=:Id"; True when one row went.
-bool DropSingleBill(TDatabase& db, const QString& table, int id);
+// "delete from <table> where Id=:Id" with its history row; True when one row went.
+bool DropSingleBill(TDatabase& db, const QString& table, int id, const QString& loginId);

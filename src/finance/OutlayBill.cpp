@@ -116,7 +116,7 @@ bool TOutlayBill::SaveBill(ROutlay& bill) const {
                            "ItemId=:ItemId,BankId=:BankId,Fund=:Fund,HandmanId=:HandmanId,"
                            "Billman=:Billman,BillTime=:BillTime,[Note]=:Note,ClientId=:ClientId, "
                            "HouseId=:HouseId, SalemanId=:SalemanId where Id=:Id"),
-            Params)) {
+            Params, m_store.Op().LoginId)) {
         return false;
     }
     bill = std::move(work);
@@ -124,7 +124,7 @@ bool TOutlayBill::SaveBill(ROutlay& bill) const {
 }
 
 bool TOutlayBill::DropBill(const ROutlay& bill) const {
-    return DropSingleBill(m_store.Db(), kTable, bill.Id);
+    return DropSingleBill(m_store.Db(), kTable, bill.Id, m_store.Op().LoginId);
 }
 
 void TOutlayBill::NewOutlay(ROutlay& bill) const {

@@ -1,7 +1,7 @@
 #include "finance/ReceiptBill.h"
 
-#include "finance/FnBillRules.h"
 #include "core/Errors.h"
+#include "finance/FnBillRules.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -154,6 +154,9 @@ bool TReceiptBill::DropBill(const RReceipt& bill, QString& message) const {
     const QString me = m_store.Op().LoginId;
     try {
         TTransaction tr(db);
+        if (const THistoryKind* hk = THistoryWriter::KindOf(QStringLiteral("receipt"))) {
+            THistoryWriter::Write(db, *hk, bill.Id, HistoryAction::Delete, me);
+        }
         // The guarded head first, then the lines: a save of the same receipt locks the head
         // before its lines too, so the two never wait for each other crosswise. The guard is
         // the acting operator, as for every other bill: the record's maker may be anyone's.

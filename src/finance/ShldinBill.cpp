@@ -81,11 +81,11 @@ bool TShldinBill::SaveBill(RShldin& bill) const {
                        "ItemId=:ItemId,Fund=:Fund,Sign=:Sign,HandmanId=:HandmanId,"
                        "DeptId=:DeptId,Billman=:Billman,BillTime=:BillTime,[Note]=:Note "
                        "where Id=:Id"),
-        Params);
+        Params, m_store.Op().LoginId);
 }
 
 bool TShldinBill::DropBill(const RShldin& bill) const {
-    return DropSingleBill(m_store.Db(), kTable, bill.Id);
+    return DropSingleBill(m_store.Db(), kTable, bill.Id, m_store.Op().LoginId);
 }
 
 void TShldinBill::NewShldin(RShldin& bill) const {

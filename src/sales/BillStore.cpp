@@ -187,6 +187,11 @@ bool TBillStore::Drop(int id, QString& message) const {
     const QString me = Op().LoginId;
     try {
         TTransaction tr(Db());
+        // the history row first, while the bill is there to name it; a refused delete takes
+        // it back with the transaction
+        if (const THistoryKind* hk = THistoryWriter::KindOf(m_kind.Master)) {
+            THistoryWriter::Write(Db(), *hk, id, HistoryAction::Delete, me);
+        }
         // The guarded head first, then the lines: a save of the same bill locks the head
         // before its lines too, so the two never wait for each other crosswise. The guard names
         // the operator: only the maker deletes, and only while unchecked.
@@ -227,11 +232,27 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
     const QString sql =
         QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id")
             .arg(m_kind.Master);
+    // the check and its history row together
+    std::optional<TTransaction> tr;
+    const auto begin = [&] {
+        if (!Db().InTransaction()) {
+            tr.emplace(Db());
+        }
+    };
+    const auto record = [&](const QString& action) {
+        if (const THistoryKind* hk = THistoryWriter::KindOf(m_kind.Master)) {
+            THistoryWriter::Write(Db(), *hk, id, action, op.LoginId);
+        }
+        if (tr) {
+            tr->Commit();
+        }
+    };
     if (!checkman.isEmpty()) {
         if (checkman != op.LoginId) {
             ShowInfo(QStringLiteral("不能反审核该单据,因为您不是该单据的审核人."));
             return false;
         }
+        begin();
         // only while the stored checker is still this operator (another window may have
         // unchecked and someone else checked it meanwhile)
         const int n = Db().ExecSQL(
@@ -242,10 +263,12 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
         if (n != 1) {
             return false;
         }
+        record(HistoryAction::Uncheck);
         checkman.clear();
         checkTime = QDateTime();
         return true;
     }
+    begin();
     const QDateTime now = Db().ServerNow();
     // never overwrite the stamp of a check made meanwhile from another workstation
     const int n = Db().ExecSQL(sql + QStringLiteral(" and CheckTime is null"),
@@ -255,6 +278,7 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
     if (n != 1) {
         return false;
     }
+    record(HistoryAction::Check);
     checkman = op.LoginId;
     checkTime = now;
     return true;

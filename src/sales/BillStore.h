@@ -1,6 +1,7 @@
 #pragma once
 #include "admin/Operator.h"
 #include "data/Database.h"
+#include "sales/BillHistory.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -111,6 +112,8 @@ public:
     int GetNextId(const R& bill) const { return m_store.NextId(bill.Id); }
     // The highest Id; false when there is no bill.
     bool GetLastId(int& id) const { return m_store.LastId(id); }
+    // The master table, which names the bill's kind in the change history.
+    const QString& MasterTable() const { return m_store.Kind().Master; }
 
 protected:
     TStoredBill(TBillKind kind, TDatabase* db, const TOperator* op)
@@ -134,7 +137,10 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
     TLineStatement insertLine(store.Db(), insertLineSql);
     TLineStatement updateLine(store.Db(), updateLineSql);
     TTransaction tr(store.Db());
-    if (work.Id == 0) {
+    // the history row is written in the same transaction: a refused save leaves none
+    THistoryRecorder history(store.Db(), store.Kind().Master);
+    const bool isNew = work.Id == 0;
+    if (isNew) {
         if (work.Billman.isEmpty()) {
             work.Billman = store.Op().LoginId;
         }
@@ -142,8 +148,13 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         if (!store.InsertMaster(insertSql, masterParams(work), message)) {
             return false;
         }
-    } else if (!store.UpdateMaster(updateSql, masterParams(work), work.Id, message)) {
-        return false;
+    } else {
+        history.ReadOld(work.Id);
+        TDBParams head = masterParams(work);
+        if (!store.UpdateMaster(updateSql, head, work.Id, message)) {
+            return false;
+        }
+        history.Head(head);
     }
     QList<int> keep;
     for (const L& line : work.Lines) {
@@ -157,16 +168,23 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
             // one read of the largest key; the table stays locked, so the following keys are ours
             nextKey = nextKey > 0 ? nextKey + 1 : store.NextLineKey();
             line.dlId = nextKey;
-            if (!store.WriteLine(insertLine, lineParams(line), message)) {
+            const TDBParams values = lineParams(line);
+            if (!store.WriteLine(insertLine, values, message)) {
                 return false;
             }
-        } else if (!store.WriteLine(updateLine, lineParams(line), message)) {
-            return false;
+            history.Line(line.dlId, HistoryLineLabel(line), values);
+        } else {
+            const TDBParams values = lineParams(line);
+            if (!store.WriteLine(updateLine, values, message)) {
+                return false;
+            }
+            history.Line(line.dlId, HistoryLineLabel(line), values);
         }
     }
     if (afterSave && !afterSave(work)) {
         return false;
     }
+    history.Finish(work.Id, isNew, store.Op().LoginId);
     tr.Commit();
     bill = std::move(work);
     return true;

@@ -3,16 +3,16 @@
 #include "admin/Company.h"
 #include "admin/KeyValue2.h"
 #include "admin/Operator.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
 #include "grid/ui/qzCtrls.h"
 #include "shell/AboutFrm.h"
-#include "core/AppInfo.h"
 #include "shell/BaseFrm.h"
-#include "core/Common.h"
 #include "shell/DesktopView.h"
-#include "core/Errors.h"
-#include "core/Prompt.h"
 #include "shell/Resources.h"
 #include "shell/ShellHooks.h"
 
@@ -409,6 +409,8 @@ void TmainFrm::BuildMenus() {
     item(file, "miBackup1", "备份设置与恢复", "backup", 10005);
     // shown to the super user only (after his login)
     item(file, "miDBUpgrade1", "数据库升级...", QStringLiteral("options"))->setVisible(false);
+    // who changed which bill when (the bills' change history)
+    item(file, "miBillHistory1", "单据修改记录", "options");
     file->addSeparator();
     QAction* relogin = AddItem(file, "miRelogin1", "重新登陆", "relogin");
     connect(relogin, &QAction::triggered, this, [this] { Relogin(); });

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
 #include "data/Schema.h"
+#include "sales/SaleBill.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -400,6 +402,76 @@ private slots:
                                         << "9")
                      .ExitCode,
                  1);
+    }
+
+    // The history of one bill, newest first: readable for people, JSON changes with --csv; a
+    // deleted bill's rows stay.
+    void historyOfOneBill() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
+        auto s = db.OpenSession();
+        s->Execute("insert into client(Id,Name) values(1,'宁波东海')");
+        s->Execute("insert into warehouse(Id,Name) values(1,'销售一部')");
+        s->Execute("insert into ware(Id,Code,Name) values(1,'W1','螺丝')");
+        TOperator op;
+        op.LoginId = QStringLiteral("wang");
+        const TSaleBill bill(s.get(), &op);
+        RSale b;
+        b.ClientId = 1;
+        b.HouseId = 1;
+        b.TypeId = 1;
+        b.BizDate = QDate(2012, 3, 5).startOfDay();
+        RSaledl l;
+        l.WareId = 1;
+        l.WareCode = QStringLiteral("W1");
+        l.Qty = 2.0;
+        l.Price = 12.5;
+        l.Fund = 25.0;
+        b.Lines << l;
+        QString message;
+        QVERIFY2(bill.SaveBill(b, message), qPrintable(message));
+        b.Lines[0].Price = 13.0;
+        QVERIFY2(bill.SaveBill(b, message), qPrintable(message));
+        QVERIFY2(bill.DropBill(b, message), qPrintable(message));
+
+        const QStringList args{"history", "--kind", "1", "--id", QString::number(b.Id)};
+        TRun r = RunCli(db.CliOptions() << args);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QStringList lines = r.Out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith("at "));
+        QVERIFY2(lines[1].contains(QRegularExpression(" " + b.Code + "\\s+delete\\s+wang")),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[2].contains(QStringLiteral("W1 单价: 12.5 → 13")), qPrintable(lines[2]));
+        QVERIFY2(lines[3].contains(QStringLiteral("明细 1 行")), qPrintable(lines[3]));
+
+        r = RunCli(db.CliOptions() << "--csv" << args);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        lines = r.Out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("at,code,action,login,workstation,changes"));
+        QVERIFY2(
+            lines[2].endsWith(R"(,save,wang,)" + QSysInfo::machineHostName() +
+                              R"(,"{""changed"":[{""l"":""W1"",""v"":{""Price"":[12.5,13]}}]}")"),
+            qPrintable(lines[2]));
+
+        // an unknown kind is wrong use; a bill without history lists nothing
+        QCOMPARE(RunCli(db.CliOptions() << "history"
+                                        << "--kind"
+                                        << "4"
+                                        << "--id"
+                                        << "1")
+                     .ExitCode,
+                 2);
+        r = RunCli(db.CliOptions() << "--csv"
+                                   << "history"
+                                   << "--kind"
+                                   << "2"
+                                   << "--id"
+                                   << "1");
+        QCOMPARE(r.ExitCode, 0);
+        QCOMPARE(r.Out.split('\n', Qt::SkipEmptyParts).size(), 1);
     }
 
     void unreachableServerFails() {

@@ -7,7 +7,9 @@
 #include "data/DataSet.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
+#include "sales/BillHistory.h"
 #include "sales/ui/BillFinderFrm.h"
+#include "sales/ui/HistoryFrm.h"
 #include "shell/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -109,6 +111,8 @@ void TBillFrm::BuildFrame() {
                                &TBillFrm::DetailsAddAction1Execute);
     DetailsDeleteAction1 = action("DetailsDeleteAction1", QStringLiteral("删除明细"),
                                   &TBillFrm::DetailsDeleteAction1Execute);
+    HistoryAction1 =
+        action("HistoryAction1", QStringLiteral("修改记录"), &TBillFrm::HistoryAction1Execute);
     // keys for working without the mouse
     SaveAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     NewAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -173,6 +177,10 @@ void TBillFrm::BuildFrame() {
         }
     };
     tbSetting1->setMenu(DBGrid1->PopupMenuQz());
+    if (TqzPopupMenu* menu = DBGrid1->PopupMenuQz()) {
+        menu->AddSeparator();
+        menu->AddActionItem(HistoryAction1);
+    }
     pnlRight1 = new QWidget(pnlBody1);
     pnlRight1->setObjectName(QStringLiteral("pnlRight1"));
     btnAddLine1 = new QPushButton(pnlRight1);
@@ -664,6 +672,19 @@ void TBillFrm::DetailsDeleteAction1Execute() {
     }
     m_lines->Delete();
     EditCtrlChanged();
+}
+
+void TBillFrm::HistoryAction1Execute() {
+    const THistoryKind* kind = THistoryWriter::KindOf(HistoryTable());
+    if (!kind) {
+        return;
+    }
+    // a new bill (even one begun while another was shown) has none yet
+    if (m_state == esNew || CurrentId() <= 0) {
+        ShowInfo(QStringLiteral("单据尚未保存,没有修改记录."));
+        return;
+    }
+    TBillHistoryFrm::Open(this, kind->Kind, CurrentId(), CurrentCode());
 }
 
 // ---------------------------------------------------------------- closing and placing

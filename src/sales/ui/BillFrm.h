@@ -77,6 +77,8 @@ public:
     void NextAction1Execute();
     void DetailsAddAction1Execute();
     void DetailsDeleteAction1Execute();
+    // 修改记录: the change history of the shown bill.
+    void HistoryAction1Execute();
 
     QToolBar* ToolBar1;
     QAction* HelpAction1;
@@ -96,6 +98,7 @@ public:
     QAction* ExitAction1;
     QAction* DetailsAddAction1;
     QAction* DetailsDeleteAction1;
+    QAction* HistoryAction1;
 
     QWidget* pnlTop1;
     QWidget* pnlBody1;
@@ -141,6 +144,8 @@ protected:
     TDataSet* LineSet() const { return m_lines; }
 
     // ---- the business side of the bill window
+    // The bill's master table for its change history; empty: the window has none.
+    virtual QString HistoryTable() const { return QString(); }
     virtual int CurrentId() const = 0;
     virtual QString CurrentCode() const = 0;
     virtual QString CurrentMaker() const = 0;

@@ -31,6 +31,13 @@ protected:
     // Defaults of a new bill besides Id, date, maker and making time.
     virtual void InitNew(R& bill) { Q_UNUSED(bill); }
 
+    QString HistoryTable() const override {
+        if constexpr (requires { m_obj.MasterTable(); }) {
+            return m_obj.MasterTable();
+        } else {
+            return QString();
+        }
+    }
     int CurrentId() const override { return m_bill.Id; }
     QString CurrentCode() const override { return m_bill.Code; }
     QString CurrentMaker() const override { return m_bill.Billman; }

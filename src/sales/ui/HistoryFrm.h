@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/BaseFrm.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class THistoryModel;
+
+// 修改记录 of one bill: who saved, deleted, checked or unchecked it when and where, and what
+// a save changed, newest first. Read-only.
+class TBillHistoryFrm : public TWinFrm {
+    Q_OBJECT
+public:
+    TBillHistoryFrm(int kind, int billId, const QString& code, QWidget* parent = nullptr);
+    static TBillHistoryFrm* Open(QWidget* owner, int kind, int billId, const QString& code);
+
+    void Refresh();
+
+    QTableView* Grid1;
+    QLabel* lblCount1;
+    QPushButton* btnClose1;
+
+private:
+    int m_kind;
+    int m_billId;
+    THistoryModel* m_model;
+};
+
+// 单据修改记录: the history of all bills for a period, an operator, a bill number or a bill
+// kind, newest first; a double click opens a bill that still exists.
+class THistoryListFrm : public TWinFrm {
+    Q_OBJECT
+public:
+    explicit THistoryListFrm(QWidget* parent = nullptr);
+    static THistoryListFrm* Open(QWidget* owner);
+
+    void Query();
+
+    QDateEdit* dtpBegin1;
+    QDateEdit* dtpEnd1;
+    QLineEdit* edtLogin1;
+    QLineEdit* edtCode1;
+    QComboBox* cmbKind1;
+    QPushButton* btnQuery1;
+    QTableView* Grid1;
+    QLabel* lblCount1;
+
+private:
+    void OpenRowBill(int row);
+    THistoryModel* m_model;
+};
