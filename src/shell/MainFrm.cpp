@@ -409,8 +409,6 @@ void TmainFrm::BuildMenus() {
     item(file, "miBackup1", "备份设置与恢复", "backup", 10005);
     // shown to the super user only (after his login)
     item(file, "miDBUpgrade1", "数据库升级...", QStringLiteral("options"))->setVisible(false);
-    // who changed which bill when (the bills' change history)
-    item(file, "miBillHistory1", "单据修改记录", "options");
     file->addSeparator();
     QAction* relogin = AddItem(file, "miRelogin1", "重新登陆", "relogin");
     connect(relogin, &QAction::triggered, this, [this] { Relogin(); });

@@ -13,7 +13,6 @@
 #include "finance/ui/ShldinSetFrm.h"
 #include "finance/ui/SlInvBillFrm.h"
 #include "master/ui/Factory.h"
-#include "sales/ui/HistoryFrm.h"
 #include "sales/ui/OrderReportsFrm.h"
 #include "sales/ui/PlanReportsFrm.h"
 #include "sales/ui/ProfitReportsFrm.h"
@@ -36,8 +35,6 @@ void RegisterProgramOpeners() {
                    [](QWidget* owner) { ChangeOwnPassword(owner); });
     RegisterOpener(QStringLiteral("miClearData1"), [](QWidget* owner) { ClearData(owner); });
     RegisterOpener(QStringLiteral("miBackup1"), [](QWidget* owner) { BackupSettings(owner); });
-    RegisterOpener(QStringLiteral("miBillHistory1"),
-                   [](QWidget* owner) { THistoryListFrm::Open(owner); });
     RegisterOpener(QStringLiteral("miDBUpgrade1"), [](QWidget* owner) { ShowDBUpgrade(owner); });
     RegisterOpener(QStringLiteral("miToolsSetup1"), [](QWidget* owner) { ShowTools(owner); });
     RegisterOpener(QStringLiteral("AutoBackup"), [](QWidget* owner) { RunAutoBackup(owner); });

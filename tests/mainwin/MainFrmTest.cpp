@@ -4,9 +4,9 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "admin/ui/Login.h"
-#include "core/AppInfo.h"
 #include "data/BillNumber.h"
 #include "grid/ui/qzCtrls.h"
+#include "core/AppInfo.h"
 #include "shell/BaseFrm.h"
 #include "shell/DesktopLayout.h"
 #include "shell/DesktopView.h"
@@ -357,10 +357,9 @@ private slots:
         QCOMPARE(titles, QStringList({"文件(&F)", "资料(&I)", "业务(&B)", "报表(&R)", "分析(&A)",
                                       "工具(&T)", "帮助(&H)"}));
         auto menu = [&](const char* name) { return m_main->findChild<QMenu*>(name); };
-        QCOMPARE(
-            MenuTexts(menu("mnuFile1")),
-            QStringList({"公司信息", "操作员及权限", "-", "选项", "初始化数据...", "备份设置与恢复",
-                         "单据修改记录", "-", "重新登陆", "更改我的密码", "-", "退出系统"}));
+        QCOMPARE(MenuTexts(menu("mnuFile1")),
+                 QStringList({"公司信息", "操作员及权限", "-", "选项", "初始化数据...",
+                              "备份设置与恢复", "-", "重新登陆", "更改我的密码", "-", "退出系统"}));
         QCOMPARE(MenuTexts(menu("mnuInfo1")),
                  QStringList({"货品", "部门", "职员", "客户", "-", "包装单位设置", "-", "账户",
                               "其他应收项目设置", "费用项目设置"}));

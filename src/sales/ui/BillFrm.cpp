@@ -113,6 +113,9 @@ void TBillFrm::BuildFrame() {
                                   &TBillFrm::DetailsDeleteAction1Execute);
     HistoryAction1 =
         action("HistoryAction1", QStringLiteral("修改记录"), &TBillFrm::HistoryAction1Execute);
+    AllHistoryAction1 = new QAction(QStringLiteral("所有单据修改记录..."), this);
+    AllHistoryAction1->setObjectName(QStringLiteral("AllHistoryAction1"));
+    connect(AllHistoryAction1, &QAction::triggered, this, [this] { THistoryListFrm::Open(this); });
     // keys for working without the mouse
     SaveAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     NewAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -180,6 +183,7 @@ void TBillFrm::BuildFrame() {
     if (TqzPopupMenu* menu = DBGrid1->PopupMenuQz()) {
         menu->AddSeparator();
         menu->AddActionItem(HistoryAction1);
+        menu->AddActionItem(AllHistoryAction1);
     }
     pnlRight1 = new QWidget(pnlBody1);
     pnlRight1->setObjectName(QStringLiteral("pnlRight1"));

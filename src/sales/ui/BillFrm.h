@@ -99,6 +99,7 @@ public:
     QAction* DetailsAddAction1;
     QAction* DetailsDeleteAction1;
     QAction* HistoryAction1;
+    QAction* AllHistoryAction1; // the change history of all bills, with criteria
 
     QWidget* pnlTop1;
     QWidget* pnlBody1;
