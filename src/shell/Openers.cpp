@@ -4,10 +4,11 @@
 #include "admin/ui/ClearDataFrm.h"
 #include "admin/ui/CompanyInfoFrm.h"
 #include "admin/ui/DBUpgradeFrm.h"
-#include "admin/ui/ToolsFrm.h"
 #include "admin/ui/OperatorsFrm.h"
 #include "admin/ui/OptionSettingFrm.h"
 #include "admin/ui/PasswordChangerFrm.h"
+#include "admin/ui/ToolsFrm.h"
+#include "finance/ui/FinanceWindows.h"
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
@@ -58,6 +59,7 @@ void RegisterProgramOpeners() {
                    [](QWidget* o) { TFactory::OpenOutlayItemList(o); });
     // sales bills
     RegisterSalesWindows();
+    RegisterFinanceWindows();
     // report windows
     RegisterOpener(QStringLiteral("QuotDetailAction1"),
                    [](QWidget* o) { TQuotReportsFrm::Open(o); });

@@ -371,7 +371,7 @@ void TBillFrm::SetEditState(TEditState state) {
         {PriorAction1, kAtRest},
         {NextAction1, kAtRest},
         {FindAction1, kAtRest},
-        {CopyAction1, kShown},
+        {CopyAction1, CanCopy() ? kShown : 0},
         {PrintAction1, kShown},
         {DropAction1, Bit(esBrowse)},
         {CheckAction1, Bit(esBrowse)},
@@ -531,13 +531,17 @@ bool TBillFrm::SaveAction1Execute() {
     }
     QString message;
     if (!StoreBill(m_state == esNew, message)) {
-        Prompt().Message(
-            TPromptKind::Error,
-            QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message));
+        SaveFailed(message);
         return false;
     }
     SetEditState(esBrowse);
     return true;
+}
+
+void TBillFrm::SaveFailed(const QString& message) {
+    Prompt().Message(
+        TPromptKind::Error,
+        QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message));
 }
 
 void TBillFrm::CancelAction1Execute() {
@@ -604,12 +608,22 @@ void TBillFrm::FindAction1Execute() {
     }
     if (m_finder) {
         ExecModal(*m_finder);
+        if (!KeepsFinder()) {
+            delete m_finder.data();
+        }
     }
+}
+
+bool TBillFrm::FinderRow(bool next, int& id) {
+    if (!m_finder) {
+        return false;
+    }
+    return next ? m_finder->NextRow(id) : m_finder->PriorRow(id);
 }
 
 void TBillFrm::PriorAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->PriorRow(id)) {
+    if (!FinderRow(false, id)) {
         id = NeighbourId(false);
     }
     if (id != 0) {
@@ -619,7 +633,7 @@ void TBillFrm::PriorAction1Execute() {
 
 void TBillFrm::NextAction1Execute() {
     int id = 0;
-    if (!m_finder || !m_finder->NextRow(id)) {
+    if (!FinderRow(true, id)) {
         id = NeighbourId(true);
     }
     if (id != 0) {

@@ -174,6 +174,19 @@ protected:
     // A state was set (extra buttons of a window follow it here).
     virtual void StateChanged(TEditState) {}
 
+    // ---- hooks for the money-side windows (defaults keep the goods bills' behaviour)
+    // false: the window has no copy handler and 复制 stays disabled in every state.
+    virtual bool CanCopy() const { return true; }
+    // Prior / Next ask this first: false (no finder yet, an empty list) falls back to the
+    // neighbouring Id. The default walks the kept finder window's result.
+    virtual bool FinderRow(bool next, int& id);
+    // false: every 查找 opens a new finder window, freed when it closes (the window keeps
+    // only the list Prior / Next walk).
+    virtual bool KeepsFinder() const { return true; }
+    // A failed save; the default shows the error box with the returned text.
+    virtual void SaveFailed(const QString& message);
+    // ---- end of the money-side hooks
+
     // Shows the current bill with the line-post handler detached and sets the state that
     // follows from it: new (Id 0), browse or checked.
     void ShowCurrentBill();
