@@ -6,11 +6,17 @@
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 
+#include <QGridLayout>
+
 TFnBillFinderFrm::TFnBillFinderFrm(QWidget* parent)
     : TBillFinderFrm(QStringLiteral("FnBillFinderFrm"), parent) {
     setWindowTitle(QStringLiteral("查找"));
     dtpBegin1 = AddDate(0, 0, QStringLiteral("时间段"), "dtpBegin1");
     dtpEnd1 = AddDate(0, 1, QStringLiteral("至"), "dtpEnd1");
+    // one row of criteria: keep it at the top beside 查询
+    if (auto* where = qobject_cast<QGridLayout*>(pnlWhere1->layout())) {
+        where->setRowStretch(1, 1);
+    }
     resize(760, 480);
 }
 

@@ -119,7 +119,7 @@ TOutlayBillFrm::TOutlayBillFrm(QWidget* parent) : TBillFrmOf(OutlayDef(), parent
         lkpHandman1->GetEmployee(e);
         return e.Id > 0;
     });
-    resize(640, 360);
+    resize(880, 360);
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);

@@ -1,6 +1,7 @@
 #include "finance/ui/ReceiptPickerFrm.h"
 
 #include "finance/ReceiptBill.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/MasterSet.h"
@@ -49,6 +50,20 @@ TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
     grdSale1->installEventFilter(this);
     grdSale1->SetDataSet(m_rows.get());
     grdSale1->SetLayoutId(250);
+    if (TGridLayoutStore().Load(250).isEmpty()) {
+        // the key is for picking, not for reading
+        grdSale1->SetColumnVisible(grdSale1->FindColumn(m_rows->BillIdFld), false);
+        // the amounts in view without scrolling
+        const QList<QPair<TField*, int>> widths{
+            {m_rows->CodeFld, 100},       {m_rows->BizDateFld, 80},     {m_rows->HouseNameFld, 70},
+            {m_rows->ClientNameFld, 140}, {m_rows->SalemanNameFld, 60}, {m_rows->TypeNameFld, 50}};
+        for (const auto& [field, width] : widths) {
+            const int column = grdSale1->FindColumn(field);
+            if (column >= 0) {
+                grdSale1->SetColumnWidth(column, width);
+            }
+        }
+    }
     if (TqzPopupMenu* menu = grdSale1->PopupMenuQz()) {
         menu->AddSeparator(0);
         menu->AddMenuItem(
@@ -80,7 +95,7 @@ TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
     connect(btnPick1, &QPushButton::clicked, this, [this] { RunGuarded([this] { PickClick(); }); });
     connect(grdSale1, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded([this] { PickClick(); }); });
-    resize(720, 360);
+    resize(940, 380);
 }
 
 TReceiptPickerFrm::~TReceiptPickerFrm() {

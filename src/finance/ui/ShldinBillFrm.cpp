@@ -122,7 +122,7 @@ TShldinBillFrm::TShldinBillFrm(QWidget* parent)
         lkpHandman1->GetEmployee(e);
         return e.Id > 0;
     });
-    resize(620, 330);
+    resize(880, 330);
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);
