@@ -8,6 +8,7 @@
 #include "finance/ui/ShldinBillFrm.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/Factory.h"
+#include "shell/ShellHooks.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -191,6 +192,34 @@ private slots:
         }
         frm->NewAction1->trigger();
         QCOMPARE(frm->EditState(), esNew);
+        QVERIFY(prompt->Texts().isEmpty());
+    }
+
+    // The main window's 销售收款, 其他应收 and 费用开支 open the windows on the last bill.
+    void mainWindowItems_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("receipt") << 2 << "SaleReceiptAction1"
+                                 << "收款单 - 浏览";
+        QTest::newRow("other receivable") << 3 << "ShldinAction1"
+                                          << "其他应收 - 浏览";
+        QTest::newRow("outlay") << 7 << "OutlayAction1"
+                                << "费用开支 - 浏览";
+    }
+    void mainWindowItems() {
+        QFETCH(int, kind);
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        SavedBill(*w, kind, QDate(2026, 3, 1));
+        TPromptGuard prompt;
+        const TOpener opener = FindOpener(item);
+        QVERIFY(opener);
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        opener(nullptr);
+        TBillFrm* frm = NewestOf<TBillFrm>(before);
+        QVERIFY(frm);
+        QCOMPARE(frm->windowTitle(), title);
         QVERIFY(prompt->Texts().isEmpty());
     }
 
