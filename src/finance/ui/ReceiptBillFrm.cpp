@@ -5,6 +5,7 @@
 #include "finance/ui/FnBillCtrls.h"
 #include "finance/ui/FnBillFinderFrm.h"
 #include "finance/ui/ReceiptPickerFrm.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
@@ -159,6 +160,18 @@ TReceiptBillFrm::TReceiptBillFrm(QWidget* parent)
     }
     SetLineSet(m_lines.get(), &m_lines->OnBeforePost);
     DBGrid1->SetLayoutId(52);
+    if (TGridLayoutStore().Load(52).isEmpty()) {
+        // every column in view, the note included
+        const QList<QPair<TField*, int>> widths{
+            {l.SaleCodeFld, 100}, {l.SaleDateFld, 84},  {l.SalemanFld, 70},   {l.ShldFundFld, 84},
+            {l.RecpFundFld, 84},  {l.dlRecFundFld, 84}, {l.dlDisFundFld, 84}, {l.dlNoteFld, 160}};
+        for (const auto& [field, width] : widths) {
+            const int column = DBGrid1->FindColumn(field);
+            if (column >= 0) {
+                DBGrid1->SetColumnWidth(column, width);
+            }
+        }
+    }
     for (TField* f : {l.SaleCodeFld, l.SaleDateFld, l.SalemanFld, l.ShldFundFld, l.RecpFundFld}) {
         DBGrid1->SetColumnReadOnly(f, true);
     }
