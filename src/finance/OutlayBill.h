@@ -35,11 +35,11 @@ struct ROutlay {
 };
 
 // One entry of the direction list of the outlay window and the expense query window.
-struct RSign {
+struct ROutlaySign {
     int Value;
     QString Text;
 };
-using RSigns = QVector<RSign>;
+using RSigns = QVector<ROutlaySign>;
 // 1 "增加" and -1 "减少", in that order.
 const RSigns& OutlaySigns();
 // The direction of a choice in that list; nothing chosen (or out of range) gives -1.

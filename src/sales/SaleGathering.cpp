@@ -72,7 +72,13 @@ void TSaleGathering::Calculate(TSaleWhere& w) {
             : QStringLiteral("exists (select 1 from saledl d inner join ware w on w.Id=d.WareId%1 "
                              "where d.MastId=m.Id%2)")
                   .arg(CategoryJoin(w.WareClassIdFld), goods);
-    // receipt lines name the delivery by its bill number
+    // receipt lines name the delivery by its bill number; for one client only that client's
+    // deliveries are summed (the whole receipt table is far more than one client's share)
+    const QString receiptsOf =
+        w.ClientIdFld->IsNull()
+            ? QString()
+            : QStringLiteral(" where d.SaleCode in (select s.Code from sale s where s.ClientId=%1)")
+                  .arg(w.ClientIdFld->AsInteger());
     QSqlQuery q = db.Query(
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, m.TypeId, "
@@ -83,9 +89,9 @@ void TSaleGathering::Calculate(TSaleWhere& w) {
             "left join employee e on e.Id=m.SalemanId "
             "left join (select d.SaleCode, sum(rm.Sign*d.dlPayFund) as PayFund, "
             "sum(rm.Sign*d.dlDisFund) as DisFund from receiptdl d inner join receipt rm "
-            "on d.MastId=rm.Id group by d.SaleCode) r on r.SaleCode=m.Code "
+            "on d.MastId=rm.Id%3 group by d.SaleCode) r on r.SaleCode=m.Code "
             "where %1%2 order by m.Id")
-            .arg(lines, master));
+            .arg(lines, master, receiptsOf));
     // result columns → fields; the money columns are set below
     static constexpr int kFieldOf[13] = {0, 1, 2, 3, 5, 7, 9, -1, 11, 10, 4, 6, 8};
     TKindConverter convert;

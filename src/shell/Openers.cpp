@@ -8,6 +8,7 @@
 #include "admin/ui/OptionSettingFrm.h"
 #include "admin/ui/PasswordChangerFrm.h"
 #include "admin/ui/ToolsFrm.h"
+#include "finance/ui/FinanceWindows.h"
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
@@ -61,6 +62,7 @@ void RegisterProgramOpeners() {
     RegisterSalesWindows();
     // money-side bills
     TSlInvBillFrm::Register();
+    RegisterFinanceWindows();
     // report windows
     RegisterOpener(QStringLiteral("QuotDetailAction1"),
                    [](QWidget* o) { TQuotReportsFrm::Open(o); });

@@ -558,13 +558,17 @@ bool TBillFrm::SaveAction1Execute() {
     }
     QString message;
     if (!StoreBill(m_state == esNew, message)) {
-        Prompt().Message(
-            TPromptKind::Error,
-            QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message));
+        SaveFailed(message);
         return false;
     }
     SetEditState(esBrowse);
     return true;
+}
+
+void TBillFrm::SaveFailed(const QString& message) {
+    Prompt().Message(
+        TPromptKind::Error,
+        QStringLiteral("\r\n对不起,保存操作失败,返回的提示如下:\r\n\r\n%1").arg(message));
 }
 
 void TBillFrm::CancelAction1Execute() {
@@ -635,6 +639,9 @@ void TBillFrm::RunFinder() {
     }
     if (m_finder) {
         ExecModal(*m_finder);
+        if (!KeepsFinder()) {
+            delete m_finder.data();
+        }
     }
 }
 

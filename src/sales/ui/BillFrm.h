@@ -183,17 +183,24 @@ protected:
     // ---- hooks for windows that differ from the sales bill windows (money-side windows)
     // 查找: by default the finder is created once (CreateFinder), kept and shown again.
     virtual void RunFinder();
-    // 上一单 / 下一单 through the finder's list; false falls back to the Id order. By default
-    // the kept finder's PriorRow / NextRow.
+    // false: every 查找 opens a new finder window, freed when it closes (the window keeps
+    // only the list Prior / Next walk).
+    virtual bool KeepsFinder() const { return true; }
+    // 上一单 / 下一单 through the finder's list; false (no finder yet, an empty list) falls back
+    // to the Id order. By default the kept finder's PriorRow / NextRow.
     virtual bool FinderStep(bool next, int& id);
-    // A window without copying keeps its copy action disabled in every state.
+    // false: the window has no copy handler and 复制 stays disabled in every state.
     virtual bool CanCopy() const { return true; }
     // A bill that cannot be loaded; by default the warning
-    // "\r\n对不起,找不到单据(%d),请刷新检查.".
-    virtual void ReportMissing(int id);
+    // "
+    对不起, 找不到单据(% d),
+        请刷新检查.".
+        virtual void ReportMissing(int id);
     // Checks after the required items and the empty-lines check, before the record is saved;
     // false (after its message) stops the save.
     virtual bool CheckBeforeSave() { return true; }
+    // A failed save; the default shows the error box with the returned text.
+    virtual void SaveFailed(const QString& message);
     // ---- end of hooks
 
     // Shows the current bill with the line-post handler detached and sets the state that

@@ -80,7 +80,7 @@ protected:
             r = m_bill;
         }
         ReadRecord(r);
-        if (!m_obj.SaveBill(r, message)) {
+        if (!SaveObject(r, message)) {
             return false;
         }
         m_bill = std::move(r);
@@ -89,7 +89,24 @@ protected:
         this->Showing([this] { AfterSave(m_bill); });
         return true;
     }
-    bool DropCurrent(QString& message) override { return m_obj.DropBill(m_bill, message); }
+    bool DropCurrent(QString& message) override {
+        // bills saved by a single statement answer only true or false, without a text
+        if constexpr (requires { m_obj.DropBill(m_bill, message); }) {
+            return m_obj.DropBill(m_bill, message);
+        } else {
+            message.clear();
+            return m_obj.DropBill(m_bill);
+        }
+    }
+    // The business object's save (with or without a returned text).
+    virtual bool SaveObject(R& r, QString& message) {
+        if constexpr (requires { m_obj.SaveBill(r, message); }) {
+            return m_obj.SaveBill(r, message);
+        } else {
+            message.clear();
+            return m_obj.SaveBill(r);
+        }
+    }
     bool CheckCurrent() override { return m_obj.CheckBill(m_bill); }
     int NeighbourId(bool next) override {
         return next ? m_obj.GetNextId(m_bill) : m_obj.GetPriorId(m_bill);

@@ -1,0 +1,179 @@
+#include "finance/ui/ReceiptPickerFrm.h"
+
+#include "finance/ReceiptBill.h"
+#include "grid/GridLayoutStore.h"
+#include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
+#include "master/MasterSet.h"
+#include "master/ui/Factory.h"
+#include "master/ui/MasterUi.h"
+#include "master/ui/SearchKeys.h"
+#include "sales/SaleGathering.h"
+#include "sales/SaleSet.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
+    : TaFrm(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      m_rows(std::make_unique<TSaleGathering>()) {
+    setObjectName(QStringLiteral("ReceiptPickerFrm"));
+    setWindowTitle(QStringLiteral("选择"));
+    setModal(false);
+
+    lblClient1 = new QLabel(this);
+    lblClient1->setObjectName(QStringLiteral("lblClient1"));
+    lblClient1->setMinimumWidth(200);
+    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
+    btnPick1->setObjectName(QStringLiteral("btnPick1"));
+    btnPick1->setAutoDefault(false);
+    btnPick1->setFocusPolicy(Qt::NoFocus);
+    cmbItem1 = new QComboBox(this);
+    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
+    cmbItem1->setMinimumWidth(100);
+    cmbItem1->addItem(QStringLiteral("编号"), QStringLiteral("Code"));
+    cmbItem1->setCurrentIndex(0);
+    edtValue1 = new TqzEdit(this);
+    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    edtValue1->TabOnEnter = false;
+    edtValue1->installEventFilter(this);
+    grdSale1 = new TqzDBGrid(this);
+    grdSale1->setObjectName(QStringLiteral("grdSale1"));
+    grdSale1->SetReadOnly(true);
+    grdSale1->SetMultiSelect(false);
+    grdSale1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdSale1->installEventFilter(this);
+    grdSale1->SetDataSet(m_rows.get());
+    grdSale1->SetLayoutId(250);
+    if (TGridLayoutStore().Load(250).isEmpty()) {
+        // the key is for picking, not for reading
+        grdSale1->SetColumnVisible(grdSale1->FindColumn(m_rows->BillIdFld), false);
+        // the amounts in view without scrolling
+        const QList<QPair<TField*, int>> widths{
+            {m_rows->CodeFld, 100},       {m_rows->BizDateFld, 80},     {m_rows->HouseNameFld, 70},
+            {m_rows->ClientNameFld, 140}, {m_rows->SalemanNameFld, 60}, {m_rows->TypeNameFld, 50}};
+        for (const auto& [field, width] : widths) {
+            const int column = grdSale1->FindColumn(field);
+            if (column >= 0) {
+                grdSale1->SetColumnWidth(column, width);
+            }
+        }
+    }
+    if (TqzPopupMenu* menu = grdSale1->PopupMenuQz()) {
+        menu->AddSeparator(0);
+        menu->AddMenuItem(
+            QStringLiteral("调出单据"), true, [this] { RunGuarded([this] { OpenBillClick(); }); },
+            this);
+    }
+    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
+    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
+    bar->addWidget(lblClient1, 1);
+    bar->addWidget(btnPick1);
+    auto* search = new QHBoxLayout;
+    auto* item = new QLabel(QStringLiteral("搜索(&L)"), this);
+    item->setBuddy(cmbItem1);
+    search->addWidget(item);
+    search->addWidget(cmbItem1);
+    search->addWidget(new QLabel(QStringLiteral("值为(F3)"), this));
+    search->addWidget(edtValue1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(search);
+    layout->addWidget(grdSale1, 1);
+    layout->addWidget(lblHint1);
+
+    connect(edtValue1, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([this] { ValueChanged(); }); });
+    connect(btnPick1, &QPushButton::clicked, this, [this] { RunGuarded([this] { PickClick(); }); });
+    connect(grdSale1, &QAbstractItemView::doubleClicked, this,
+            [this] { RunGuarded([this] { PickClick(); }); });
+    resize(940, 380);
+}
+
+TReceiptPickerFrm::~TReceiptPickerFrm() {
+    grdSale1->SetDataSet(nullptr);
+}
+
+void TReceiptPickerFrm::ShowForClient(const RClient& client) {
+    lblClient1->setText(client.Id > 0 ? client.Name : QString());
+    TSaleWhere where;
+    where.ClientIdFld->SetValue(client.Id);
+    m_rows->Calculate(where);
+    m_rows->OnlyOpen();
+    ValueChanged();
+    show();
+    raise();
+    activateWindow();
+    edtValue1->setFocus();
+}
+
+void TReceiptPickerFrm::ValueChanged() {
+    if (!m_rows->Active()) {
+        return;
+    }
+    const QString text = edtValue1->text();
+    const QString field = cmbItem1->currentData().toString();
+    // OnlyOpen keeps its own condition; the search text narrows it further
+    m_rows->OnlyOpen();
+    if (!text.isEmpty() && !field.isEmpty()) {
+        const QString open = m_rows->Filter();
+        const QString like = QStringLiteral("%1 like '%%2%'").arg(field, FilterQuote(text));
+        m_rows->SetFilter(open.isEmpty() ? like : QStringLiteral("(%1) and %2").arg(open, like));
+        m_rows->SetFiltered(true);
+    }
+}
+
+void TReceiptPickerFrm::PickClick() {
+    if (!m_rows->Active() || m_rows->IsEmpty() || !OnPick) {
+        return;
+    }
+    OnPick(ReceiptLineForSale(m_rows->BillIdFld->AsInteger(), m_rows->CodeFld->AsString(),
+                              m_rows->BizDateFld->AsDateTime(), m_rows->SalemanNameFld->AsString(),
+                              m_rows->TotalFundFld->AsFloat(), m_rows->BalanceFundFld->AsFloat()));
+}
+
+void TReceiptPickerFrm::OpenBillClick() {
+    if (!m_rows->Active() || m_rows->IsEmpty()) {
+        return;
+    }
+    TFactory::OpenBill(1, TaFrm::MainForm(), m_rows->BillIdFld->AsInteger());
+}
+
+bool TReceiptPickerFrm::PreviewKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F3) {
+        TSearchKeys(edtValue1).FocusSearch();
+        return true;
+    }
+    return TaFrm::PreviewKey(event);
+}
+
+bool TReceiptPickerFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        TSearchKeys keys(edtValue1);
+        if (watched == edtValue1 &&
+            keys.ValueKey(key, grdSale1, m_rows->Active() && !m_rows->IsEmpty())) {
+            return true;
+        }
+        if (watched == grdSale1 &&
+            keys.GridKey(
+                key, [this] { RunGuarded([this] { PickClick(); }); }, true)) {
+            return true;
+        }
+    }
+    return TaFrm::eventFilter(watched, event);
+}
+
+void TReceiptPickerFrm::PlaceWindow(bool) {
+    const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
+    const int left = parentWidget() ? parentWidget()->window()->x() + 150 : area.left();
+    move(left, area.height() - height() - 30);
+}
