@@ -192,10 +192,8 @@ protected:
     // false: the window has no copy handler and 复制 stays disabled in every state.
     virtual bool CanCopy() const { return true; }
     // A bill that cannot be loaded; by default the warning
-    // "
-    对不起, 找不到单据(% d),
-        请刷新检查.".
-        virtual void ReportMissing(int id);
+    // "\r\n对不起,找不到单据(%d),请刷新检查.".
+    virtual void ReportMissing(int id);
     // Checks after the required items and the empty-lines check, before the record is saved;
     // false (after its message) stops the save.
     virtual bool CheckBeforeSave() { return true; }
