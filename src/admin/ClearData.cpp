@@ -10,7 +10,7 @@ QStringList TDataClearer::BusinessTables() {
             QStringLiteral("orderfrmdl"),     QStringLiteral("orderfrm"),
             QStringLiteral("quotationfrmdl"), QStringLiteral("quotationfrm"),
             QStringLiteral("planfrmdl"),      QStringLiteral("planfrm"),
-            QStringLiteral("shouldin")};
+            QStringLiteral("shouldin"),       QStringLiteral("billedit")};
 }
 
 QStringList TDataClearer::MasterTables() {

@@ -8,6 +8,7 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
 #include "sales/ui/BillFinderFrm.h"
+#include "sales/ui/EditingHint.h"
 #include "shell/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,7 @@ TBillFrm::TBillFrm(TBillFrmDef def, QWidget* parent) : TWinFrm(parent), m_def(st
 }
 
 TBillFrm::~TBillFrm() {
+    m_editing.reset();
     // the grid goes before the line set its model watches
     if (DBGrid1) {
         DBGrid1->SetDataSet(nullptr);
@@ -223,6 +225,15 @@ void TBillFrm::BuildFrame() {
     txtCheckman1 = text(QStringLiteral("审核人:"), "txtCheckman1");
     txtCheckTime1 = text(QStringLiteral("审核时间:"), "txtCheckTime1");
     status->addStretch(1);
+    txtNotice1 = new QLabel(Panel4);
+    txtNotice1->setObjectName(QStringLiteral("txtNotice1"));
+    status->addWidget(txtNotice1);
+    txtEditing1 = new QLabel(Panel4);
+    txtEditing1->setObjectName(QStringLiteral("txtEditing1"));
+    txtEditing1->setStyleSheet(QStringLiteral("color: #b03000;"));
+    txtEditing1->hide();
+    status->addWidget(txtEditing1);
+    m_editing = std::make_unique<TEditingHint>(HintKind(), txtEditing1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -404,13 +415,37 @@ void TBillFrm::SetEditState(TEditState state) {
         }
     }
     setWindowTitle(m_def.TitleFormat.arg(StateWord(state)));
+    // editing hints: register while modifying (released by any other state), and tell who
+    // else edits the bill shown
+    const int id = CurrentId();
+    m_editing->Follow(state == esModify ? id : 0, ((kShown & s) || state == esModify) ? id : 0);
     StateChanged(state);
 }
 
 void TBillFrm::EditCtrlChanged() {
-    if (m_showing == 0 && m_state == esBrowse) {
-        SetEditState(esModify);
+    if (m_showing != 0) {
+        return;
     }
+    if (m_state == esBrowse) {
+        SetEditState(esModify);
+    } else if (m_state == esModify) {
+        m_editing->Edited(); // renews the hint, at most once a minute
+    }
+}
+
+QString TBillFrm::HintKind() const {
+    QString kind = m_def.ObjectName;
+    for (const QLatin1String suffix : {QLatin1String("BillFrm"), QLatin1String("Frm")}) {
+        if (kind.endsWith(suffix) && kind.size() > suffix.size()) {
+            kind.chop(suffix.size());
+            break;
+        }
+    }
+    return kind.toLower();
+}
+
+void TBillFrm::ShowNotice(const QString& text) {
+    txtNotice1->setText(text);
 }
 
 // ---------------------------------------------------------------- showing
@@ -664,6 +699,9 @@ void TBillFrm::closeEvent(QCloseEvent* event) {
         }
     }
     TWinFrm::closeEvent(event);
+    if (event->isAccepted()) {
+        m_editing->Release();
+    }
 }
 
 void TBillFrm::ShowBeside(QWidget* other) {
