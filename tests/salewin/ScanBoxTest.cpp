@@ -23,6 +23,17 @@ std::unique_ptr<TSalesBillFrm> MakeWindow(const QString& kind) {
     return std::make_unique<TSaleBillFrm>();
 }
 
+// What the window's goods picker hands over.
+bool PickWare(TSalesBillFrm& frm, const RWare& ware) {
+    if (auto* s = dynamic_cast<TSaleBillFrm*>(&frm)) {
+        return s->AddWareLine(ware);
+    }
+    if (auto* o = dynamic_cast<TOrderBillFrm*>(&frm)) {
+        return o->AddWareLine(ware);
+    }
+    return static_cast<TQuotationBillFrm&>(frm).AddWareLine(ware);
+}
+
 // A new bill with its header filled, as a user starts one.
 void StartBill(TSalesBillFrm& frm) {
     frm.NewAction1->trigger();
@@ -99,7 +110,7 @@ private slots:
         StartBill(*picked);
         RWare item;
         QVERIFY(TWareSet::FindById(ware, item));
-        QVERIFY(picked->AddWareLine(item));
+        QVERIFY(PickWare(*picked, item));
 
         auto frm = MakeWindow(window);
         ShowActive(*frm);
