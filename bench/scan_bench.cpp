@@ -97,6 +97,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrintBench("scan_line_200", engine, ms, ref);
+    if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+        const double scan = MedianMs(
+            [&] {
+                frm.edtScan1->setText(codes[n++ % codes.size()]);
+                frm.ScanCode();
+            },
+            15);
+        const double paint = MedianMs([&] { frm.update(); app.processEvents(); }, 15);
+        std::fprintf(stderr, "scan_line_200: scan %.1f ms, repaint %.1f ms\n", scan, paint);
+    }
 
     Operator = nullptr;
     PickLists = nullptr;

@@ -207,8 +207,14 @@ void TBillFrm::BuildFrame() {
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     static_cast<QFrame*>(Panel4)->setFrameShape(QFrame::StyledPanel);
-    auto* status = new QHBoxLayout(Panel4);
-    status->setContentsMargins(8, 2, 8, 2);
+    // the bill's fields in the first row; who else is editing the bill in a second row, shown
+    // only then
+    auto* rows = new QVBoxLayout(Panel4);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(0);
+    auto* status = new QHBoxLayout;
+    status->setSpacing(6);
+    rows->addLayout(status);
     auto text = [this, status](const QString& caption, const char* name) {
         status->addWidget(new QLabel(caption, Panel4));
         auto* l = new QLabel(Panel4);
@@ -224,15 +230,17 @@ void TBillFrm::BuildFrame() {
     txtBillTime1 = text(QStringLiteral("制单时间:"), "txtBillTime1");
     txtCheckman1 = text(QStringLiteral("审核人:"), "txtCheckman1");
     txtCheckTime1 = text(QStringLiteral("审核时间:"), "txtCheckTime1");
-    status->addStretch(1);
+    // a passing notice takes the room left over, never the room of the bill's own fields
     txtNotice1 = new QLabel(Panel4);
     txtNotice1->setObjectName(QStringLiteral("txtNotice1"));
-    status->addWidget(txtNotice1);
+    txtNotice1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    txtNotice1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addWidget(txtNotice1, 1);
     txtEditing1 = new QLabel(Panel4);
     txtEditing1->setObjectName(QStringLiteral("txtEditing1"));
     txtEditing1->setStyleSheet(QStringLiteral("color: #b03000;"));
     txtEditing1->hide();
-    status->addWidget(txtEditing1);
+    rows->addWidget(txtEditing1);
     m_editing = std::make_unique<TEditingHint>(HintKind(), txtEditing1);
 
     auto* layout = new QVBoxLayout(this);
@@ -446,6 +454,7 @@ QString TBillFrm::HintKind() const {
 
 void TBillFrm::ShowNotice(const QString& text) {
     txtNotice1->setText(text);
+    txtNotice1->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- showing

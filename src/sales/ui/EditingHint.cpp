@@ -75,6 +75,7 @@ void TEditingHint::ShowOthers(int billId) {
     }
     if (m_label) {
         m_label->setText(hints.join(QStringLiteral("; ")));
+        m_label->setToolTip(m_label->text());
         m_label->setVisible(!hints.isEmpty());
     }
 }
