@@ -425,6 +425,7 @@ void TBillFrm::SetEditState(TEditState state) {
     setWindowTitle(m_def.TitleFormat.arg(StateWord(state)));
     // editing hints: register while modifying (released by any other state), and tell who
     // else edits the bill shown
+    ShowNotice(QString()); // a notice belongs to the state it was given in
     const int id = CurrentId();
     m_editing->Follow(state == esModify ? id : 0, ((kShown & s) || state == esModify) ? id : 0);
     StateChanged(state);
