@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -259,7 +260,9 @@ void TSalesBillFrm::FocusQty() {
     if (column < 0 || lines->CurrentRow() < 0) {
         return;
     }
-    DBGrid1->setFocus();
+    if (!m_scanning) {
+        DBGrid1->setFocus(); // the code box keeps it for the next code
+    }
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines->CurrentRow(), column));
 }
 
@@ -337,6 +340,7 @@ bool TSalesBillFrm::ScanCode() {
         qty->SetValue(qty->AsFloat() + 1);
     } else {
         // exactly as the goods picker adds it (price proposal, discount, costs)
+        const QScopedValueRollback<bool> scanning(m_scanning, true);
         if (!AddWareLine(ware)) {
             return refuse(notEditable);
         }

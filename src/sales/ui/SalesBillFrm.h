@@ -106,6 +106,7 @@ private:
     void EditButton(TField* field);
     std::unique_ptr<TUnitList> m_units;
     QPointer<TWarePickerFrm> m_warePicker;
+    bool m_scanning = false;
 };
 
 template <class THead> void TSalesBillFrm::PrintWithHead(int id, int groupId) {
