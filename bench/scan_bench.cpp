@@ -104,7 +104,12 @@ int main(int argc, char** argv) {
                 frm.ScanCode();
             },
             15);
-        const double paint = MedianMs([&] { frm.update(); app.processEvents(); }, 15);
+        const double paint = MedianMs(
+            [&] {
+                frm.update();
+                app.processEvents();
+            },
+            15);
         std::fprintf(stderr, "scan_line_200: scan %.1f ms, repaint %.1f ms\n", scan, paint);
     }
 
