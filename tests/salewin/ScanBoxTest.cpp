@@ -179,6 +179,28 @@ private slots:
         QVERIFY(prompt->Entries().isEmpty());
     }
 
+    // In a long bill the added line comes into view, the box keeping the focus; the bill
+    // switches to modify as with any edit.
+    void addedLineComesIntoView() {
+        QList<std::tuple<int, double, double>> many;
+        for (int i = 0; i < 60; ++i) {
+            many << std::tuple<int, double, double>{1 + i % 2, 1, 2.5};
+        }
+        const RSale bill = w->SavedSale(many);
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        ShowActive(frm);
+        QVERIFY(frm.ShowBillById(bill.Id));
+        frm.edtScan1->setFocus();
+        Scan(frm, "A-01");
+        QCOMPARE(frm.EditState(), esModify);
+        QCOMPARE(frm.Lines()->RecordCount(), 61);
+        const QRect row = frm.DBGrid1->visualRect(frm.DBGrid1->model()->index(60, 0));
+        QVERIFY(frm.DBGrid1->viewport()->rect().intersects(row));
+        QCOMPARE(QApplication::focusWidget(), frm.edtScan1);
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
     // An unknown code adds nothing, says so in the status line without a box and leaves the
     // box focused for the next code; a known one then clears the notice.
     void unknownCodeAddsNothing() {
