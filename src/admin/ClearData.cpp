@@ -10,7 +10,8 @@ QStringList TDataClearer::BusinessTables() {
             QStringLiteral("orderfrmdl"),     QStringLiteral("orderfrm"),
             QStringLiteral("quotationfrmdl"), QStringLiteral("quotationfrm"),
             QStringLiteral("planfrmdl"),      QStringLiteral("planfrm"),
-            QStringLiteral("shouldin"),       QStringLiteral("billhist")};
+            QStringLiteral("shouldin"),       QStringLiteral("billhist"),
+            QStringLiteral("billedit")};
 }
 
 QStringList TDataClearer::MasterTables() {

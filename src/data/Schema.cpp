@@ -4,6 +4,7 @@
 #include "reports/ReadyTemplates.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -91,7 +92,9 @@ QList<TTableDef> BuildTables() {
                {Int("Id"), Int("ClassId"), Txt("Code", 30), Txt("Name", 30), Txt("LookId", 30),
                 Txt("PartNo", 200), Txt("Brand", 30), Txt("Package", 30), Txt("Barcode", 30),
                 Txt("Unit", 30), Txt("Note", 50), Flt("CostPrice"), Flt("InnerPrice"),
-                Flt("SalePrice1"), Flt("SalePrice2"), Flt("SalePrice3"), Int("ProfitRate")});
+                Flt("SalePrice1"), Flt("SalePrice2"), Flt("SalePrice3"), Int("ProfitRate")},
+               // line entry by code or scanner finds goods by any of these (and Code) at once
+               {{{"Barcode"}, false, true}, {{"LookId"}, false, true}, {{"PartNo"}, false, true}});
     const QList<TColumnDef> tree{Int("Id"),       Txt("Code", 50), Txt("Name", 30),
                                  Txt("Note", 50), Int("SlfId"),    Int("PrtId")};
     t << Table("wareclass", tree);
@@ -189,6 +192,12 @@ QList<TTableDef> BuildTables() {
                 {AutoKey("Id"), Int("Kind"), Int("BillId"), Txt("BillCode", 20), Txt("Action", 10),
                  Txt("LoginId", 20), Txt("Workstation", 64), Dt("At"), Memo("Changes")},
                 {{{"Kind", "BillId"}, false}, {{"At"}, false}, {{"BillCode"}, false}}));
+    // who is editing which bill: hints only, nothing locks; Renewed older than the stale time
+    // no longer counts
+    later(Table("billedit",
+                {Txt("Kind", 20), Int("BillId"), Txt("LoginId", 20), Txt("Workstation", 64),
+                 Dt("Since"), Dt("Renewed")},
+                {{{"Kind", "BillId", "Workstation", "LoginId"}, true}}));
     return t;
 }
 
@@ -259,15 +268,19 @@ QString CreateTable(TEngine engine, const TTableDef& t) {
         .arg(Ident(engine, t.Name), parts.join(QLatin1String(", ")));
 }
 
+QString IndexName(const TTableDef& t, const TIndexDef& ix) {
+    return QStringLiteral("%1_%2_%3")
+        .arg(ix.Unique ? QLatin1String("ux") : QLatin1String("ix"), t.Name,
+             ix.Columns.join(QLatin1Char('_')))
+        .toLower();
+}
+
 QString CreateIndex(TEngine engine, const TTableDef& t, const TIndexDef& ix) {
     QStringList cols;
     for (const QString& c : ix.Columns) {
         cols << Ident(engine, c);
     }
-    const QString name = QStringLiteral("%1_%2_%3")
-                             .arg(ix.Unique ? QLatin1String("ux") : QLatin1String("ix"), t.Name,
-                                  ix.Columns.join(QLatin1Char('_')))
-                             .toLower();
+    const QString name = IndexName(t, ix);
     return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
         .arg(ix.Unique ? QLatin1String("UNIQUE ") : QLatin1String(), Ident(engine, name),
              Ident(engine, t.Name), cols.join(QLatin1String(", ")));
@@ -406,7 +419,45 @@ bool TSchema::Create(TDatabase& db) {
     return true;
 }
 
+namespace {
+
+bool HasIndex(TDatabase& db, const QString& name) {
+    const QString sql =
+        db.Engine() == TEngine::Postgres
+            ? QStringLiteral("select count(*) from pg_indexes where indexname=:N")
+            : QStringLiteral("select count(*) from sqlite_master where type='index' and name=:N");
+    return db.ScalarValue(sql, {DBParam(QStringLiteral("N"), name)}).toInt() > 0;
+}
+
+// Indexes later versions added to the first version's tables.
+void AddMissingIndexes(TDatabase& db) {
+    for (const TTableDef& t : TSchema::Tables()) {
+        for (const TIndexDef& ix : t.Indexes) {
+            if (!ix.AddedLater || t.AddedLater || HasIndex(db, IndexName(t, ix))) {
+                continue;
+            }
+            TTransaction tr(db);
+            db.LockTable(QStringLiteral("qz_schema"));
+            if (!HasIndex(db, IndexName(t, ix))) {
+                db.Execute(CreateIndex(db.Engine(), t, ix));
+            }
+            tr.Commit();
+        }
+    }
+}
+
+} // namespace
+
 QStringList TSchema::AddMissingTables(TDatabase& db) {
+    {
+        const QStringList have = db.Tables();
+        const bool ours = std::all_of(Tables().begin(), Tables().end(), [&](const TTableDef& t) {
+            return t.AddedLater || have.contains(t.Name, Qt::CaseInsensitive);
+        });
+        if (ours) {
+            AddMissingIndexes(db);
+        }
+    }
     const auto missing = [&db] {
         QSet<QString> have;
         for (const QString& name : db.Tables()) {

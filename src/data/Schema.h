@@ -19,6 +19,9 @@ struct TColumnDef {
 struct TIndexDef {
     QStringList Columns;
     bool Unique = false;
+    // An index a later version added to a table of the first version: AddMissingTables
+    // creates it on databases made before it.
+    bool AddedLater = false;
 };
 
 struct TTableDef {

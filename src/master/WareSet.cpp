@@ -160,6 +160,29 @@ bool TWareSet::FindById(int id, RWare& r) {
     return true;
 }
 
+bool TWareSet::FindByCode(const QString& code, RWare& r, TDatabase* db) {
+    r = RWare();
+    if (code.isEmpty()) {
+        return false;
+    }
+    TWareSet set(db);
+    // each term of the "or" has its own index; the order prefers the goods code
+    const int rows = set.Open(
+        SelectSql() + QStringLiteral("where w.Code=:C1 or w.Barcode=:C2 or w.LookId=:C3 or "
+                                     "w.PartNo=:C4 order by case when w.Code=:C5 then 0 "
+                                     "when w.Barcode=:C6 then 1 when w.LookId=:C7 then 2 "
+                                     "else 3 end, w.Id limit 1"),
+        {DBParam(QStringLiteral("C1"), code), DBParam(QStringLiteral("C2"), code),
+         DBParam(QStringLiteral("C3"), code), DBParam(QStringLiteral("C4"), code),
+         DBParam(QStringLiteral("C5"), code), DBParam(QStringLiteral("C6"), code),
+         DBParam(QStringLiteral("C7"), code)});
+    if (rows < 1) {
+        return false;
+    }
+    set.GetRec(r);
+    return true;
+}
+
 void TWareSet::QuickSearch(const QString& text) {
     QString acc;
     for (const char* column : {"Name", "Code", "LookId", "PartNo", "Barcode"}) {

@@ -25,6 +25,9 @@ public:
     // Plain delete: errors (a goods item still on a bill) propagate.
     static bool DeleteRec(int id);
     static bool FindById(int id, RWare& r);
+    // The goods item whose code, barcode, look-up code or part number is exactly the text, in
+    // that order of preference (then the lowest Id); one indexed query.
+    static bool FindByCode(const QString& code, RWare& r, TDatabase* db = nullptr);
 
     // Client-side filter over Name, Code, LookId, PartNo and Barcode; empty shows all.
     void QuickSearch(const QString& text);

@@ -232,12 +232,25 @@ private slots:
         for (const QString& t : later) {
             s->Execute("drop table " + t);
         }
+        // indexes a later version added to a table of the first one
+        const QStringList laterIndexes{"ix_ware_barcode", "ix_ware_lookid", "ix_ware_partno"};
+        const QString indexCount =
+            s->Engine() == TEngine::Postgres
+                ? "select count(*) from pg_indexes where indexname in "
+                  "('ix_ware_barcode','ix_ware_lookid','ix_ware_partno')"
+                : "select count(*) from sqlite_master where type='index' and name in "
+                  "('ix_ware_barcode','ix_ware_lookid','ix_ware_partno')";
+        QCOMPARE(Count(*s, indexCount), 3);
+        for (const QString& ix : laterIndexes) {
+            s->Execute("drop index " + ix);
+        }
         s->Execute("insert into ware(Id,Code,Name) values(1,'A1','螺丝')");
         QCOMPARE(TSchema::AddMissingTables(*s), later);
         QVERIFY(!s->InTransaction());
         auto other = db.OpenSession();
         QCOMPARE(TSchema::AddMissingTables(*other), QStringList());
         QCOMPARE(Count(*s, "select count(*) from ware"), 1);
+        QCOMPARE(Count(*s, indexCount), 3);
         QStringList tables = s->Tables();
         tables.sort();
         QStringList expected = TSchema::TableNames();

@@ -21,6 +21,9 @@ class ClearDataTest : public TMaintTest {
                    "values(1,'DD12030001','2012-03-05 00:00:00',1)");
         db.Execute("insert into orderfrmdl(dlId,MastId,WareId,Qty,Price) values(1,1,1,5,2)");
         db.Execute("insert into ordercom(OrdlId) values(1)");
+        // someone editing delivery 1: after clearing, a new delivery 1 is another bill
+        db.Execute("insert into billedit(Kind,BillId,LoginId,Workstation,Since,Renewed) "
+                   "values('sale',1,'zhao','PC-2','2012-03-05 09:00:00','2012-03-05 09:00:00')");
         db.Execute("insert into shouldin(Id,Code,BizDate,ClientId,ItemId,Fund,Sign) "
                    "values(1,'YS12030001','2012-03-05 00:00:00',1,1,10,1)");
     }
@@ -72,6 +75,7 @@ private slots:
                      .toInt(),
                  0);
         QCOMPARE(Count(w->Db(), "ordercom"), 0);
+        QCOMPARE(Count(w->Db(), "billedit"), 0);
     }
 
     // Clearing everything keeps units, districts, other-receivable items and the types.

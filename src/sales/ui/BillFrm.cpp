@@ -9,6 +9,7 @@
 #include "master/ui/MasterUi.h"
 #include "sales/BillHistory.h"
 #include "sales/ui/BillFinderFrm.h"
+#include "sales/ui/EditingHint.h"
 #include "sales/ui/HistoryFrm.h"
 #include "shell/ModalRunner.h"
 
@@ -71,6 +72,7 @@ TBillFrm::TBillFrm(TBillFrmDef def, QWidget* parent) : TWinFrm(parent), m_def(st
 }
 
 TBillFrm::~TBillFrm() {
+    m_editing.reset();
     // the grid goes before the line set its model watches
     if (DBGrid1) {
         DBGrid1->SetDataSet(nullptr);
@@ -217,8 +219,14 @@ void TBillFrm::BuildFrame() {
     Panel4 = new QFrame(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     static_cast<QFrame*>(Panel4)->setFrameShape(QFrame::StyledPanel);
-    auto* status = new QHBoxLayout(Panel4);
-    status->setContentsMargins(8, 2, 8, 2);
+    // the bill's fields in the first row; who else is editing the bill in a second row, shown
+    // only then
+    auto* rows = new QVBoxLayout(Panel4);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(0);
+    auto* status = new QHBoxLayout;
+    status->setSpacing(6);
+    rows->addLayout(status);
     auto text = [this, status](const QString& caption, const char* name) {
         status->addWidget(new QLabel(caption, Panel4));
         auto* l = new QLabel(Panel4);
@@ -234,7 +242,18 @@ void TBillFrm::BuildFrame() {
     txtBillTime1 = text(QStringLiteral("制单时间:"), "txtBillTime1");
     txtCheckman1 = text(QStringLiteral("审核人:"), "txtCheckman1");
     txtCheckTime1 = text(QStringLiteral("审核时间:"), "txtCheckTime1");
-    status->addStretch(1);
+    // a passing notice takes the room left over, never the room of the bill's own fields
+    txtNotice1 = new QLabel(Panel4);
+    txtNotice1->setObjectName(QStringLiteral("txtNotice1"));
+    txtNotice1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    txtNotice1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->addWidget(txtNotice1, 1);
+    txtEditing1 = new QLabel(Panel4);
+    txtEditing1->setObjectName(QStringLiteral("txtEditing1"));
+    txtEditing1->setStyleSheet(QStringLiteral("color: #b03000;"));
+    txtEditing1->hide();
+    rows->addWidget(txtEditing1);
+    m_editing = std::make_unique<TEditingHint>(HintKind(), txtEditing1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -416,13 +435,39 @@ void TBillFrm::SetEditState(TEditState state) {
         }
     }
     setWindowTitle(m_def.TitleFormat.arg(StateWord(state)));
+    // editing hints: register while modifying (released by any other state), and tell who
+    // else edits the bill shown
+    ShowNotice(QString()); // a notice belongs to the state it was given in
+    const int id = CurrentId();
+    m_editing->Follow(state == esModify ? id : 0, ((kShown & s) || state == esModify) ? id : 0);
     StateChanged(state);
 }
 
 void TBillFrm::EditCtrlChanged() {
-    if (m_showing == 0 && m_state == esBrowse) {
-        SetEditState(esModify);
+    if (m_showing != 0) {
+        return;
     }
+    if (m_state == esBrowse) {
+        SetEditState(esModify);
+    } else if (m_state == esModify) {
+        m_editing->Edited(); // renews the hint, at most once a minute
+    }
+}
+
+QString TBillFrm::HintKind() const {
+    QString kind = m_def.ObjectName;
+    for (const QLatin1String suffix : {QLatin1String("BillFrm"), QLatin1String("Frm")}) {
+        if (kind.endsWith(suffix) && kind.size() > suffix.size()) {
+            kind.chop(suffix.size());
+            break;
+        }
+    }
+    return kind.toLower();
+}
+
+void TBillFrm::ShowNotice(const QString& text) {
+    txtNotice1->setText(text);
+    txtNotice1->setToolTip(text);
 }
 
 // ---------------------------------------------------------------- showing
@@ -719,6 +764,9 @@ void TBillFrm::closeEvent(QCloseEvent* event) {
         }
     }
     TWinFrm::closeEvent(event);
+    if (event->isAccepted()) {
+        m_editing->Release();
+    }
 }
 
 void TBillFrm::ShowBeside(QWidget* other) {

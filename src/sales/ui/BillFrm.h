@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -16,6 +17,7 @@ class QToolButton;
 class QVBoxLayout;
 class TBillFinderFrm;
 class TDataSet;
+class TEditingHint;
 class TqzBillGrid;
 
 // The five edit states of a bill window and the word each shows in the title.
@@ -114,6 +116,15 @@ public:
     QLabel* txtBillTime1;
     QLabel* txtCheckman1;
     QLabel* txtCheckTime1;
+    // Status line: who else is editing the bill shown; a passing notice (e.g. of the code box).
+    QLabel* txtEditing1;
+    QLabel* txtNotice1;
+
+    // Who is editing what: registered while the bill is modified, shown in txtEditing1.
+    TEditingHint& EditingHint() const { return *m_editing; }
+    // The bill kind the editing hints carry: the object name without "BillFrm" ("sale").
+    QString HintKind() const;
+    void ShowNotice(const QString& text);
 
     // Locked controls are painted in this colour.
     static QColor Cream();
@@ -244,6 +255,7 @@ private:
     QPointer<TDataSet> m_lines;
     std::function<void(TDataSet&)>* m_postHook = nullptr;
     QPointer<TBillFinderFrm> m_finder;
+    std::unique_ptr<TEditingHint> m_editing;
 };
 
 // A line set whose posting runs a handler first (the bill window's line rule).

@@ -1,10 +1,13 @@
 #include "sales/ui/SalesBillFrm.h"
 
 #include "admin/Settings.h"
+#include "core/Common.h"
+#include "core/Prompt.h"
 #include "data/DataSet.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
+#include "master/WareSet.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/PickerFrm.h"
@@ -13,10 +16,13 @@
 #include "sales/SalePriceSet.h"
 #include "sales/SalesOptions.h"
 #include "sales/ui/SlPricePickFrm.h"
-#include "core/Common.h"
-#include "core/Prompt.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,6 +89,30 @@ TSalesBillFrm::TSalesBillFrm(TBillFrmDef def, QWidget* parent) : TBillFrm(std::m
     for (QPushButton* b : {btnClient1, btnDept1, btnSaleman1}) {
         AddPickButton(b);
     }
+    BuildScanBox();
+}
+
+void TSalesBillFrm::BuildScanBox() {
+    edtScan1 = Named<TqzEdit>(pnlBody1, "edtScan1");
+    edtScan1->TabOnEnter = false;
+    edtScan1->setMaxLength(200);
+    edtScan1->setPlaceholderText(QStringLiteral("输入或扫描后回车"));
+    edtScan1->setMaximumWidth(240);
+    connect(edtScan1, &QLineEdit::returnPressed, this,
+            [this] { RunBillCommand([this] { ScanCode(); }); });
+    // the box goes in a row above the grid, in the grid's place of the body
+    auto* body = static_cast<QBoxLayout*>(pnlBody1->layout());
+    const int at = body->indexOf(DBGrid1);
+    body->removeWidget(DBGrid1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("货号/条码"), pnlBody1));
+    row->addWidget(edtScan1);
+    row->addStretch(1);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addLayout(row);
+    column->addWidget(DBGrid1, 1);
+    body->insertLayout(at, column, 1);
 }
 
 TSalesBillFrm::~TSalesBillFrm() {
@@ -230,7 +260,9 @@ void TSalesBillFrm::FocusQty() {
     if (column < 0 || lines->CurrentRow() < 0) {
         return;
     }
-    DBGrid1->setFocus();
+    if (!m_scanning) {
+        DBGrid1->setFocus(); // the code box keeps it for the next code
+    }
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines->CurrentRow(), column));
 }
 
@@ -266,6 +298,61 @@ void TSalesBillFrm::AppendWareLine(const RWare& ware, const NFloat& price) {
     }
     lines->Post();
     FocusQty();
+}
+
+bool TSalesBillFrm::ScanCode() {
+    const QString code = edtScan1->text().trimmed();
+    edtScan1->setFocus();
+    if (code.isEmpty()) {
+        return false;
+    }
+    const auto refuse = [this](const QString& notice) {
+        QApplication::beep();
+        ShowNotice(notice);
+        edtScan1->selectAll();
+        return false;
+    };
+    const QString notEditable = QStringLiteral("单据不能修改, 不能添加货号 %1").arg(code);
+    TDataSet* lines = LineSet();
+    if (!Writable() || DBGrid1->ReadOnly() || !lines) {
+        return refuse(notEditable);
+    }
+    RWare ware;
+    if (!TWareSet::FindByCode(code, ware)) {
+        return refuse(QStringLiteral("找不到货号 %1").arg(code));
+    }
+    DBGrid1->CommitEditor();
+    if (lines->State() != TDataSetState::Browse) {
+        lines->Post();
+    }
+    TField* qty = lines->FieldByName(QStringLiteral("Qty"));
+    bool counted = false;
+    if (!lines->IsEmpty()) {
+        lines->Last();
+        const QString unit = lines->FieldByName(QStringLiteral("UnitName"))->AsString();
+        const TField* rate = lines->FieldByName(QStringLiteral("UnitRate"));
+        counted = lines->FieldByName(QStringLiteral("WareId"))->AsInteger() == ware.Id &&
+                  (rate->IsNull() || rate->AsFloat() == 1.0) &&
+                  (unit.isEmpty() || unit == ware.Unit);
+    }
+    if (counted) {
+        lines->Edit();
+        qty->SetValue(qty->AsFloat() + 1);
+    } else {
+        // exactly as the goods picker adds it (price proposal, discount, costs)
+        const QScopedValueRollback<bool> scanning(m_scanning, true);
+        if (!AddWareLine(ware)) {
+            return refuse(notEditable);
+        }
+        lines->Last();
+        lines->Edit();
+        qty->SetValue(1.0);
+    }
+    lines->Post();
+    ShowNotice(QString());
+    edtScan1->clear();
+    edtScan1->setFocus();
+    return true;
 }
 
 double TSalesBillFrm::LinesFund() const {

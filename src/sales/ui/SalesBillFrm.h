@@ -33,6 +33,8 @@ public:
     TqzEdit* edtOldCode1;
     TqzEdit* edtNote1;
     TqzEdit* edtTotalFund1;
+    // "货号/条码" above the lines: a code typed or scanned with Enter adds its goods item.
+    TqzEdit* edtScan1;
 
     // The unit picker on the current line (only while the grid is writable).
     void PickUnit();
@@ -41,6 +43,13 @@ public:
     // The price history's handler: refused with "\r\n不能选择价格来更改,请返回.\t" while the
     // grid is read-only; otherwise the price goes into the line.
     bool PricePicked(const RSalePrice& price);
+
+    // The code box's Enter: the goods item whose code, barcode, look-up code or part number is
+    // the text goes in as the goods picker would put it, quantity 1, or the last line gets
+    // one more when it is the same item in its base unit. An unknown code (or a bill that
+    // cannot take lines) beeps and says so in the status line. The box keeps the focus.
+    // Answers whether a line was added or counted up.
+    bool ScanCode();
 
     // The client chosen in the header (Id -1 when none).
     RClient CurrentClient() const;
@@ -87,6 +96,7 @@ protected:
     static void RoundQtyPrice(TDataSet& lines);
 
 private:
+    void BuildScanBox();
     void PrintSets(TDataSet* head, int groupId);
     void ShowHeadValues(const QDateTime& date, const NInt& client, const NInt& house,
                         const NInt& saleman, const QString& oldCode, const QString& note);
@@ -96,6 +106,7 @@ private:
     void EditButton(TField* field);
     std::unique_ptr<TUnitList> m_units;
     QPointer<TWarePickerFrm> m_warePicker;
+    bool m_scanning = false;
 };
 
 template <class THead> void TSalesBillFrm::PrintWithHead(int id, int groupId) {

@@ -1,0 +1,122 @@
+// Line entry by code or scanner on the demo database, offscreen: a code typed into the code box
+// of a delivery of 200 lines with Enter appends the goods line and updates the total. The
+// reference is the goods look-up by code alone.
+#include "BenchDb.h"
+#include "admin/KeyValue2.h"
+#include "admin/Operator.h"
+#include "admin/PickListSet.h"
+#include "admin/Settings.h"
+#include "data/RecordSet.h"
+#include "grid/ui/qzCtrls.h"
+#include "master/WareSet.h"
+#include "master/ui/LookupCtrls.h"
+#include "sales/SaledlSet.h"
+#include "sales/ui/SaleBillFrm.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TDatabase db;
+    if (!OpenBenchDatabase(db)) {
+        return 1;
+    }
+    Database = &db;
+    TRecordSet recordSet;
+    RecordSet = &recordSet;
+    TKeyValue2 settings;
+    KeyValue2 = &settings;
+    TPickListSet pickLists;
+    PickLists = &pickLists;
+    TOperator op;
+    op.LoginId = QStringLiteral("sa");
+    Operator = &op;
+    LoadSettings(settings);
+    const QString engine = BenchEngine();
+
+    // codes spread over the goods, each a different item than the line before
+    QStringList codes;
+    {
+        QSqlQuery q = db.Query(QStringLiteral("select Code from ware where Code is not null and "
+                                              "Code<>'' order by Id"));
+        int i = 0;
+        while (q.next()) {
+            if (i++ % 97 == 0) {
+                codes << q.value(0).toString();
+            }
+        }
+    }
+    if (codes.size() < 2) {
+        std::fprintf(stderr, "bench: the demo database has too few goods\n");
+        return 1;
+    }
+
+    RSale bill;
+    bill.TypeId = 1;
+    for (int i = 0; i < 200; ++i) {
+        RSaledl l;
+        l.WareId = 1 + i % 50;
+        l.WareCode = QStringLiteral("W%1").arg(i);
+        l.Qty = 1.0 + i;
+        l.Price = 2.5;
+        l.Discount = 1.0;
+        l.Fund = (1.0 + i) * 2.5;
+        bill.Lines << l;
+    }
+    TSaleBillFrm frm;
+    frm.ShowBill(bill);
+    frm.lkpClient1->SelectClient(
+        db.ScalarValue(QStringLiteral("select min(Id) from client")).toInt());
+    frm.show();
+    app.processEvents();
+
+    int n = 0;
+    const double ref = MedianMs(
+        [&] {
+            RWare ware;
+            TWareSet::FindByCode(codes[n++ % codes.size()], ware);
+        },
+        15);
+    n = 0;
+    int failed = 0;
+    const int before = frm.Lines()->RecordCount();
+    const double ms = MedianMs(
+        [&] {
+            frm.edtScan1->setText(codes[n++ % codes.size()]);
+            if (!frm.ScanCode()) {
+                ++failed;
+            }
+            app.processEvents();
+        },
+        15);
+    if (failed > 0 || frm.Lines()->RecordCount() != before + n) {
+        std::fprintf(stderr, "bench scan_line_200: %d scans failed, %d lines added of %d\n", failed,
+                     frm.Lines()->RecordCount() - before, n);
+        return 1;
+    }
+    PrintBench("scan_line_200", engine, ms, ref);
+    if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
+        const double scan = MedianMs(
+            [&] {
+                frm.edtScan1->setText(codes[n++ % codes.size()]);
+                frm.ScanCode();
+            },
+            15);
+        const double paint = MedianMs(
+            [&] {
+                frm.update();
+                app.processEvents();
+            },
+            15);
+        std::fprintf(stderr, "scan_line_200: scan %.1f ms, repaint %.1f ms\n", scan, paint);
+    }
+
+    Operator = nullptr;
+    PickLists = nullptr;
+    KeyValue2 = nullptr;
+    RecordSet = nullptr;
+    Database = nullptr;
+    return 0;
+}
