@@ -3,8 +3,8 @@
 #include "BenchUtil.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
-#include "grid/ui/FltrDlg.h"
 #include "grid/GridModel.h"
+#include "grid/ui/FltrDlg.h"
 #include "grid/ui/qzDBGrids.h"
 
 #include <QApplication>

@@ -1,12 +1,7 @@
 // The invoice window on the demo database, offscreen: the invoice picker filled for the
 // client with the most delivery lines, and the window opened on the last invoice. The
 // reference is the business object's own work inside the measured window operation.
-#include "BenchDb.h"
-#include "admin/KeyValue2.h"
-#include "admin/Operator.h"
-#include "admin/PickListSet.h"
-#include "admin/Settings.h"
-#include "data/RecordSet.h"
+#include "BenchSession.h"
 #include "finance/SlInvBill.h"
 #include "finance/ui/SlInvBillFrm.h"
 #include "finance/ui/SlInvPickerFrm.h"
@@ -15,32 +10,14 @@
 
 #include <QApplication>
 
-namespace {
-
-int IntOf(TDatabase& db, const QString& sql) {
-    return db.ScalarValue(sql).toInt();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
+    TBenchSession session;
+    if (!session.Open()) {
         return 1;
     }
-    Database = &db;
-    TRecordSet recordSet;
-    RecordSet = &recordSet;
-    TKeyValue2 settings;
-    KeyValue2 = &settings;
-    TPickListSet pickLists;
-    PickLists = &pickLists;
-    TOperator op;
-    op.LoginId = QStringLiteral("sa");
-    Operator = &op;
-    LoadSettings(settings);
+    TDatabase& db = session.Db;
     const QString engine = BenchEngine();
 
     // the picker for the client with the most delivery lines

@@ -1,12 +1,7 @@
 // The money-side bill windows on the demo database, offscreen: the receipt picker for the
 // client with the most open deliveries, and each window opened on its last bill. The
 // reference is the business object's own work inside the measured window operation.
-#include "BenchDb.h"
-#include "admin/KeyValue2.h"
-#include "admin/Operator.h"
-#include "admin/PickListSet.h"
-#include "admin/Settings.h"
-#include "data/RecordSet.h"
+#include "BenchSession.h"
 #include "finance/OutlayBill.h"
 #include "finance/ReceiptBill.h"
 #include "finance/ShldinBill.h"
@@ -21,10 +16,6 @@
 #include <QApplication>
 
 namespace {
-
-int IntOf(TDatabase& db, const QString& sql) {
-    return db.ScalarValue(sql).toInt();
-}
 
 // Opens the window class on its last bill, shows it and frees it again.
 template <class TFrm, class TObj, class R>
@@ -49,21 +40,11 @@ void OpenLast(QApplication& app, const char* name, const QString& engine) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
+    TBenchSession session;
+    if (!session.Open()) {
         return 1;
     }
-    Database = &db;
-    TRecordSet recordSet;
-    RecordSet = &recordSet;
-    TKeyValue2 settings;
-    KeyValue2 = &settings;
-    TPickListSet pickLists;
-    PickLists = &pickLists;
-    TOperator op;
-    op.LoginId = QStringLiteral("sa");
-    Operator = &op;
-    LoadSettings(settings);
+    TDatabase& db = session.Db;
     const QString engine = BenchEngine();
 
     // the client whose deliveries are least settled by receipt lines

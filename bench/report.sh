@@ -16,7 +16,8 @@ Figures of the benchmarks in \`bench/\`, written by \`bash bench/run.sh --report
 on $(date -u +%Y-%m-%d). Each figure is the median of several runs in milliseconds; the
 reference, where there is one, is the same result fetched by the best single SQL statement
 (or the smallest possible program) on the same database, so the ratio shows what the program
-adds on top of the engine.
+adds on top of the engine; for a pair named \`…_without\` / \`…_with\` the reference of the
+second is the first, so the ratio is what the added work costs.
 
 - Machine: ${cpu:-unknown processor}, $(nproc) cores, ${mem:-unknown memory}, $os
 - Engines: SQLite ${sqlite:-(library of the Qt driver)} (file engine), PostgreSQL ${pg:-?} on loopback (server engine)

@@ -1,12 +1,7 @@
 // The sales bill windows on the demo database, offscreen: opening a delivery, the line picker
 // in both modes, the price history and posting a line in a long bill. The reference is the
 // business object's own work inside the measured window operation.
-#include "BenchDb.h"
-#include "admin/KeyValue2.h"
-#include "admin/Operator.h"
-#include "admin/PickListSet.h"
-#include "admin/Settings.h"
-#include "data/RecordSet.h"
+#include "BenchSession.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
@@ -20,32 +15,14 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 
-namespace {
-
-int IntOf(TDatabase& db, const QString& sql) {
-    return db.ScalarValue(sql).toInt();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
+    TBenchSession session;
+    if (!session.Open()) {
         return 1;
     }
-    Database = &db;
-    TRecordSet recordSet;
-    RecordSet = &recordSet;
-    TKeyValue2 settings;
-    KeyValue2 = &settings;
-    TPickListSet pickLists;
-    PickLists = &pickLists;
-    TOperator op;
-    op.LoginId = QStringLiteral("sa");
-    Operator = &op;
-    LoadSettings(settings);
+    TDatabase& db = session.Db;
     const QString engine = BenchEngine();
 
     // a delivery of 20 lines (or the longest there is)

@@ -1,12 +1,7 @@
 // Line entry by code or scanner on the demo database, offscreen: a code typed into the code box
 // of a delivery of 200 lines with Enter appends the goods line and updates the total. The
 // reference is the goods look-up by code alone.
-#include "BenchDb.h"
-#include "admin/KeyValue2.h"
-#include "admin/Operator.h"
-#include "admin/PickListSet.h"
-#include "admin/Settings.h"
-#include "data/RecordSet.h"
+#include "BenchSession.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/WareSet.h"
 #include "master/ui/LookupCtrls.h"
@@ -19,21 +14,11 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
+    TBenchSession session;
+    if (!session.Open()) {
         return 1;
     }
-    Database = &db;
-    TRecordSet recordSet;
-    RecordSet = &recordSet;
-    TKeyValue2 settings;
-    KeyValue2 = &settings;
-    TPickListSet pickLists;
-    PickLists = &pickLists;
-    TOperator op;
-    op.LoginId = QStringLiteral("sa");
-    Operator = &op;
-    LoadSettings(settings);
+    TDatabase& db = session.Db;
     const QString engine = BenchEngine();
 
     // codes spread over the goods, each a different item than the line before
