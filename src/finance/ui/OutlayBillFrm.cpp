@@ -84,21 +84,12 @@ TOutlayBillFrm::TOutlayBillFrm(QWidget* parent) : TBillFrmOf(OutlayDef(), parent
                        static_cast<QWidget*>(lkpHandman1), static_cast<QWidget*>(edtNote1)}) {
         AddEditCtrl(c);
     }
-    for (QPushButton* b : {btnItem1, btnBank1, btnClient1, btnSaleman1, btnHouse1, btnHandman1}) {
-        AddPickButton(b);
-    }
-    connect(btnItem1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpItem1->PickOutlayItem(); }); });
-    connect(btnBank1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpBank1->PickBank(); }); });
-    connect(btnClient1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpClient1->PickClientItem(); }); });
-    connect(btnSaleman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpSaleman1->PickEmployee(); }); });
-    connect(btnHouse1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHouse1->PickHouse(); }); });
-    connect(btnHandman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHandman1->PickEmployee(); }); });
+    AddPickButton(btnItem1, [this] { lkpItem1->PickOutlayItem(); });
+    AddPickButton(btnBank1, [this] { lkpBank1->PickBank(); });
+    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
+    AddPickButton(btnSaleman1, [this] { lkpSaleman1->PickEmployee(); });
+    AddPickButton(btnHouse1, [this] { lkpHouse1->PickHouse(); });
+    AddPickButton(btnHandman1, [this] { lkpHandman1->PickEmployee(); });
     AddRequired(item, [this] {
         ROutlayItem r;
         lkpItem1->GetOutlayItem(r);

@@ -113,17 +113,10 @@ TReceiptBillFrm::TReceiptBillFrm(QWidget* parent)
             EditCtrlChanged();
         }
     });
-    for (QPushButton* b : {btnClient1, btnDept1, btnBank1, btnHandman1}) {
-        AddPickButton(b);
-    }
-    connect(btnClient1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpClient1->PickClientItem(); }); });
-    connect(btnDept1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpDept1->PickHouse(); }); });
-    connect(btnBank1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpBank1->PickBank(); }); });
-    connect(btnHandman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHandman1->PickEmployee(); }); });
+    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
+    AddPickButton(btnDept1, [this] { lkpDept1->PickHouse(); });
+    AddPickButton(btnBank1, [this] { lkpBank1->PickBank(); });
+    AddPickButton(btnHandman1, [this] { lkpHandman1->PickEmployee(); });
     // 合计 follows 预付 and 其他款 at once
     for (TqzEdit* e : {edtPrefund1, edtOtherFund1}) {
         connect(e, &QLineEdit::textChanged, this, [this] { UpdateTotal(); });

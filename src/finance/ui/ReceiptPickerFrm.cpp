@@ -77,13 +77,7 @@ TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
     bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
     bar->addWidget(lblClient1, 1);
     bar->addWidget(btnPick1);
-    auto* search = new QHBoxLayout;
-    auto* item = new QLabel(QStringLiteral("搜索(&L)"), this);
-    item->setBuddy(cmbItem1);
-    search->addWidget(item);
-    search->addWidget(cmbItem1);
-    search->addWidget(new QLabel(QStringLiteral("值为(F3)"), this));
-    search->addWidget(edtValue1, 1);
+    QHBoxLayout* search = TSearchKeys::SearchRow(this, cmbItem1, edtValue1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(search);

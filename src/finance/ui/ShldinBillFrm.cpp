@@ -95,17 +95,10 @@ TShldinBillFrm::TShldinBillFrm(QWidget* parent)
             EditCtrlChanged();
         }
     });
-    for (QPushButton* b : {btnClient1, btnItem1, btnDept1, btnHandman1}) {
-        AddPickButton(b);
-    }
-    connect(btnClient1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpClient1->PickClientItem(); }); });
-    connect(btnItem1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpItem1->PickShldinItem(); }); });
-    connect(btnDept1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpDept1->PickHouse(); }); });
-    connect(btnHandman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHandman1->PickEmployee(); }); });
+    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
+    AddPickButton(btnItem1, [this] { lkpItem1->PickShldinItem(); });
+    AddPickButton(btnDept1, [this] { lkpDept1->PickHouse(); });
+    AddPickButton(btnHandman1, [this] { lkpHandman1->PickEmployee(); });
     AddRequired(item, [this] {
         RShldinItem r;
         lkpItem1->GetShldinItem(r);

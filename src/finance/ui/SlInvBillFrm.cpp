@@ -93,10 +93,8 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     lkpClient1->setMinimumWidth(220);
     lkpClient1->LoadClients();
     lkpHandman1->LoadEmployees();
-    connect(btnClient1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpClient1->PickClientItem(); }); });
-    connect(btnHandman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHandman1->PickEmployee(); }); });
+    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
+    AddPickButton(btnHandman1, [this] { lkpHandman1->PickEmployee(); });
 
     QGridLayout* top = TopLayout();
     top->addWidget(lblNo1, 0, 6, 1, 3);
@@ -127,9 +125,6 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
                        static_cast<QWidget*>(edtInvNo1), static_cast<QWidget*>(lkpClient1),
                        static_cast<QWidget*>(lkpHandman1), static_cast<QWidget*>(edtNote1)}) {
         AddEditCtrl(c);
-    }
-    for (QPushButton* b : {btnClient1, btnHandman1}) {
-        AddPickButton(b);
     }
     AddRequired(lblClient1, [this] { return CurrentClientId() > 0; });
     AddRequired(lblInvNo1, [this] { return !edtInvNo1->text().trimmed().isEmpty(); });

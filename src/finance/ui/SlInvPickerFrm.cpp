@@ -83,14 +83,9 @@ TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
     edtValue1->setObjectName(QStringLiteral("edtValue1"));
     edtValue1->TabOnEnter = false;
     {
-        auto* h = new QHBoxLayout(pnlSearch1);
+        QHBoxLayout* h = TSearchKeys::SearchRow(pnlSearch1, cmbItem1, edtValue1);
         h->setContentsMargins(0, 0, 0, 0);
-        auto* item = new QLabel(QStringLiteral("搜索(&L)"), pnlSearch1);
-        item->setBuddy(cmbItem1);
-        h->addWidget(item);
-        h->addWidget(cmbItem1);
-        h->addWidget(new QLabel(QStringLiteral("值为(F3)"), pnlSearch1));
-        h->addWidget(edtValue1, 1);
+        pnlSearch1->setLayout(h);
     }
 
     grdSale1 = new TqzDBGrid(this);

@@ -2,13 +2,27 @@
 
 #include "grid/ui/qzCtrls.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 bool IsEnter(const QKeyEvent* key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 } // namespace
+
+QHBoxLayout* TSearchKeys::SearchRow(QWidget* parent, QComboBox* field, TqzEdit* value) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("搜索(&L)"), parent);
+    label->setBuddy(field);
+    row->addWidget(label);
+    row->addWidget(field);
+    row->addWidget(new QLabel(QStringLiteral("值为(F3)"), parent));
+    row->addWidget(value, 1);
+    return row;
+}
 
 void TSearchKeys::FocusSearch() {
     m_value->setFocus();

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+class QComboBox;
+class QHBoxLayout;
 class QKeyEvent;
 class QWidget;
 class TqzEdit;
@@ -12,6 +14,10 @@ class TqzEdit;
 class TSearchKeys {
 public:
     explicit TSearchKeys(TqzEdit* value) : m_value(value) {}
+
+    // The search row every picker shows: "搜索(&L)" [field] "值为(F3)" [value]; the labels
+    // belong to parent.
+    static QHBoxLayout* SearchRow(QWidget* parent, QComboBox* field, TqzEdit* value);
 
     void FocusSearch();
     // True when the key was handled.

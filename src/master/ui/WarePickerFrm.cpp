@@ -78,13 +78,7 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
     chkShowRef1->setObjectName(QStringLiteral("chkShowRef1"));
     chkShowRef1->setVisible(false);
 
-    auto* search = new QHBoxLayout;
-    auto* fieldLabel = new QLabel(QStringLiteral("搜索(&L)"), this);
-    fieldLabel->setBuddy(cbxField1);
-    search->addWidget(fieldLabel);
-    search->addWidget(cbxField1);
-    search->addWidget(new QLabel(QStringLiteral("值为(F3)"), this));
-    search->addWidget(edtValue1, 1);
+    QHBoxLayout* search = TSearchKeys::SearchRow(this, cbxField1, edtValue1);
     search->addWidget(btnPick1);
     search->addWidget(btnOther1);
     auto* splitter = new QSplitter(this);

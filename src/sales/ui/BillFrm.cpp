@@ -316,6 +316,12 @@ void TBillFrm::AddPickButton(QAbstractButton* button) {
     m_pickButtons << button;
 }
 
+void TBillFrm::AddPickButton(QAbstractButton* button, std::function<void()> pick) {
+    AddPickButton(button);
+    connect(button, &QAbstractButton::clicked, this,
+            [pick = std::move(pick)] { RunBillCommand(pick); });
+}
+
 void TBillFrm::AddRequired(QLabel* label, std::function<bool()> filled) {
     m_required.append({label, std::move(filled)});
 }

@@ -148,6 +148,8 @@ protected:
     void AddEditCtrl(QWidget* control);
     // A "..." button: enabled only while the bill can be edited.
     void AddPickButton(QAbstractButton* button);
+    // The same, with what its click does (run as a bill command).
+    void AddPickButton(QAbstractButton* button, std::function<void()> pick);
     // A required header item: Save names the label's caption when filled answers false.
     void AddRequired(QLabel* label, std::function<bool()> filled);
     // The line set shown in DBGrid1: its state changes are edits, its sums update the total;

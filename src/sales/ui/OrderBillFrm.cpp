@@ -55,10 +55,8 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
     lblHouse1->setObjectName(QStringLiteral("lblHouse1"));
     lblClient1->setObjectName(QStringLiteral("lblClient1"));
     AddEditCtrl(lkpType1);
-    AddPickButton(btnType1);
     RequireClientHouseSaleman(lblClient1, lblHouse1, lblSaleman1);
-    connect(btnType1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpType1->PickOrderType(); }); });
+    AddPickButton(btnType1, [this] { lkpType1->PickOrderType(); });
     connect(btnArrive1, &QPushButton::clicked, this,
             [this] { RunBillCommand([this] { btnArrive1Click(); }); });
 

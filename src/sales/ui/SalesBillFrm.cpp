@@ -75,19 +75,13 @@ TSalesBillFrm::TSalesBillFrm(TBillFrmDef def, QWidget* parent) : TBillFrm(std::m
     lkpClient1->LoadClients();
     lkpHouse1->LoadHouses();
     lkpSaleman1->LoadEmployees();
-    connect(btnClient1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpClient1->PickClientItem(); }); });
-    connect(btnDept1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpHouse1->PickHouse(); }); });
-    connect(btnSaleman1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { lkpSaleman1->PickEmployee(); }); });
+    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
+    AddPickButton(btnDept1, [this] { lkpHouse1->PickHouse(); });
+    AddPickButton(btnSaleman1, [this] { lkpSaleman1->PickEmployee(); });
     for (QWidget* c : {static_cast<QWidget*>(edtBizDate1), static_cast<QWidget*>(lkpClient1),
                        static_cast<QWidget*>(lkpHouse1), static_cast<QWidget*>(lkpSaleman1),
                        static_cast<QWidget*>(edtOldCode1), static_cast<QWidget*>(edtNote1)}) {
         AddEditCtrl(c);
-    }
-    for (QPushButton* b : {btnClient1, btnDept1, btnSaleman1}) {
-        AddPickButton(b);
     }
     BuildScanBox();
 }
