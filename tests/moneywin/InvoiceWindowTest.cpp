@@ -174,6 +174,10 @@ private slots:
         frm->btnAddLine1->click();
         QVERIFY(frm->Picker()->isVisible());
         QCOMPARE(frm->Picker()->lblClient1->text(), QStringLiteral("杭州西湖五金"));
+        // Escape closes the picker and leaves the invoice as it was
+        QTest::keyClick(frm->Picker(), Qt::Key_Escape);
+        QVERIFY(!frm->Picker()->isVisible());
+        QCOMPARE(frm->EditState(), esNew);
     }
 
     // The picker lists the client's lines without an invoice date, read again for every

@@ -157,6 +157,10 @@ private slots:
         QCOMPARE(picker->Rows()->CodeFld->AsString(), b.Code);
         picker->edtValue1->clear();
         QCOMPARE(picker->Rows()->RecordCount(), 2);
+        // Escape closes the picker and leaves the receipt as it was
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(frm.EditState(), esNew);
         Q_UNUSED(a);
     }
 

@@ -142,11 +142,7 @@ void TReceiptPickerFrm::OpenBillClick() {
 }
 
 bool TReceiptPickerFrm::PreviewKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        TSearchKeys(edtValue1).FocusSearch();
-        return true;
-    }
-    return TaFrm::PreviewKey(event);
+    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
 }
 
 bool TReceiptPickerFrm::eventFilter(QObject* watched, QEvent* event) {

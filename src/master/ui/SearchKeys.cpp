@@ -29,6 +29,18 @@ void TSearchKeys::FocusSearch() {
     m_value->selectAll();
 }
 
+bool TSearchKeys::WindowKey(QKeyEvent* key) {
+    if (key->key() == Qt::Key_F3) {
+        FocusSearch();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        m_value->window()->close();
+        return true;
+    }
+    return false;
+}
+
 bool TSearchKeys::ValueKey(QKeyEvent* key, QWidget* grid, bool gridHasRows) {
     if (IsEnter(key)) {
         m_value->selectAll();

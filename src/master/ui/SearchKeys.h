@@ -10,7 +10,7 @@ class TqzEdit;
 // The keys of a picker's search text and its grid, the same in every picker: F3 goes to the
 // search text with its text selected; in the text, Enter selects it and Down goes into the
 // grid when it has rows; in the grid, Enter picks and (where typing searches) a typed
-// character starts a new search with it.
+// character starts a new search with it; Escape closes the picker.
 class TSearchKeys {
 public:
     explicit TSearchKeys(TqzEdit* value) : m_value(value) {}
@@ -20,6 +20,9 @@ public:
     static QHBoxLayout* SearchRow(QWidget* parent, QComboBox* field, TqzEdit* value);
 
     void FocusSearch();
+    // The picker window's own keys: F3 goes to the search text, a bare Escape closes the
+    // window (as its close button does). True when the key was handled.
+    bool WindowKey(QKeyEvent* key);
     // True when the key was handled.
     bool ValueKey(QKeyEvent* key, QWidget* grid, bool gridHasRows);
     bool GridKey(QKeyEvent* key, const std::function<void()>& pick, bool typingSearches);

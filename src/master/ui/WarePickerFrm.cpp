@@ -202,11 +202,7 @@ void TWarePickerFrm::UpdateReference() {
 }
 
 bool TWarePickerFrm::PreviewKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        TSearchKeys(edtValue1).FocusSearch();
-        return true;
-    }
-    return TaFrm::PreviewKey(event);
+    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
 }
 
 bool TWarePickerFrm::eventFilter(QObject* watched, QEvent* event) {

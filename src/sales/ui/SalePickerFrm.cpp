@@ -330,11 +330,9 @@ void TSalePickerFrm::PickClick() {
 
 bool TSalePickerFrm::PreviewKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F3) {
-        chkSearch1->setChecked(true);
-        TSearchKeys(edtValue1).FocusSearch();
-        return true;
+        chkSearch1->setChecked(true); // the search text shows first
     }
-    return TaFrm::PreviewKey(event);
+    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
 }
 
 bool TSalePickerFrm::eventFilter(QObject* watched, QEvent* event) {
