@@ -67,3 +67,7 @@ TOutlayFinderFrm::TOutlayFinderFrm(QWidget* parent)
 TOutlayFinderFrm::~TOutlayFinderFrm() {
     grdBill1->SetDataSet(nullptr);
 }
+
+void TFnBillFinderFrm::PlaceWindow(bool) {
+    CentreOn(parentWidget());
+}

@@ -37,6 +37,8 @@ public:
 
 protected:
     bool OpenRow() override;
+    // centred on the bill window every time it is shown
+    void PlaceWindow(bool firstShow) override;
 
 private:
     IBillFinder* m_finder = nullptr;

@@ -43,12 +43,13 @@ TBillFinderFrm::TBillFinderFrm(const QString& objectName, QWidget* parent) : TaF
     }
     buttons->addStretch(1);
     buttons->addWidget(btnReset1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(pnlWhere1, 1);
-    top->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(grdBill1, 1);
+    // the result right under the criteria, however few they are; the buttons in a column beside
+    auto* left = new QVBoxLayout;
+    left->addWidget(pnlWhere1);
+    left->addWidget(grdBill1, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
     connect(btnQuery1, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { QueryClick(); }); });
     connect(btnOpen1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenClick(); }); });
