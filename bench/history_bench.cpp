@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             }
         };
     };
-    const auto [without, with] = perSave(Paired(saveChanged(false), saveChanged(true), 9));
+    const auto [without, with] = perSave(Paired(saveChanged(false), saveChanged(true), 41));
     PrintBench("history_save20_without", engine, without, -1);
     PrintBench("history_save20_with", engine, with, without);
     // the two statements the history adds to a save, alone

@@ -1,15 +1,16 @@
 #include "data/Database.h"
 
-#include "data/ServerAlias.h"
-#include "data/SqlDialect.h"
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "data/ServerAlias.h"
+#include "data/SqlDialect.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 TDatabase* Database = nullptr;
 
@@ -234,6 +235,11 @@ void TDatabase::SetConnected(bool value) {
 }
 
 void TDatabase::Close() {
+    // prepared statements belong to the connection, which does not close while they live
+    for (sqlite3_stmt* statement : std::as_const(m_kept)) {
+        sqlite3_finalize(statement);
+    }
+    m_kept.clear();
     if (m_db.isValid() && m_db.isOpen()) {
         m_db.close();
     }
@@ -395,6 +401,20 @@ void TDatabase::Execute(const QString& sql, const TDBParams& params, const TxDBP
 
 QSqlQuery TDatabase::Query(const QString& sql, const TDBParams& params) {
     return Prepare(sql, params, {});
+}
+
+sqlite3_stmt* TDatabase::TakeStatement(const QString& sql) {
+    return m_kept.take(sql);
+}
+
+void TDatabase::KeepStatement(const QString& sql, sqlite3_stmt* statement) {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_kept.contains(sql)) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    m_kept.insert(sql, statement);
 }
 
 QVariant TDatabase::ScalarValue(const QString& sql, const TDBParams& params) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3_stmt;
+
 // A named parameter of a statement, bound by ":Name".
 struct TDBParameter {
     QString Name;
@@ -98,6 +100,13 @@ public:
     QString Rewrite(const QString& sql) const;
     QSqlDatabase& Handle() { return m_db; }
 
+    // File engine: statements that run on every save, kept prepared while the connection is
+    // open (see TSqliteRows). TakeStatement hands a kept statement over (nullptr: none kept);
+    // KeepStatement takes one of this connection back, reset, or finalizes it when one is
+    // kept already.
+    sqlite3_stmt* TakeStatement(const QString& sql);
+    void KeepStatement(const QString& sql, sqlite3_stmt* statement);
+
     // Date-times travel as "yyyy-MM-dd HH:mm:ss" text; other values unchanged.
     static QVariant ToBindValue(const QVariant& value);
     // Reads the text forms back; invalid for anything else.
@@ -115,6 +124,7 @@ private:
     TEngine m_engine = TEngine::None;
     bool m_inTransaction = false;
     mutable QHash<QString, QString> m_rewriteCache;
+    QHash<QString, sqlite3_stmt*> m_kept; // by the program's text
 };
 
 // The process-wide session, created at start-up (nullptr before).

@@ -34,6 +34,12 @@ TColumnDef Blob(const char* name) {
 TColumnDef AutoKey(const char* name) {
     return {QLatin1String(name), K::AutoKey, 0};
 }
+TColumnDef RowKey(const char* name) {
+    return {QLatin1String(name), K::RowKey, 0};
+}
+bool EngineKey(const TColumnDef& c) {
+    return c.Kind == K::AutoKey || c.Kind == K::RowKey;
+}
 
 // Every document master: key, bill number, date, maker and checker, note.
 QList<TColumnDef> BillHead(bool withBizDate = true) {
@@ -65,7 +71,7 @@ TTableDef Table(const char* name, QList<TColumnDef> columns, QList<TIndexDef> in
     t.Name = QLatin1String(name);
     t.Columns = std::move(columns);
     for (const TColumnDef& c : t.Columns) {
-        if (c.Kind == K::AutoKey) {
+        if (EngineKey(c)) {
             t.PrimaryKey = {c.Name};
         }
     }
@@ -187,11 +193,13 @@ QList<TTableDef> BuildTables() {
     later(Table("importmap",
                 {Txt("Kind", 20), Txt("Layout", 40), Memo("Titles"), Memo("Mapping"), Dt("Saved")},
                 {{{"Kind", "Layout"}, true}}));
-    // the change history of the bills: one row per save, delete, check and uncheck
+    // the change history of the bills: one row per save, delete, check and uncheck, written
+    // with the save itself, so as few pages as can be (bill numbers are searched by parts,
+    // which no index serves)
     later(Table("billhist",
-                {AutoKey("Id"), Int("Kind"), Int("BillId"), Txt("BillCode", 20), Txt("Action", 10),
+                {RowKey("Id"), Int("Kind"), Int("BillId"), Txt("BillCode", 20), Txt("Action", 10),
                  Txt("LoginId", 20), Txt("Workstation", 64), Dt("At"), Memo("Changes")},
-                {{{"Kind", "BillId"}, false}, {{"At"}, false}, {{"BillCode"}, false}}));
+                {{{"Kind", "BillId"}, false}, {{"At"}, false}}));
     // who is editing which bill: hints only, nothing locks; Renewed older than the stale time
     // no longer counts
     later(Table("billedit",
@@ -240,6 +248,8 @@ QString ColumnType(TEngine engine, const TColumnDef& c) {
     case K::AutoKey:
         return pg ? QStringLiteral("serial PRIMARY KEY")
                   : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case K::RowKey:
+        return pg ? QStringLiteral("serial PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY");
     }
     return QString();
 }
@@ -250,7 +260,7 @@ QString CreateTable(TEngine engine, const TTableDef& t) {
     for (const TColumnDef& c : t.Columns) {
         const bool inKey = t.PrimaryKey.contains(c.Name);
         QString col = Ident(engine, c.Name) + QLatin1Char(' ') + ColumnType(engine, c);
-        if (c.Kind == K::AutoKey) {
+        if (EngineKey(c)) {
             inlineKey = true;
         } else if (inKey) {
             col += QLatin1String(" NOT NULL");

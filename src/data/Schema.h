@@ -7,8 +7,10 @@
 
 class TDatabase;
 
-// Column kinds of the table description; each engine maps them to its own types.
-enum class TColumnKind { Int, Float, Text, Memo, DateTime, Bool, Blob, AutoKey };
+// Column kinds of the table description; each engine maps them to its own types. AutoKey
+// never gives a key twice; RowKey may give the key of a deleted last row again, and spares
+// the file engine a write of its key table with every row (for logs written with each save).
+enum class TColumnKind { Int, Float, Text, Memo, DateTime, Bool, Blob, AutoKey, RowKey };
 
 struct TColumnDef {
     QString Name;

@@ -16,16 +16,33 @@ sqlite3* TSqliteRows::HandleOf(TDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-TSqliteRows::TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& params)
-    : m_handle(HandleOf(db)), m_sql(sql) {
+TSqliteRows::TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& params, bool kept)
+    : m_db(db), m_kept(kept), m_handle(HandleOf(db)), m_sql(sql) {
     if (!m_handle) {
         throw EDatabaseError(QStringLiteral("数据库尚未连接."), sql);
     }
-    const QByteArray text = db.Rewrite(sql).toUtf8();
-    if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr) !=
-        SQLITE_OK) {
-        Fail();
+    if (m_kept) {
+        m_stmt = db.TakeStatement(sql);
     }
+    if (!m_stmt) {
+        const QByteArray text = db.Rewrite(sql).toUtf8();
+        if (sqlite3_prepare_v2(m_handle, text.constData(), int(text.size()), &m_stmt, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            Fail();
+        }
+    }
+    // a statement that fails to bind is not kept: it goes with the error
+    try {
+        Bind(params);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        throw;
+    }
+}
+
+void TSqliteRows::Bind(const TDBParams& params) {
     for (const TDBParameter& p : params) {
         const QByteArray name = ":" + p.Name.toUtf8();
         const int at = sqlite3_bind_parameter_index(m_stmt, name.constData());
@@ -67,7 +84,12 @@ TSqliteRows::TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& par
 }
 
 TSqliteRows::~TSqliteRows() {
-    sqlite3_finalize(m_stmt);
+    // kept only for the connection it was prepared on
+    if (m_kept && HandleOf(m_db) == m_handle) {
+        m_db.KeepStatement(m_sql, m_stmt);
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
 }
 
 void TSqliteRows::Fail() const {
@@ -82,6 +104,10 @@ QString TSqliteRows::ColumnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
+const char* TSqliteRows::ColumnNameUtf8(int column) const {
+    return sqlite3_column_name(m_stmt, column);
+}
+
 bool TSqliteRows::Next() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
@@ -91,6 +117,11 @@ bool TSqliteRows::Next() {
         Fail();
     }
     return false;
+}
+
+void TSqliteRows::Run() {
+    while (Next()) {
+    }
 }
 
 int TSqliteRows::Type(int column) const {

@@ -16,15 +16,22 @@ public:
     // The file engine's connection of the session, nullptr on another engine.
     static sqlite3* HandleOf(TDatabase& db);
 
-    // sql is the program's text; it is rewritten and bound as TDatabase::Query would.
-    TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& params);
+    // sql is the program's text; it is rewritten and bound as TDatabase::Query would. A kept
+    // statement is prepared once per connection and handed back to the session afterwards,
+    // for statements that run on every save.
+    TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& params, bool kept = false);
     ~TSqliteRows();
     TSqliteRows(const TSqliteRows&) = delete;
     TSqliteRows& operator=(const TSqliteRows&) = delete;
 
+    // A kept statement is prepared again by its first step after its tables changed: ask
+    // for the columns after Next().
     int ColumnCount() const;
     QString ColumnName(int column) const;
+    const char* ColumnNameUtf8(int column) const;
     bool Next();
+    // Runs a statement that returns no rows.
+    void Run();
 
     // The value of the current row; SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB
     // or SQLITE_NULL.
@@ -35,8 +42,11 @@ public:
     QByteArray Bytes(int column) const;
 
 private:
+    void Bind(const TDBParams& params);
     [[noreturn]] void Fail() const;
 
+    TDatabase& m_db;
+    bool m_kept;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;

@@ -1,12 +1,14 @@
 #include "sales/BillHistory.h"
 
 #include "data/SqlDialect.h"
+#include "data/SqliteRows.h"
+#include "sales/BillEditors.h"
 
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlRecord>
-#include <QSysInfo>
 #include <cmath>
+#include <sqlite3.h>
 
 bool THistoryWriter::Enabled = true;
 
@@ -39,6 +41,10 @@ bool IsNumber(const QVariant& v) {
     }
 }
 
+double Rounded(double d) {
+    return std::round(d * 1e6) / 1e6;
+}
+
 bool IsDate(const QVariant& v) {
     const int id = v.metaType().id();
     return id == QMetaType::QDateTime || id == QMetaType::QDate;
@@ -67,8 +73,7 @@ QJsonValue Norm(const QVariant& v, const QVariant& like) {
         const double d = v.toDouble(&ok);
         if (ok) {
             // money and quantities: no binary tails in the text
-            const double r = std::round(d * 1e6) / 1e6;
-            return r;
+            return Rounded(d);
         }
     }
     // an empty text is stored as nothing by one engine and as '' by the other
@@ -90,23 +95,92 @@ bool Same(const QJsonValue& a, const QJsonValue& b) {
     return a == b;
 }
 
-// The lower-case column names of a result, read once per statement.
-QStringList NamesOf(const QSqlQuery& q) {
+// The columns [from, to) of the current row.
+QVariantList ValuesOf(const QSqlQuery& q, int from, int to) {
+    QVariantList values;
+    values.reserve(to - from);
+    for (int i = from; i < to; ++i) {
+        values << q.value(i);
+    }
+    return values;
+}
+
+QVariantList ValuesOf(const TSqliteRows& r) {
+    const int count = r.ColumnCount();
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        switch (r.Type(i)) {
+        case SQLITE_INTEGER:
+            values << QVariant(r.Int(i));
+            break;
+        case SQLITE_FLOAT:
+            values << QVariant(r.Float(i));
+            break;
+        case SQLITE_NULL:
+            values << QVariant();
+            break;
+        default:
+            values << QVariant(r.Text(i));
+            break;
+        }
+    }
+    return values;
+}
+
+QStringList NamesOf(const QSqlRecord& rec, int from, int to) {
     QStringList names;
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) {
-        names << rec.fieldName(i).toLower();
+    for (int i = from; i < to; ++i) {
+        names << rec.fieldName(i);
     }
     return names;
 }
 
-// The columns [from, to) of the current row by name.
-QVariantMap RowOf(const QSqlQuery& q, const QStringList& names, int from, int to) {
-    QVariantMap m;
-    for (int i = from; i < to; ++i) {
-        m.insert(names[i], q.value(i));
+QStringList NamesOf(const TSqliteRows& r) {
+    QStringList names;
+    for (int i = 0; i < r.ColumnCount(); ++i) {
+        names << r.ColumnName(i);
     }
-    return m;
+    return names;
+}
+
+// The value as a number without the general conversion for the types stored and written
+// most; false for anything that is no number.
+bool NumberOf(const QVariant& v, double& d) {
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+        d = *static_cast<const double*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        d = double(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Int:
+        d = *static_cast<const int*>(v.constData());
+        return true;
+    default: {
+        bool ok = false;
+        d = v.toDouble(&ok);
+        return ok;
+    }
+    }
+}
+
+// Whether a stored value and the value written are the same to the user. Most values of a
+// save are unchanged numbers and texts, answered here without the history's forms.
+bool Unchanged(const QVariant& was, const QVariant& now) {
+    if (!was.isNull() && !now.isNull()) {
+        double a = 0;
+        double b = 0;
+        if (IsNumber(now)) {
+            if (NumberOf(was, a) && NumberOf(now, b)) {
+                return std::abs(Rounded(a) - Rounded(b)) < 1e-7;
+            }
+        } else if (now.metaType().id() == QMetaType::QString &&
+                   was.metaType().id() == QMetaType::QString && was == now) {
+            return true;
+        }
+    }
+    return Same(Norm(was, now), Norm(now, now));
 }
 
 QJsonArray Pair(const QJsonValue& a, const QJsonValue& b) {
@@ -161,14 +235,32 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
     if (!Enabled) {
         return;
     }
+    const QString workstation = TBillEditors::ThisWorkstation();
+    if (db.Engine() == TEngine::Sqlite) {
+        // runs with every save: kept prepared
+        TSqliteRows insert(
+            db,
+            QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
+                           "Workstation, At, Changes) select :Kind, Id, Code, :Action, :LoginId, "
+                           ":Workstation, %1, :Changes from %2 where Id=:Id")
+                .arg(NowSql(db.Engine()), kind.Master),
+            {DBParam(QStringLiteral("Kind"), kind.Kind), DBParam(QStringLiteral("Action"), action),
+             DBParam(QStringLiteral("LoginId"), loginId),
+             DBParam(QStringLiteral("Workstation"), workstation),
+             DBParam(QStringLiteral("Changes"), changes.isEmpty() ? QVariant() : changes),
+             DBParam(QStringLiteral("Id"), billId)},
+            true);
+        insert.Run();
+        return;
+    }
     // literal values: a statement without parameters goes to the server in one round trip
     // (a prepared one costs the server engine three)
     db.Execute(QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
                               "Workstation, At, Changes) select %1, Id, Code, %2, %3, %4, %5, %6 "
                               "from %7 where Id=%8")
                    .arg(QString::number(kind.Kind), TSqlDialect::Quote(action),
-                        TSqlDialect::Quote(loginId),
-                        TSqlDialect::Quote(QSysInfo::machineHostName()), NowSql(db.Engine()),
+                        TSqlDialect::Quote(loginId), TSqlDialect::Quote(workstation),
+                        NowSql(db.Engine()),
                         changes.isEmpty() ? QStringLiteral("null") : TSqlDialect::Quote(changes),
                         kind.Master, QString::number(billId)));
 }
@@ -176,44 +268,134 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
 THistoryRecorder::THistoryRecorder(TDatabase& db, const QString& master)
     : m_db(db), m_kind(THistoryWriter::Enabled ? THistoryWriter::KindOf(master) : nullptr) {}
 
+const THistoryRecorder::TColumns& THistoryRecorder::TColumns::Of(const TSqliteRows& r,
+                                                                 const QString& sql) {
+    // the columns of a kept statement as last seen; looked at again only when they change
+    // (a table widened by an upgrade)
+    struct TSeen {
+        QList<QByteArray> Raw;
+        TColumns Columns;
+    };
+    thread_local QHash<QString, TSeen> seen;
+    TSeen& s = seen[sql];
+    bool same = s.Raw.size() == r.ColumnCount();
+    for (int i = 0; same && i < r.ColumnCount(); ++i) {
+        same = s.Raw[i] == r.ColumnNameUtf8(i);
+    }
+    if (!same) {
+        s.Raw.clear();
+        for (int i = 0; i < r.ColumnCount(); ++i) {
+            s.Raw << QByteArray(r.ColumnNameUtf8(i));
+        }
+        s.Columns.Take(NamesOf(r));
+    }
+    return s.Columns;
+}
+
+void THistoryRecorder::TColumns::Take(const QStringList& names) {
+    Names.clear();
+    Index.clear();
+    for (const QString& n : names) {
+        const QString name = n.toLower();
+        Index.insert(name, int(Names.size()));
+        Names << name;
+    }
+}
+
+const QList<int>& THistoryRecorder::TParamColumns::Of(const TColumns& columns,
+                                                      const TDBParams& params) {
+    bool same = Params.size() == params.size();
+    for (qsizetype i = 0; same && i < params.size(); ++i) {
+        // the names are literals of the program: mostly the very same text
+        same = params[i].Name.constData() == Params[i].constData() || params[i].Name == Params[i];
+    }
+    if (!same) {
+        Params.clear();
+        Columns.clear();
+        for (const TDBParameter& p : params) {
+            const QString key = p.Name.toLower();
+            Params << p.Name;
+            Columns << (Ignored(key) ? -1 : int(columns.Index.value(key, -1)));
+        }
+    }
+    return Columns;
+}
+
 void THistoryRecorder::ReadOld(int billId) {
     if (!m_kind) {
         return;
     }
-    const bool pg = m_db.Engine() == TEngine::Postgres;
+    const TDBParams id{DBParam(QStringLiteral("Id"), billId)};
+    if (m_db.Engine() == TEngine::Sqlite) {
+        ReadOldFromFile(id);
+        return;
+    }
     if (m_kind->Detail.isEmpty()) {
-        QSqlQuery h = m_db.Query(QStringLiteral("select * from %1 where Id=%2%3")
-                                     .arg(m_kind->Master, QString::number(billId),
-                                          pg ? QStringLiteral(" for update") : QString()));
+        QSqlQuery h = m_db.Query(
+            QStringLiteral("select * from %1 where Id=:Id for update").arg(m_kind->Master), id);
         if (h.next()) {
-            const QStringList names = NamesOf(h);
-            m_oldHead = RowOf(h, names, 0, int(names.size()));
+            const int count = h.record().count();
+            m_headColumns.Take(NamesOf(h.record(), 0, count));
+            m_oldHead = ValuesOf(h, 0, count);
         }
         return;
     }
-    // head and lines in one statement (the head repeated on each line), split at HistSplit;
-    // on the server engine the head stays as read until this transaction ends
+    // head and lines in one round trip (the head repeated on each line), split at HistSplit;
+    // the head stays as read until this transaction ends
     QSqlQuery q = m_db.Query(
         QStringLiteral("select m.*, 0 as HistSplit, d.*, %1 as HistLabel from %2 m left join %3 "
-                       "d on d.MastId=m.Id%4 where m.Id=%5 order by d.dlId%6")
-            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin,
-                 QString::number(billId), pg ? QStringLiteral(" for update of m") : QString()));
-    const QStringList names = NamesOf(q);
-    const int count = int(names.size());
-    const int split = int(names.indexOf(QStringLiteral("histsplit")));
+                       "d on d.MastId=m.Id%4 where m.Id=:Id order by d.dlId for update of m")
+            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin),
+        id);
+    const QSqlRecord rec = q.record();
+    const int count = rec.count();
+    const int split = rec.indexOf(QStringLiteral("histsplit"));
     while (q.next()) {
         if (m_oldHead.isEmpty()) {
-            m_oldHead = RowOf(q, names, 0, split);
+            m_headColumns.Take(NamesOf(rec, 0, split));
+            m_lineColumns.Take(NamesOf(rec, split + 1, count));
+            m_oldHead = ValuesOf(q, 0, split);
         }
-        if (q.isNull(split + 1)) {
-            continue; // a bill without lines
+        if (!q.isNull(split + 1)) { // null: a bill without lines
+            TakeLine(ValuesOf(q, split + 1, count));
         }
-        QVariantMap row = RowOf(q, names, split + 1, count);
-        const int id = row.value(QStringLiteral("dlid")).toInt();
-        m_oldLabels.insert(id, row.value(QStringLiteral("histlabel")).toString());
-        m_oldLines.insert(id, std::move(row));
-        m_oldOrder << id;
     }
+}
+
+void THistoryRecorder::ReadOldFromFile(const TDBParams& id) {
+    // run on every save: kept prepared, read without the driver's per-value copies, the head
+    // apart from the lines (a local file costs no round trips)
+    {
+        const QString sql = QStringLiteral("select * from %1 where Id=:Id").arg(m_kind->Master);
+        TSqliteRows head(m_db, sql, id, true);
+        if (head.Next()) {
+            m_headColumns = TColumns::Of(head, sql);
+            m_oldHead = ValuesOf(head);
+        }
+    }
+    if (m_kind->Detail.isEmpty()) {
+        return;
+    }
+    const QString sql =
+        QStringLiteral("select d.*, %1 as HistLabel from %2 d%3 where d.MastId=:Id order by d.dlId")
+            .arg(m_kind->LineLabel, m_kind->Detail, m_kind->LineJoin);
+    TSqliteRows lines(m_db, sql, id, true);
+    while (lines.Next()) {
+        // after the first step: a statement kept over a change of its table is prepared again
+        // by it, with the columns of now
+        if (m_lineColumns.Names.isEmpty()) {
+            m_lineColumns = TColumns::Of(lines, sql);
+        }
+        TakeLine(ValuesOf(lines));
+    }
+}
+
+void THistoryRecorder::TakeLine(QVariantList values) {
+    const int id = values.value(m_lineColumns.Index.value(QStringLiteral("dlid"), -1)).toInt();
+    m_oldLabels.insert(
+        id, values.value(m_lineColumns.Index.value(QStringLiteral("histlabel"), -1)).toString());
+    m_oldLines.insert(id, std::move(values));
+    m_oldOrder << id;
 }
 
 void THistoryRecorder::Head(const TDBParams& values) {
@@ -237,21 +419,23 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
         }
         return out;
     }
+    TParamColumns headMap;
     QJsonObject head;
-    for (const TDBParameter& p : m_newHead) {
-        const QString key = p.Name.toLower();
-        if (Ignored(key) || !m_oldHead.contains(key)) {
-            continue;
-        }
-        const QJsonValue now = Norm(p.Value, p.Value);
-        const QJsonValue was = Norm(m_oldHead.value(key), p.Value);
-        if (!Same(was, now)) {
-            head.insert(p.Name, Pair(was, now));
+    if (!m_oldHead.isEmpty()) {
+        const QList<int>& columns = headMap.Of(m_headColumns, m_newHead);
+        for (qsizetype i = 0; i < m_newHead.size(); ++i) {
+            const TDBParameter& p = m_newHead[i];
+            const int c = columns[i];
+            if (c >= 0 && !Unchanged(m_oldHead[c], p.Value)) {
+                head.insert(p.Name, Pair(Norm(m_oldHead[c], p.Value), Norm(p.Value, p.Value)));
+            }
         }
     }
     if (!head.isEmpty()) {
         out.insert(QStringLiteral("head"), head);
     }
+    TParamColumns lineMap;
+    QHash<QString, bool> ignored;
     QJsonArray added;
     QJsonArray changed;
     QSet<int> kept;
@@ -260,9 +444,12 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
         QJsonObject v;
         if (old == m_oldLines.constEnd()) {
             for (const TDBParameter& p : values) {
-                const QString key = p.Name.toLower();
+                auto skip = ignored.constFind(p.Name);
+                if (skip == ignored.constEnd()) {
+                    skip = ignored.insert(p.Name, Ignored(p.Name.toLower()));
+                }
                 const QJsonValue now = Norm(p.Value, p.Value);
-                if (Ignored(key) || Same(now, QJsonValue(QJsonValue::Null))) {
+                if (*skip || Same(now, QJsonValue(QJsonValue::Null))) {
                     continue;
                 }
                 v.insert(p.Name, now);
@@ -272,15 +459,12 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
             continue;
         }
         kept.insert(id);
-        for (const TDBParameter& p : values) {
-            const QString key = p.Name.toLower();
-            if (Ignored(key) || !old->contains(key)) {
-                continue;
-            }
-            const QJsonValue now = Norm(p.Value, p.Value);
-            const QJsonValue was = Norm(old->value(key), p.Value);
-            if (!Same(was, now)) {
-                v.insert(p.Name, Pair(was, now));
+        const QList<int>& columns = lineMap.Of(m_lineColumns, values);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const TDBParameter& p = values[i];
+            const int c = columns[i];
+            if (c >= 0 && !Unchanged(old->at(c), p.Value)) {
+                v.insert(p.Name, Pair(Norm(old->at(c), p.Value), Norm(p.Value, p.Value)));
             }
         }
         if (!v.isEmpty()) {

@@ -4,8 +4,12 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlQuery>
 #include <QString>
-#include <QVariantMap>
+#include <QStringList>
+#include <QVariantList>
+
+class TSqliteRows;
 
 // The change history of the bills (table billhist): one row per save, delete, check and
 // uncheck, written by the bill objects inside the transaction of the change itself, so that a
@@ -65,12 +69,31 @@ public:
     QJsonObject Changes(bool isNew) const;
 
 private:
+    // The stored columns of one side (head or lines): lower-case names and where each is.
+    struct TColumns {
+        QStringList Names;
+        QHash<QString, int> Index;
+        void Take(const QStringList& names);
+        static const TColumns& Of(const TSqliteRows& rows, const QString& sql);
+    };
+    // Where each written parameter is among the stored columns, -1 for ignored or unknown
+    // names. Every line writes the same names in the same order: they are looked up once.
+    struct TParamColumns {
+        QStringList Params;
+        QList<int> Columns;
+        const QList<int>& Of(const TColumns& columns, const TDBParams& params);
+    };
+    void ReadOldFromFile(const TDBParams& id);
+    void TakeLine(QVariantList values);
+
     TDatabase& m_db;
     const THistoryKind* m_kind;
-    QVariantMap m_oldHead;              // lower-case column names
-    QHash<int, QVariantMap> m_oldLines; // by dlId
-    QHash<int, QString> m_oldLabels;    // by dlId
-    QList<int> m_oldOrder;              // dlIds as stored
+    TColumns m_headColumns;
+    TColumns m_lineColumns;
+    QVariantList m_oldHead;
+    QHash<int, QVariantList> m_oldLines; // by dlId
+    QHash<int, QString> m_oldLabels;     // by dlId
+    QList<int> m_oldOrder;               // dlIds as stored
     TDBParams m_newHead;
     QList<std::pair<int, TDBParams>> m_newLines;
     QHash<int, QString> m_newLabels;

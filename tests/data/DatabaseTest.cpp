@@ -2,11 +2,13 @@
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
-#include "core/Errors.h"
+#include "data/SqliteRows.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -299,6 +301,51 @@ private slots:
         m_s->Execute("insert into t (Id) values (3)");
         tr.Commit();
         QCOMPARE(m_s->ScalarValue("select count(*) from t").toInt(), 1);
+    }
+
+    // Statements kept prepared on the file engine: reused, following a widened table, safe
+    // when the same text is in use twice, and finalized before the connection closes.
+    void keptStatements() {
+        if (m_s->Engine() != TEngine::Sqlite) {
+            QSKIP("kept statements are the file engine's");
+        }
+        m_s->Execute("insert into t (Id, S) values (1, 'a')");
+        const QString sql = QStringLiteral("select * from t where Id=:Id");
+        // the columns as the row read has them (a kept statement is prepared again by its
+        // first step after the table changed)
+        const auto read = [&](int id, QStringList* columns = nullptr) {
+            TSqliteRows r(*m_s, sql, {DBParam("Id", id)}, true);
+            if (!r.Next()) {
+                return QStringLiteral("none");
+            }
+            for (int i = 0; columns && i < r.ColumnCount(); ++i) {
+                *columns << r.ColumnName(i);
+            }
+            return r.Text(1);
+        };
+        QCOMPARE(read(1), QStringLiteral("a"));
+        QCOMPARE(read(2), QStringLiteral("none")); // new values each time
+        // the same text twice at once: each runs its own statement
+        {
+            TSqliteRows outer(*m_s, sql, {DBParam("Id", 1)}, true);
+            QVERIFY(outer.Next());
+            QCOMPARE(read(1), QStringLiteral("a"));
+            QCOMPARE(outer.Text(1), QStringLiteral("a"));
+        }
+        m_s->Execute("alter table t add column Extra integer");
+        QStringList columns;
+        QCOMPARE(read(1, &columns), QStringLiteral("a"));
+        QVERIFY(columns.contains(QStringLiteral("Extra")));
+        // a kept statement is no open statement: the connection closes cleanly
+        m_s->Close();
+        QVERIFY(!m_s->Connected());
+        QVERIFY2(!m_s->Handle().lastError().isValid(),
+                 qPrintable(m_s->Handle().lastError().text()));
+        m_s->SetConnected(true);
+        QCOMPARE(read(1), QStringLiteral("a"));
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError, TSqliteRows(*m_s, QStringLiteral("select * from nosuch where Id=:Id"),
+                                        {DBParam("Id", 1)}, true));
     }
 };
 

@@ -44,6 +44,7 @@ QVariant SampleValue(const TColumnDef& c) {
         return true;
     case TColumnKind::Blob:
     case TColumnKind::AutoKey:
+    case TColumnKind::RowKey:
         break;
     }
     return {};
@@ -144,7 +145,7 @@ private slots:
             return b;
         }();
         for (const TColumnDef& c : def->Columns) {
-            if (c.Kind == TColumnKind::AutoKey) {
+            if (c.Kind == TColumnKind::AutoKey || c.Kind == TColumnKind::RowKey) {
                 continue;
             }
             const QString p = QStringLiteral("p%1").arg(cols.size());
@@ -186,6 +187,7 @@ private slots:
                 QVERIFY2(v.toByteArray() == blob, what);
                 break;
             case TColumnKind::AutoKey:
+            case TColumnKind::RowKey:
                 QVERIFY2(v.toInt() > 0, what);
                 break;
             }
@@ -380,7 +382,7 @@ private slots:
         QTest::addColumn<bool>("required");
         for (const TTableDef& t : TSchema::Tables()) {
             for (const TColumnDef& c : t.Columns) {
-                if (c.Kind == TColumnKind::AutoKey) {
+                if (c.Kind == TColumnKind::AutoKey || c.Kind == TColumnKind::RowKey) {
                     continue;
                 }
                 bool unique = t.PrimaryKey.contains(c.Name);

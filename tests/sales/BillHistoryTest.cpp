@@ -254,6 +254,27 @@ private slots:
         QCOMPARE(HistoryCount(*f.S), before);
     }
 
+    // Tables widened while the session runs (an upgrade adds columns): the saves after it
+    // still compare each written field with its own stored value.
+    void aWidenedTableKeepsTheChangesExact() {
+        const TSaleBill wang(f.S.get(), &f.Wang);
+        RSale b = NewBill<RSale>();
+        QZ_SAVE(wang, b);
+        b.Note = QStringLiteral("一");
+        QZ_SAVE(wang, b);
+        for (const char* table : {"sale", "saledl"}) {
+            f.S->Execute(QStringLiteral("alter table %1 add column Probe integer").arg(table));
+        }
+        b.Note = QStringLiteral("二");
+        b.Lines[2].Qty = 2.0;
+        b.Lines[2].Fund = 10.0;
+        QZ_SAVE(wang, b);
+        const QList<RHistoryRow> rows = THistoryQuery(f.S.get()).OfBill(1, b.Id);
+        QCOMPARE(Json(rows[0].Changes),
+                 Json(R"({"head":{"Note":["一","二"]},)"
+                      R"("changed":[{"l":"X003","v":{"Qty":[1,2],"Fund":[5,10]}}]})"));
+    }
+
     // Clearing the documents empties the history: keys start again, and a new bill must not
     // show an old bill's rows.
     void clearingDataEmptiesTheHistory() {
