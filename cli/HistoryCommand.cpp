@@ -14,13 +14,14 @@ int CmdHistory(TCliContext& ctx) {
                             .arg(kind));
     }
     THistoryQuery query(&ctx.Db());
+    THistoryNames names(&ctx.Db());
     const bool csv = ctx.Csv();
     QList<QStringList> rows;
     for (const RHistoryRow& r : query.OfBill(kind, id)) {
         rows << QStringList{
             LongDateText(r.At), r.BillCode,
             r.Action,           r.LoginId,
-            r.Workstation,      csv ? r.Changes : THistoryQuery::ChangesText(r.Changes)};
+            r.Workstation,      csv ? r.Changes : THistoryQuery::ChangesText(r.Changes, kind, &names)};
     }
     ctx.PrintTable({QStringLiteral("at"), QStringLiteral("code"), QStringLiteral("action"),
                     QStringLiteral("login"), QStringLiteral("workstation"),

@@ -325,14 +325,16 @@ void THistoryRecorder::ReadOld(int billId) {
     if (!m_kind) {
         return;
     }
-    const TDBParams id{DBParam(QStringLiteral("Id"), billId)};
     if (m_db.Engine() == TEngine::Sqlite) {
-        ReadOldFromFile(id);
+        ReadOldFromFile({DBParam(QStringLiteral("Id"), billId)});
         return;
     }
+    // the server engine: the key as a literal, so that each statement is one round trip (a
+    // prepared one costs three)
+    const QString key = QString::number(billId);
     if (m_kind->Detail.isEmpty()) {
         QSqlQuery h = m_db.Query(
-            QStringLiteral("select * from %1 where Id=:Id for update").arg(m_kind->Master), id);
+            QStringLiteral("select * from %1 where Id=%2 for update").arg(m_kind->Master, key));
         if (h.next()) {
             const int count = h.record().count();
             m_headColumns.Take(NamesOf(h.record(), 0, count));
@@ -344,9 +346,8 @@ void THistoryRecorder::ReadOld(int billId) {
     // the head stays as read until this transaction ends
     QSqlQuery q = m_db.Query(
         QStringLiteral("select m.*, 0 as HistSplit, d.*, %1 as HistLabel from %2 m left join %3 "
-                       "d on d.MastId=m.Id%4 where m.Id=:Id order by d.dlId for update of m")
-            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin),
-        id);
+                       "d on d.MastId=m.Id%4 where m.Id=%5 order by d.dlId for update of m")
+            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin, key));
     const QSqlRecord rec = q.record();
     const int count = rec.count();
     const int split = rec.indexOf(QStringLiteral("histsplit"));

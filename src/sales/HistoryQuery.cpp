@@ -39,8 +39,24 @@ int FieldRank(const QString& field) {
     return i < 0 ? int(order.size()) : i;
 }
 
+// How a value of a field shows: a key as its name when one is known.
+struct TValueShow {
+    int Kind = -1;
+    THistoryNames* Names = nullptr;
+
+    QString operator()(const QString& field, const QJsonValue& v) const {
+        if (Names && v.isDouble()) {
+            const QString name = Names->NameOf(Kind, field, qint64(v.toDouble()));
+            if (!name.isEmpty()) {
+                return name;
+            }
+        }
+        return ValueText(v);
+    }
+};
+
 // "单价: 12.5 → 13" for each [old, new] pair of the object
-QStringList PairsText(const QJsonObject& o) {
+QStringList PairsText(const QJsonObject& o, const TValueShow& show) {
     QStringList keys = o.keys();
     std::stable_sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
         return FieldRank(a) < FieldRank(b);
@@ -49,8 +65,8 @@ QStringList PairsText(const QJsonObject& o) {
     for (const QString& key : keys) {
         const QJsonArray pair = o.value(key).toArray();
         out << QStringLiteral("%1: %2 → %3")
-                   .arg(THistoryQuery::FieldName(key), ValueText(pair.at(0)),
-                        ValueText(pair.at(1)));
+                   .arg(THistoryQuery::FieldName(key), show(key, pair.at(0)),
+                        show(key, pair.at(1)));
     }
     return out;
 }
@@ -90,6 +106,44 @@ const QString kColumns =
     QStringLiteral("Id, Kind, BillId, BillCode, Action, LoginId, Workstation, At, Changes");
 
 } // namespace
+
+THistoryNames::THistoryNames(TDatabase* db) : m_db(db) {}
+
+QString THistoryNames::NameOf(int kind, const QString& field, qint64 id) {
+    // the table and column behind a key; a few keys depend on the kind of bill
+    const QString f = field.toLower();
+    QString source;
+    if (f == QLatin1String("clientid")) {
+        source = QStringLiteral("client.Name");
+    } else if (f == QLatin1String("salemanid") || f == QLatin1String("handmanid")) {
+        source = QStringLiteral("employee.Name");
+    } else if (f == QLatin1String("houseid") || f == QLatin1String("deptid")) {
+        source = QStringLiteral("warehouse.Name");
+    } else if (f == QLatin1String("bankid")) {
+        source = QStringLiteral("fn_bank.Name");
+    } else if (f == QLatin1String("wareid")) {
+        source = QStringLiteral("ware.Code");
+    } else if (f == QLatin1String("itemid") && (kind == 3 || kind == 7)) {
+        source = kind == 3 ? QStringLiteral("shouldin_item.Name")
+                           : QStringLiteral("outlay_item.Name");
+    } else if (f == QLatin1String("typeid") && (kind == 0 || kind == 1)) {
+        source = kind == 0 ? QStringLiteral("orderfrmtype.Name") : QStringLiteral("saletype.Name");
+    } else {
+        return QString();
+    }
+    auto it = m_tables.find(source);
+    if (it == m_tables.end()) {
+        const qsizetype dot = source.indexOf(QLatin1Char('.'));
+        QHash<qint64, QString> names;
+        QSqlQuery q = SessionOf(m_db).Query(QStringLiteral("select Id, %1 from %2")
+                                                .arg(source.mid(dot + 1), source.left(dot)));
+        while (q.next()) {
+            names.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+        it = m_tables.insert(source, names);
+    }
+    return it->value(id);
+}
 
 THistoryQuery::THistoryQuery(TDatabase* db) : m_db(db) {}
 
@@ -219,21 +273,23 @@ QString THistoryQuery::FieldName(const QString& field) {
         {QStringLiteral("invno"), QStringLiteral("发票号码")},
         {QStringLiteral("invdate"), QStringLiteral("开票日期")},
         {QStringLiteral("ordertype"), QStringLiteral("订单类型")},
+        {QStringLiteral("typeid"), QStringLiteral("类型")},
         {QStringLiteral("saletype"), QStringLiteral("销售类型")},
         {QStringLiteral("shipdate"), QStringLiteral("交货日期")}};
     return names.value(field.toLower(), field);
 }
 
-QString THistoryQuery::ChangesText(const QString& changesJson) {
+QString THistoryQuery::ChangesText(const QString& changesJson, int kind, THistoryNames* names) {
     if (changesJson.trimmed().isEmpty()) {
         return QString();
     }
+    const TValueShow show{kind, names};
     const QJsonObject o = QJsonDocument::fromJson(changesJson.toUtf8()).object();
     QStringList parts;
     if (o.contains(QStringLiteral("lines"))) {
         parts << QStringLiteral("明细 %1 行").arg(o.value(QStringLiteral("lines")).toInt());
     }
-    parts << PairsText(o.value(QStringLiteral("head")).toObject());
+    parts << PairsText(o.value(QStringLiteral("head")).toObject(), show);
     for (const QJsonValue& v : o.value(QStringLiteral("added")).toArray()) {
         const QJsonObject line = v.toObject();
         const QJsonObject values = line.value(QStringLiteral("v")).toObject();
@@ -256,7 +312,8 @@ QString THistoryQuery::ChangesText(const QString& changesJson) {
         const QJsonObject line = v.toObject();
         parts << QStringLiteral("%1 %2").arg(
             LineName(line),
-            PairsText(line.value(QStringLiteral("v")).toObject()).join(QStringLiteral(", ")));
+            PairsText(line.value(QStringLiteral("v")).toObject(), show)
+                .join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral("; "));
 }

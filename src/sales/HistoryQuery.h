@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +30,23 @@ struct THistoryFilter {
     int Kind = -1; // -1: every kind
 };
 
+// The names behind the keys a history shows (client, salesman, department, goods...): each
+// table is read once, when a value of it is first shown, so a long list costs a few
+// statements in all.
+class THistoryNames {
+public:
+    explicit THistoryNames(TDatabase* db = nullptr);
+    // The name of key id of field (as stored, any case) in a bill of kind; empty when the
+    // field is no key or the row is gone.
+    QString NameOf(int kind, const QString& field, qint64 id);
+    // Forgets what was read (names may have changed since).
+    void Clear() { m_tables.clear(); }
+
+private:
+    TDatabase* m_db;
+    QHash<QString, QHash<qint64, QString>> m_tables; // by "table.column"
+};
+
 // Reads the history and renders it for people. Deleted bills keep their rows.
 class THistoryQuery {
 public:
@@ -46,8 +64,10 @@ public:
     static QString KindName(int kind);
     // "保存", "新增", "删除", "审核", "反审核".
     static QString ActionName(const QString& action);
-    // The changes as Chinese text, e.g. "单价: 12.5 → 13"; parts separated by "; ".
-    static QString ChangesText(const QString& changesJson);
+    // The changes as Chinese text, e.g. "单价: 12.5 → 13"; parts separated by "; ". With names,
+    // keys of a bill of kind show as names ("客户: 华联 → 大成"), else as stored.
+    static QString ChangesText(const QString& changesJson, int kind = -1,
+                               THistoryNames* names = nullptr);
     // The Chinese name of a stored field.
     static QString FieldName(const QString& field);
 

@@ -119,6 +119,16 @@ class BillHistoryTest : public QObject {
                                        R"("changed":[{"l":"W002","v":{"Price":[2.5,3]}}]})"));
         QCOMPARE(THistoryQuery::ChangesText(r.Changes),
                  QStringLiteral("客户: 1 → 2; 备注: 空 → 加急; W002 单价: 2.5 → 3"));
+        // with names, as the windows show it: the clients by name
+        const auto client = [&](int id) {
+            return f.S->ScalarValue(QStringLiteral("select Name from client where Id=%1").arg(id))
+                .toString();
+        };
+        QVERIFY(!client(1).isEmpty() && client(1) != client(2));
+        THistoryNames names(f.S.get());
+        QCOMPARE(THistoryQuery::ChangesText(r.Changes, kind, &names),
+                 QStringLiteral("客户: %1 → %2; 备注: 空 → 加急; W002 单价: 2.5 → 3")
+                     .arg(client(1), client(2)));
 
         // a line removed and one added; a save without changes still says who saved
         b.Lines.removeFirst();

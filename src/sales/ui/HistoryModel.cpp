@@ -11,6 +11,7 @@ THistoryModel::THistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 void THistoryModel::SetRows(QList<RHistoryRow> rows) {
     beginResetModel();
     m_rows = std::move(rows);
+    m_names.Clear();
     endResetModel();
 }
 
@@ -42,7 +43,7 @@ QVariant THistoryModel::data(const QModelIndex& index, int role) const {
         case colWorkstation:
             return r.Workstation;
         case colChanges:
-            return THistoryQuery::ChangesText(r.Changes);
+            return THistoryQuery::ChangesText(r.Changes, r.Kind, &m_names);
         default:
             return {};
         }

@@ -33,4 +33,5 @@ public:
 
 private:
     QList<RHistoryRow> m_rows;
+    mutable THistoryNames m_names; // read when a row first shows a key
 };
