@@ -1,11 +1,12 @@
 #include "GridFixture.h"
 #include "TestRegistry.h"
-#include "grid/ui/GridHeaders.h"
 #include "grid/GridModel.h"
+#include "grid/ui/GridHeaders.h"
 #include "grid/ui/qzDBGrids.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 namespace {
@@ -132,6 +133,53 @@ private slots:
             QDir().mkpath(dir);
             QVERIFY(grid.grab().save(QDir(dir).filePath("bill_grid.png")));
         }
+    }
+
+    // Each cell keeps its text inside: a text too long for its column ends in "…" and leaves
+    // the column line standing; the lines are drawn for every row, and a text painted once
+    // more (from the grid's layout cache) after its cell changed shows the new text.
+    void cellTextStaysInsideItsLines() {
+        TGridLines lines;
+        lines.Add("0101", "白瓷茶杯", 12, 15);
+        lines.Add(QString(40, QChar(0x9676)), "长长长长长长长长长长长长长长长长长长长长", 30, 8.5);
+        TqzBillGrid grid;
+        grid.setFont(ProgramFont(12));
+        grid.resize(700, 180);
+        grid.SetDataSet(&lines);
+        const int code = grid.FindColumn(lines.CodeFld);
+        const int name = grid.FindColumn(lines.NameFld);
+        grid.setColumnWidth(code, 60);
+        grid.setColumnWidth(name, 80);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QStyleOptionViewItem option;
+        const QColor line(
+            QRgb(grid.style()->styleHint(QStyle::SH_Table_GridLineColor, &option, &grid)));
+        const auto image = [&] { return grid.viewport()->grab().toImage(); };
+        QImage shot = image();
+        for (int column : {code, name}) {
+            const int x = grid.columnViewportPosition(column) + grid.columnWidth(column) - 1;
+            for (int row = 0; row < 2; ++row) {
+                const int top = grid.rowViewportPosition(row);
+                const int height = grid.rowHeight(row);
+                for (int y = top; y < top + height; ++y) {
+                    QCOMPARE(shot.pixelColor(x, y), line);
+                }
+                QCOMPARE(shot.pixelColor(grid.columnViewportPosition(column) + 5, top + height - 1),
+                         line);
+            }
+        }
+        // the same cell with another text of the same length paints differently
+        const QRect cell(grid.columnViewportPosition(name), grid.rowViewportPosition(0),
+                         grid.columnWidth(name) - 1, grid.rowHeight(0) - 1);
+        const QImage before = shot.copy(cell);
+        lines.First();
+        lines.Edit();
+        lines.NameFld->SetValue("青花瓷碗");
+        lines.Post();
+        grid.viewport()->repaint();
+        shot = image();
+        QVERIFY(shot.copy(cell) != before);
     }
 };
 

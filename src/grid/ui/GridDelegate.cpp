@@ -1,8 +1,9 @@
 #include "grid/ui/GridDelegate.h"
 
 #include "data/DataSet.h"
-#include "grid/ui/GridHeaders.h"
 #include "grid/GridModel.h"
+#include "grid/ui/GridHeaders.h"
+#include "grid/ui/ShapedTexts.h"
 #include "grid/ui/qzDBGrids.h"
 
 #include <QAction>
@@ -48,8 +49,16 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (current.row() == row && current.column() == column) {
         state |= gdCurrent;
     }
-    const TCellStyle style = m_grid->CellStyle(option.rect, row, column, state);
-    painter->fillRect(option.rect, style.Background);
+    // the grid lines go with the cell, right and below it: a filled line costs a fraction of a
+    // drawn one, and a bill grid repaints every visible cell with each new line
+    const QRect& cell = option.rect;
+    const QRect inner = cell.adjusted(0, 0, -1, -1);
+    const QColor line(
+        QRgb(m_grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, m_grid)));
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
+    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width() - 1, 1), line);
+    const TCellStyle style = m_grid->CellStyle(inner, row, column, state);
+    painter->fillRect(inner, style.Background);
 
     QString text = index.data(Qt::DisplayRole).toString();
     if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
@@ -57,24 +66,20 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     }
-    QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+    QRect textRect = inner.adjusted(3, 0, -3, 0);
     const TqzGridModel* model = m_grid->GridModel();
     const bool ellipsis = model && column < model->ColumnCount() &&
                           model->Column(column).Ellipsis && current.row() == row;
     if (ellipsis) {
-        textRect.setRight(m_grid->EllipsisRect(option.rect).left() - 2);
+        textRect.setRight(m_grid->EllipsisRect(inner).left() - 2);
     }
     if (!text.isEmpty()) {
-        painter->setFont(style.Font);
         painter->setPen(style.Foreground);
-        const QFontMetrics fm(style.Font);
-        const Qt::Alignment align =
-            Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::AlignVCenter;
-        painter->drawText(textRect, int(align),
-                          fm.elidedText(text, Qt::ElideRight, textRect.width()));
+        m_texts.Draw(painter, textRect, Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()),
+                     text, style.Font);
     }
     if (ellipsis) {
-        const QRect b = m_grid->EllipsisRect(option.rect);
+        const QRect b = m_grid->EllipsisRect(inner);
         painter->fillRect(b, GridColors::TitleBack());
         painter->setPen(GridColors::Line());
         painter->drawRect(b.adjusted(0, 0, -1, -1));
@@ -85,7 +90,7 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QPen pen(style.Foreground);
         pen.setStyle(Qt::DotLine);
         painter->setPen(pen);
-        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->drawRect(inner.adjusted(0, 0, -1, -1));
     }
 }
 

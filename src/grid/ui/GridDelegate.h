@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/ui/ShapedTexts.h"
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     TqzDBGrid* m_grid;
+    mutable TShapedTexts m_texts;
 };
 
 // The footer row under the data: the column sums, aligned with the columns and scrolled with

@@ -1,23 +1,23 @@
 #include "grid/ui/qzDBGrids.h"
 
 #include "admin/Operator.h"
-#include "grid/ui/BatchUpdate.h"
+#include "core/AppInfo.h"
+#include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "grid/DataExport.h"
+#include "grid/GridLayoutStore.h"
+#include "grid/GridModel.h"
+#include "grid/ui/BatchUpdate.h"
 #include "grid/ui/DataExporter.h"
 #include "grid/ui/FltrDlg.h"
 #include "grid/ui/GridDelegate.h"
 #include "grid/ui/GridHeaders.h"
-#include "grid/GridLayoutStore.h"
-#include "grid/GridModel.h"
 #include "grid/ui/Sort.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/xVisible.h"
-#include "core/AppInfo.h"
 #include "shell/Application.h"
-#include "core/Common.h"
-#include "core/Errors.h"
 #include "shell/ModalRunner.h"
-#include "core/Prompt.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -72,6 +72,7 @@ TqzDBGrid::TqzDBGrid(QWidget* parent) : QTableView(parent) {
 
     m_delegate = new TqzGridDelegate(this);
     setItemDelegate(m_delegate);
+    setShowGrid(false); // the delegate draws the lines with the cells
     m_footer = new TqzGridFooter(this);
     m_footer->hide();
 
@@ -767,7 +768,8 @@ void TqzDBGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex idx = indexAt(event->position().toPoint());
     if (idx.isValid() && m_model && event->button() == Qt::LeftButton &&
         idx.row() == currentIndex().row() && m_model->Column(idx.column()).Ellipsis &&
-        EllipsisRect(visualRect(idx)).contains(event->position().toPoint())) {
+        EllipsisRect(visualRect(idx).adjusted(0, 0, -1, -1))
+            .contains(event->position().toPoint())) {
         TField* field = m_model->Column(idx.column()).Field;
         SetSelectedColumn(idx.column());
         if (OnEditButtonClick) {
