@@ -1,6 +1,7 @@
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/PickerFrm.h"
 #include "sales/OrderProgress.h"
@@ -12,7 +13,6 @@
 #include "sales/ui/SaleFinders.h"
 #include "sales/ui/SalePickerFrm.h"
 #include "sales/ui/SlPricePickFrm.h"
-#include "core/Errors.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -262,6 +262,10 @@ private slots:
         QVERIFY(frm.SaveAction1Execute());
         const int copy = frm.CurrentBill().Id;
         QVERIFY(copy != bill.Id);
+        // the new bill's number shows at once
+        QCOMPARE(frm.txtCode1->text(),
+                 w->Scalar("select Code from sale where Id=:Id", {DBParam("Id", copy)}).toString());
+        QVERIFY(!frm.txtCode1->text().isEmpty());
         QCOMPARE(w->Count("sale"), 2);
         QCOMPARE(w->Scalar("select count(*) from saledl where MastId=:Id", {DBParam("Id", copy)})
                      .toInt(),

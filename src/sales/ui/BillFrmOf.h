@@ -85,8 +85,13 @@ protected:
         }
         m_bill = std::move(r);
         // the rows stay as typed; only their new keys are taken, so that saving again
-        // updates the lines instead of replacing them
-        this->Showing([this] { AfterSave(m_bill); });
+        // updates the lines instead of replacing them; the status line shows the number and
+        // stamps the save gave
+        this->Showing([this] {
+            AfterSave(m_bill);
+            this->ShowStatus(m_bill.Code, m_bill.Billman, m_bill.BillTime, m_bill.Checkman,
+                             m_bill.CheckTime);
+        });
         return true;
     }
     bool DropCurrent(QString& message) override {
