@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -130,11 +131,20 @@ private slots:
         SavedBill(*w, kind, QDate(2026, 3, 1));
         TPromptGuard prompt;
         WithWindow(kind, [&](TBillFrm& frm, std::function<int()>) {
+            // the finder opens centred on its bill window, wherever that stands
+            frm.show();
+            frm.move(frm.screen()->availableGeometry().center() - frm.rect().center() +
+                     QPoint(17, -9));
+            QVERIFY(QTest::qWaitForWindowExposed(&frm));
             TModalScript modal;
             QList<bool> beginChecked;
+            QList<QPoint> offCentre;
             for (int i = 0; i < 2; ++i) {
                 modal.Then([&](QDialog& dlg) {
                     auto& f = static_cast<TFnBillFinderFrm&>(dlg);
+                    // the scripted run does not show the dialog; showing it places it
+                    f.show();
+                    offCentre << f.frameGeometry().center() - frm.frameGeometry().center();
                     beginChecked << f.dtpBegin1->Checked();
                     f.dtpBegin1->SetAsDate(QDate(2026, 3, 1));
                     f.btnQuery1->click();
@@ -143,6 +153,10 @@ private slots:
                 frm.FindAction1->trigger();
             }
             QCOMPARE(beginChecked, (QList<bool>{false, kept}));
+            for (const QPoint& d : offCentre) {
+                QVERIFY2(d.manhattanLength() <= 2,
+                         qPrintable(QStringLiteral("%1,%2").arg(d.x()).arg(d.y())));
+            }
             QCOMPARE(frm.findChildren<TFnBillFinderFrm*>().size(), kept ? 1 : 0);
         });
     }
