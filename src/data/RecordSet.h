@@ -25,6 +25,10 @@ public:
     virtual void DeleteCurrent();
     virtual void DeleteAll();
 
+    // File engine: keep the statement prepared for the next open with the same text (look-ups
+    // that run on every keystroke or scan).
+    void SetKeepStatement(bool keep) { m_keepStatement = keep; }
+
     const QString& SqlText() const { return m_sql; }
     TDataSet* DataSet() { return this; }
     TDatabase& Db() const;
@@ -46,6 +50,7 @@ private:
     QString m_sql;
     TDBParams m_params;
     bool m_autoFields = false;
+    bool m_keepStatement = false;
 };
 
 // A lighter holder of one query for look-ups and reports.

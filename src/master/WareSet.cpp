@@ -166,6 +166,7 @@ bool TWareSet::FindByCode(const QString& code, RWare& r, TDatabase* db) {
         return false;
     }
     TWareSet set(db);
+    set.SetKeepStatement(true); // every scanned code asks again
     // each term of the "or" has its own index; the order prefers the goods code
     const int rows = set.Open(
         SelectSql() + QStringLiteral("where w.Code=:C1 or w.Barcode=:C2 or w.LookId=:C3 or "

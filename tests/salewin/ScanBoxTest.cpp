@@ -222,6 +222,26 @@ private slots:
         QVERIFY(frm.txtNotice1->text().isEmpty());
     }
 
+    // A code changed meanwhile (by another workstation, or with an index added) is looked up
+    // anew: the old code is unknown at once, the new one finds the goods item.
+    void aChangedCodeCountsAtOnce() {
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        ShowActive(frm);
+        StartBill(frm);
+        Scan(frm, "A-01");
+        w->Db().Execute("update ware set Code='A-99' where Id=1");
+        w->Db().Execute("create index ixScanTestName on ware(Name)");
+        Scan(frm, "A-01");
+        QCOMPARE(frm.txtNotice1->text(), QStringLiteral("找不到货号 A-01"));
+        frm.edtScan1->clear();
+        Scan(frm, "A-99");
+        QCOMPARE(frm.Lines()->RecordCount(), 1);
+        QCOMPARE(At(frm, 0, "WareId").toInt(), 1);
+        QCOMPARE(At(frm, 0, "Qty").toDouble(), 2.0);
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
     // A checked or a closed bill takes no line from the box, as from the picker.
     void refusedWhereThePickerIs_data() {
         QTest::addColumn<bool>("checked");

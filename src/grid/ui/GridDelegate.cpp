@@ -53,10 +53,13 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     // drawn one, and a bill grid repaints every visible cell with each new line
     const QRect& cell = option.rect;
     const QRect inner = cell.adjusted(0, 0, -1, -1);
-    const QColor line(
-        QRgb(m_grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, m_grid)));
-    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), line);
-    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width() - 1, 1), line);
+    if (m_linePalette != option.palette.cacheKey()) {
+        m_linePalette = option.palette.cacheKey();
+        m_line = QColor(
+            QRgb(m_grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, m_grid)));
+    }
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), m_line);
+    painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width() - 1, 1), m_line);
     const TCellStyle style = m_grid->CellStyle(inner, row, column, state);
     painter->fillRect(inner, style.Background);
 

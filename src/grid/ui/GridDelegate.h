@@ -30,6 +30,9 @@ protected:
 private:
     TqzDBGrid* m_grid;
     mutable TShapedTexts m_texts;
+    // the style's grid line colour for one palette; the style derives it anew on every ask
+    mutable qint64 m_linePalette = -1;
+    mutable QColor m_line;
 };
 
 // The footer row under the data: the column sums, aligned with the columns and scrolled with

@@ -62,10 +62,10 @@ void TqzTitleHeader::RefreshLevels() {
     viewport()->update();
 }
 
+// Only the height counts for a title row; the base class would measure every title's text
+// again each time the rows change.
 QSize TqzTitleHeader::sizeHint() const {
-    QSize s = QHeaderView::sizeHint();
-    s.setHeight(LevelHeight() * m_levels);
-    return s;
+    return QSize(length(), LevelHeight() * m_levels);
 }
 
 QRect TqzTitleHeader::TitleCellRect(int logical, int level) const {
