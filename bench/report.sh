@@ -36,7 +36,9 @@ $1 == "BENCH" {
 function cells(name, eng,   ms, ref, x) {
     if (!((name, eng) in v)) return " | | |"
     ms = v[name, eng]; ref = r[name, eng]
-    if (ref == "-" || ref + 0 <= 0) return sprintf(" %s | – | –", ms) " |"
+    if (ref == "-") return sprintf(" %s | – | –", ms) " |"
+    # a reference under 0.05 ms prints as 0.0: shown, but no ratio to it
+    if (ref + 0 <= 0) return sprintf(" %s | %s | –", ms, ref) " |"
     x = ms / ref
     return sprintf(" %s | %s | %.1f |", ms, ref, x)
 }
