@@ -166,11 +166,7 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const 
 
 QVector<QVector<QVariant>> TRecordSet::ReadFromFile(const QString& sql, const TDBParams& params) {
     TSqliteRows q(Db(), sql, params, m_keepStatement);
-    QStringList columns;
-    for (int c = 0; c < q.ColumnCount(); ++c) {
-        columns << q.ColumnName(c);
-    }
-    const QVector<int> columnOf = ColumnsOfFields(columns, sql);
+    const QVector<int> columnOf = ColumnsOfFields(q.ColumnNames(), sql);
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
     while (q.Next()) {

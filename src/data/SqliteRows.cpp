@@ -104,6 +104,14 @@ QString TSqliteRows::ColumnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
+QStringList TSqliteRows::ColumnNames() const {
+    QStringList names;
+    for (int c = 0; c < ColumnCount(); ++c) {
+        names << ColumnName(c);
+    }
+    return names;
+}
+
 const char* TSqliteRows::ColumnNameUtf8(int column) const {
     return sqlite3_column_name(m_stmt, column);
 }

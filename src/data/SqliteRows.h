@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +29,7 @@ public:
     // for the columns after Next().
     int ColumnCount() const;
     QString ColumnName(int column) const;
+    QStringList ColumnNames() const;
     const char* ColumnNameUtf8(int column) const;
     bool Next();
     // Runs a statement that returns no rows.

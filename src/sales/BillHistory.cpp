@@ -136,14 +136,6 @@ QStringList NamesOf(const QSqlRecord& rec, int from, int to) {
     return names;
 }
 
-QStringList NamesOf(const TSqliteRows& r) {
-    QStringList names;
-    for (int i = 0; i < r.ColumnCount(); ++i) {
-        names << r.ColumnName(i);
-    }
-    return names;
-}
-
 // The value as a number without the general conversion for the types stored and written
 // most; false for anything that is no number.
 bool NumberOf(const QVariant& v, double& d) {
@@ -236,14 +228,15 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
         return;
     }
     const QString workstation = TBillEditors::ThisWorkstation();
+    const QString into = QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, "
+                                        "LoginId, Workstation, At, Changes) select ");
     if (db.Engine() == TEngine::Sqlite) {
         // runs with every save: kept prepared
         TSqliteRows insert(
             db,
-            QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
-                           "Workstation, At, Changes) select :Kind, Id, Code, :Action, :LoginId, "
-                           ":Workstation, %1, :Changes from %2 where Id=:Id")
-                .arg(NowSql(db.Engine()), kind.Master),
+            into + QStringLiteral(":Kind, Id, Code, :Action, :LoginId, :Workstation, %1, "
+                                  ":Changes from %2 where Id=:Id")
+                       .arg(NowSql(db.Engine()), kind.Master),
             {DBParam(QStringLiteral("Kind"), kind.Kind), DBParam(QStringLiteral("Action"), action),
              DBParam(QStringLiteral("LoginId"), loginId),
              DBParam(QStringLiteral("Workstation"), workstation),
@@ -255,9 +248,8 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
     }
     // literal values: a statement without parameters goes to the server in one round trip
     // (a prepared one costs the server engine three)
-    db.Execute(QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, LoginId, "
-                              "Workstation, At, Changes) select %1, Id, Code, %2, %3, %4, %5, %6 "
-                              "from %7 where Id=%8")
+    db.Execute(into +
+               QStringLiteral("%1, Id, Code, %2, %3, %4, %5, %6 from %7 where Id=%8")
                    .arg(QString::number(kind.Kind), TSqlDialect::Quote(action),
                         TSqlDialect::Quote(loginId), TSqlDialect::Quote(workstation),
                         NowSql(db.Engine()),
@@ -287,7 +279,7 @@ const THistoryRecorder::TColumns& THistoryRecorder::TColumns::Of(const TSqliteRo
         for (int i = 0; i < r.ColumnCount(); ++i) {
             s.Raw << QByteArray(r.ColumnNameUtf8(i));
         }
-        s.Columns.Take(NamesOf(r));
+        s.Columns.Take(r.ColumnNames());
     }
     return s.Columns;
 }
@@ -336,8 +328,9 @@ void THistoryRecorder::ReadOld(int billId) {
         QSqlQuery h = m_db.Query(
             QStringLiteral("select * from %1 where Id=%2 for update").arg(m_kind->Master, key));
         if (h.next()) {
-            const int count = h.record().count();
-            m_headColumns.Take(NamesOf(h.record(), 0, count));
+            const QSqlRecord rec = h.record();
+            const int count = rec.count();
+            m_headColumns.Take(NamesOf(rec, 0, count));
             m_oldHead = ValuesOf(h, 0, count);
         }
         return;

@@ -52,7 +52,7 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     // the grid lines go with the cell, right and below it: a filled line costs a fraction of a
     // drawn one, and a bill grid repaints every visible cell with each new line
     const QRect& cell = option.rect;
-    const QRect inner = cell.adjusted(0, 0, -1, -1);
+    const QRect inner = TqzDBGrid::CellInterior(cell);
     if (m_linePalette != option.palette.cacheKey()) {
         m_linePalette = option.palette.cacheKey();
         m_line = QColor(
@@ -150,7 +150,7 @@ void TqzGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 void TqzGridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                            const QModelIndex&) const {
-    editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
+    editor->setGeometry(TqzDBGrid::CellInterior(option.rect));
 }
 
 void TqzGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {

@@ -768,8 +768,7 @@ void TqzDBGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex idx = indexAt(event->position().toPoint());
     if (idx.isValid() && m_model && event->button() == Qt::LeftButton &&
         idx.row() == currentIndex().row() && m_model->Column(idx.column()).Ellipsis &&
-        EllipsisRect(visualRect(idx).adjusted(0, 0, -1, -1))
-            .contains(event->position().toPoint())) {
+        EllipsisRect(CellInterior(visualRect(idx))).contains(event->position().toPoint())) {
         TField* field = m_model->Column(idx.column()).Field;
         SetSelectedColumn(idx.column());
         if (OnEditButtonClick) {

@@ -156,6 +156,8 @@ protected:
     QList<int> VisibleColumns() const;
     // The ellipsis button's rectangle in a cell.
     QRect EllipsisRect(const QRect& cell) const;
+    // The cell without its grid lines, which are drawn right of and below it.
+    static QRect CellInterior(const QRect& cell) { return cell.adjusted(0, 0, -1, -1); }
     int NextVisibleColumn(int from, int step, int stopAt) const;
     void MoveToRow(int row);
 
