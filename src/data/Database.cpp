@@ -363,10 +363,11 @@ void TDatabase::RaiseError(const QSqlError& error, const QString& sql) const {
     throw EDatabaseError(text.trimmed(), sql);
 }
 
-QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs) {
+QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
+                             bool forwardOnly) {
     EnsureOpen();
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     const QString text = Rewrite(sql);
     if (params.isEmpty() && blobs.isEmpty()) {
@@ -401,6 +402,10 @@ void TDatabase::Execute(const QString& sql, const TDBParams& params, const TxDBP
 
 QSqlQuery TDatabase::Query(const QString& sql, const TDBParams& params) {
     return Prepare(sql, params, {});
+}
+
+QSqlQuery TDatabase::SeekableQuery(const QString& sql, const TDBParams& params) {
+    return Prepare(sql, params, {}, false);
 }
 
 sqlite3_stmt* TDatabase::TakeStatement(const QString& sql) {

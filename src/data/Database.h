@@ -71,6 +71,8 @@ public:
     void Execute(const QString& sql, const TDBParams& params = {}, const TxDBParams& blobs = {});
     // A forward-only, executed query for reading rows.
     QSqlQuery Query(const QString& sql, const TDBParams& params = {});
+    // The same with all rows at hand, for seeking.
+    QSqlQuery SeekableQuery(const QString& sql, const TDBParams& params = {});
     // The first field of the first row, or an invalid variant without rows.
     QVariant ScalarValue(const QString& sql, const TDBParams& params = {});
 
@@ -113,7 +115,8 @@ public:
     static QDateTime ParseDateTime(const QVariant& value);
 
 private:
-    QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs);
+    QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
+                      bool forwardOnly = true);
     void RaiseError(const QSqlError& error, const QString& sql) const;
     void EnsureOpen();
     bool OpenWith(const QString& connectionString, QString* error);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -319,40 +320,61 @@ void THistoryRecorder::ReadOld(int billId) {
     }
     if (m_db.Engine() == TEngine::Sqlite) {
         ReadOldFromFile({DBParam(QStringLiteral("Id"), billId)});
-        return;
+    } else {
+        ReadOldFromServer(QString::number(billId));
     }
-    // the server engine: the key as a literal, so that each statement is one round trip (a
-    // prepared one costs three)
-    const QString key = QString::number(billId);
+}
+
+void THistoryRecorder::ReadOldFromServer(const QString& key) {
+    // The head locked until this transaction ends, so that nobody changes head or lines
+    // before the save writes them (a save locks the head first). Head and lines each alone and
+    // without joins, which the server plans at a fraction of a joined read; the lines' labels
+    // only for the removed ones (BeforeRemoval). The key as a literal, so that each statement
+    // is one round trip (a prepared one costs three).
+    QSqlQuery h = m_db.Query(
+        QStringLiteral("select * from %1 where Id=%2 for update").arg(m_kind->Master, key));
+    if (h.next()) {
+        const QSqlRecord rec = h.record();
+        const int count = rec.count();
+        m_headColumns.Take(NamesOf(rec, 0, count));
+        m_oldHead = ValuesOf(h, 0, count);
+    }
     if (m_kind->Detail.isEmpty()) {
-        QSqlQuery h = m_db.Query(
-            QStringLiteral("select * from %1 where Id=%2 for update").arg(m_kind->Master, key));
-        if (h.next()) {
-            const QSqlRecord rec = h.record();
-            const int count = rec.count();
-            m_headColumns.Take(NamesOf(rec, 0, count));
-            m_oldHead = ValuesOf(h, 0, count);
-        }
         return;
     }
-    // head and lines in one round trip (the head repeated on each line), split at HistSplit;
-    // the head stays as read until this transaction ends
-    QSqlQuery q = m_db.Query(
-        QStringLiteral("select m.*, 0 as HistSplit, d.*, %1 as HistLabel from %2 m left join %3 "
-                       "d on d.MastId=m.Id%4 where m.Id=%5 order by d.dlId for update of m")
-            .arg(m_kind->LineLabel, m_kind->Master, m_kind->Detail, m_kind->LineJoin, key));
-    const QSqlRecord rec = q.record();
-    const int count = rec.count();
-    const int split = rec.indexOf(QStringLiteral("histsplit"));
+    // kept whole: a written line converts only its own values (Line)
+    m_storedLines = m_db.SeekableQuery(
+        QStringLiteral("select * from %1 where MastId=%2").arg(m_kind->Detail, key));
+    const QSqlRecord rec = m_storedLines->record();
+    m_lineColumns.Take(NamesOf(rec, 0, rec.count()));
+    const int dlId = m_lineColumns.Index.value(QStringLiteral("dlid"));
+    for (int row = 0; m_storedLines->next(); ++row) {
+        const int id = m_storedLines->value(dlId).toInt();
+        m_storedRow.insert(id, row);
+        m_oldOrder << id;
+    }
+    std::sort(m_oldOrder.begin(), m_oldOrder.end());
+}
+
+void THistoryRecorder::BeforeRemoval(const QList<int>& keep) {
+    if (!m_storedLines) {
+        return; // no stored lines, or the file engine's read has named them already
+    }
+    const QSet<int> kept(keep.cbegin(), keep.cend());
+    QStringList doomed;
+    for (int id : std::as_const(m_oldOrder)) {
+        if (!kept.contains(id)) {
+            doomed << QString::number(id);
+        }
+    }
+    if (doomed.isEmpty()) {
+        return;
+    }
+    QSqlQuery q = m_db.Query(QStringLiteral("select d.dlId, %1 from %2 d%3 where d.dlId in (%4)")
+                                 .arg(m_kind->LineLabel, m_kind->Detail, m_kind->LineJoin,
+                                      doomed.join(QLatin1Char(','))));
     while (q.next()) {
-        if (m_oldHead.isEmpty()) {
-            m_headColumns.Take(NamesOf(rec, 0, split));
-            m_lineColumns.Take(NamesOf(rec, split + 1, count));
-            m_oldHead = ValuesOf(q, 0, split);
-        }
-        if (!q.isNull(split + 1)) { // null: a bill without lines
-            TakeLine(ValuesOf(q, split + 1, count));
-        }
+        m_oldLabels.insert(q.value(0).toInt(), q.value(1).toString());
     }
 }
 
@@ -399,9 +421,21 @@ void THistoryRecorder::Head(const TDBParams& values) {
 }
 
 void THistoryRecorder::Line(int dlId, const QString& label, const TDBParams& values) {
-    if (m_kind) {
-        m_newLines.append({dlId, values});
-        m_newLabels.insert(dlId, label);
+    if (!m_kind) {
+        return;
+    }
+    m_newLines.append({dlId, values});
+    m_newLabels.insert(dlId, label);
+    const auto row = m_storedRow.constFind(dlId);
+    if (row != m_storedRow.constEnd() && m_storedLines->seek(*row)) {
+        // only the written columns: the driver converts a value when it is asked for
+        QVariantList was(m_lineColumns.Names.size());
+        for (int c : m_storedColumns.Of(m_lineColumns, values)) {
+            if (c >= 0) {
+                was[c] = m_storedLines->value(c);
+            }
+        }
+        m_oldLines.insert(dlId, std::move(was));
     }
 }
 

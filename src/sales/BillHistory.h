@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 class TSqliteRows;
 
@@ -51,8 +52,8 @@ public:
 };
 
 // Collects what a save changes. Before the master row is written, ReadOld takes the stored
-// head and lines (one statement each); the save then reports the values it writes, and Finish
-// writes the history row with the differences.
+// head (locking it) and lines; the save then reports the values it writes, and Finish writes
+// the history row with the differences.
 class THistoryRecorder {
 public:
     THistoryRecorder(TDatabase& db, const QString& master);
@@ -61,6 +62,9 @@ public:
     void ReadOld(int billId);
     void Head(const TDBParams& values);
     void Line(int dlId, const QString& label, const TDBParams& values);
+    // Before the stored lines that are not among keep are removed: their labels, while they
+    // are there to be named.
+    void BeforeRemoval(const QList<int>& keep);
     void Finish(int billId, bool isNew, const QString& loginId);
 
     // The changes a save makes as compact JSON: "head" {field: [old, new]}, "added"
@@ -84,12 +88,17 @@ private:
         const QList<int>& Of(const TColumns& columns, const TDBParams& params);
     };
     void ReadOldFromFile(const TDBParams& id);
+    void ReadOldFromServer(const QString& key);
     void TakeLine(QVariantList values);
 
     TDatabase& m_db;
     const THistoryKind* m_kind;
     TColumns m_headColumns;
     TColumns m_lineColumns;
+    // the server engine's stored lines, each converted when the save writes it
+    std::optional<QSqlQuery> m_storedLines;
+    QHash<int, int> m_storedRow; // by dlId
+    TParamColumns m_storedColumns;
     QVariantList m_oldHead;
     QHash<int, QVariantList> m_oldLines; // by dlId
     QHash<int, QString> m_oldLabels;     // by dlId

@@ -155,7 +155,8 @@ bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id,
     return false;
 }
 
-void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep) const {
+void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep,
+                                  THistoryRecorder* history) const {
     QStringList ids;
     for (int k : keep) {
         ids << QString::number(k);
@@ -163,10 +164,14 @@ void TBillStore::DeleteOtherLines(int mastId, const QList<int>& keep) const {
     if (ids.isEmpty()) {
         ids << QStringLiteral("-1") << QStringLiteral("-2");
     }
-    Db().Execute(QStringLiteral("delete from %1 where MastId=%2 and dlId not in (%3)")
-                     .arg(m_kind.Detail)
-                     .arg(mastId)
-                     .arg(ids.join(QStringLiteral(", "))));
+    const QString sql = QStringLiteral("delete from %1 where MastId=%2 and dlId not in (%3)")
+                            .arg(m_kind.Detail)
+                            .arg(mastId)
+                            .arg(ids.join(QStringLiteral(", ")));
+    if (history) {
+        history->BeforeRemoval(keep);
+    }
+    Db().Execute(sql);
 }
 
 int TBillStore::NextLineKey() const {

@@ -79,8 +79,10 @@ public:
     // The guarded update, with Billman bound to the operator; when it changes no row the
     // message says why (deleted, checked, another maker).
     bool UpdateMaster(const QString& sql, TDBParams params, int id, QString& message) const;
-    // Removes the stored lines of the bill that are not among keep (all of them when empty).
-    void DeleteOtherLines(int mastId, const QList<int>& keep) const;
+    // Removes the stored lines of the bill that are not among keep (all of them when empty),
+    // after history has named them.
+    void DeleteOtherLines(int mastId, const QList<int>& keep,
+                          THistoryRecorder* history = nullptr) const;
     // The next line key (the detail table is locked for writers until the transaction ends).
     int NextLineKey() const;
     // Anything but one affected row: "主表insert未返回正确标识,原因未知.".
@@ -160,7 +162,7 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
     for (const L& line : work.Lines) {
         keep << line.dlId;
     }
-    store.DeleteOtherLines(work.Id, keep);
+    store.DeleteOtherLines(work.Id, keep, &history);
     int nextKey = 0;
     for (L& line : work.Lines) {
         line.MastId = work.Id;

@@ -264,6 +264,25 @@ private slots:
         QCOMPARE(HistoryCount(*f.S), before);
     }
 
+    // Every removed line is named, in the order the lines were stored, also when the save
+    // keeps none of them; a line kept unchanged beside them is no change.
+    void removedLinesAreNamedInStoredOrder() {
+        const TSaleBill wang(f.S.get(), &f.Wang);
+        RSale b = NewBill<RSale>();
+        b.Lines << LineOf<RSaledl>(4, 1, 1);
+        b.Lines.last().WareCode = QStringLiteral("Y004");
+        QZ_SAVE(wang, b);
+        b.Lines.removeAt(2);
+        b.Lines.removeAt(0);
+        QZ_SAVE(wang, b);
+        QList<RHistoryRow> rows = THistoryQuery(f.S.get()).OfBill(1, b.Id);
+        QCOMPARE(Json(rows[0].Changes), Json(R"({"removed":[{"l":"W001"},{"l":"X003"}]})"));
+        b.Lines.clear();
+        QZ_SAVE(wang, b);
+        rows = THistoryQuery(f.S.get()).OfBill(1, b.Id);
+        QCOMPARE(Json(rows[0].Changes), Json(R"({"removed":[{"l":"W002"},{"l":"Y004"}]})"));
+    }
+
     // Tables widened while the session runs (an upgrade adds columns): the saves after it
     // still compare each written field with its own stored value.
     void aWidenedTableKeepsTheChangesExact() {
