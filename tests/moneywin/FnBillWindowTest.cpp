@@ -11,10 +11,12 @@
 #include "shell/ShellHooks.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -234,6 +236,37 @@ private slots:
         TBillFrm* frm = NewestOf<TBillFrm>(before);
         QVERIFY(frm);
         QCOMPARE(frm->windowTitle(), title);
+        QVERIFY(prompt->Texts().isEmpty());
+    }
+
+    // 设置 offers what the window has: the receipt its lines' sorting, columns and exports
+    // beside the history, the bills without lines the history only, which opens on the bill.
+    void settingsMenuFitsTheWindow_data() { AddKinds(); }
+    void settingsMenuFitsTheWindow() {
+        QFETCH(int, kind);
+        const int id = SavedBill(*w, kind, QDate(2026, 3, 1));
+        TPromptGuard prompt;
+        WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
+            QVERIFY(frm.ShowBillById(id));
+            QStringList items;
+            for (QAction* a : frm.tbSetting1->menu()->actions()) {
+                if (!a->isSeparator()) {
+                    items << a->text();
+                }
+            }
+            const QStringList historyItems{QStringLiteral("修改记录"),
+                                           QStringLiteral("所有单据修改记录...")};
+            QVERIFY2(items.mid(items.size() - 2) == historyItems,
+                     qPrintable(items.join(QLatin1Char('|'))));
+            QCOMPARE(items.contains(QStringLiteral("列选择")), kind == 2);
+            const QList<QWidget*> before = QApplication::topLevelWidgets();
+            frm.HistoryAction1->trigger();
+            QWidget* history = NewestOf<QWidget>(before);
+            QVERIFY(history);
+            QVERIFY2(history->windowTitle().contains(frm.txtCode1->text()),
+                     qPrintable(history->windowTitle()));
+            delete history;
+        });
         QVERIFY(prompt->Texts().isEmpty());
     }
 

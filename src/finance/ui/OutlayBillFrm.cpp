@@ -7,7 +7,6 @@
 #include "reports/Rep.h"
 #include "sales/SalesOptions.h"
 
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -71,11 +70,7 @@ TOutlayBillFrm::TOutlayBillFrm(QWidget* parent) : TBillFrmOf(OutlayDef(), parent
     top->setColumnStretch(1, 1);
     top->setColumnStretch(4, 1);
     top->setRowStretch(6, 1);
-    pnlBody1->hide();
-    pnlBottom1->hide();
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        box->setStretchFactor(pnlTop1, 1);
-    }
+    WithoutLines();
 
     for (QWidget* c : {static_cast<QWidget*>(edtBizDate1), static_cast<QWidget*>(lkpItem1),
                        static_cast<QWidget*>(edtFund1), static_cast<QWidget*>(cmbSign1),

@@ -7,7 +7,6 @@
 #include "reports/Rep.h"
 #include "sales/SalesOptions.h"
 
-#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,12 +76,7 @@ TShldinBillFrm::TShldinBillFrm(QWidget* parent)
     top->setColumnStretch(1, 1);
     top->setColumnStretch(4, 1);
     top->setRowStretch(5, 1);
-    // no lines: the header takes the room
-    pnlBody1->hide();
-    pnlBottom1->hide();
-    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
-        box->setStretchFactor(pnlTop1, 1);
-    }
+    WithoutLines();
 
     for (QWidget* c : {static_cast<QWidget*>(edtBizDate1), static_cast<QWidget*>(lkpClient1),
                        static_cast<QWidget*>(lkpItem1), static_cast<QWidget*>(edtFund1),

@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -734,6 +735,18 @@ void TBillFrm::DetailsDeleteAction1Execute() {
     }
     m_lines->Delete();
     EditCtrlChanged();
+}
+
+void TBillFrm::WithoutLines() {
+    pnlBody1->hide();
+    pnlBottom1->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->setStretchFactor(pnlTop1, 1);
+    }
+    auto* menu = new QMenu(tbSetting1);
+    menu->addAction(HistoryAction1);
+    menu->addAction(AllHistoryAction1);
+    tbSetting1->setMenu(menu);
 }
 
 void TBillFrm::HistoryAction1Execute() {

@@ -139,6 +139,9 @@ protected:
     // ---- building (in the bill window's constructor)
     // The header and footer take their controls in grid layouts.
     QGridLayout* TopLayout() const { return m_topLayout; }
+    // A bill without lines: the header takes the room, and the 设置 menu holds the history
+    // only (the grid's sorting, columns and exports would have nothing to work on).
+    void WithoutLines();
     QGridLayout* BottomLayout() const { return m_bottomLayout; }
     // A button of the right panel under the line buttons; with checkedOnly it is enabled
     // exactly in the checked state (a document made from the checked bill).
