@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -56,6 +57,10 @@ private slots:
         TPromptGuard prompt;
         TSaleBillFrm frm;
         QVERIFY(frm.ShowBillById(bill.Id));
+        // wherever the bill window stands, its history opens over it
+        frm.show();
+        frm.move(frm.screen()->availableGeometry().center() - frm.rect().center() + QPoint(17, -9));
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
         QTest::keyClicks(frm.edtNote1, "N");
         QVERIFY(frm.SaveAction1Execute());
         QVERIFY(SetCell(frm.DBGrid1, 0, "Price", 3.0));
@@ -68,6 +73,15 @@ private slots:
         auto* h = NewestWindow<TBillHistoryFrm>(before);
         QVERIFY(h);
         QCOMPARE(h->windowTitle(), QStringLiteral("修改记录 - 送货单 %1").arg(bill.Code));
+        // centred on the bill window, kept on the screen where it is wider than that
+        const QPoint off = h->frameGeometry().center() - frm.frameGeometry().center();
+        const QRect screen = frm.screen()->availableGeometry();
+        QVERIFY2(qAbs(off.y()) <= 2, qPrintable(QString::number(off.y())));
+        if (h->frameGeometry().width() <= screen.width()) {
+            QVERIFY2(qAbs(off.x()) <= 2, qPrintable(QString::number(off.x())));
+        } else {
+            QCOMPARE(h->frameGeometry().left(), screen.left());
+        }
         QTableView* g = h->Grid1;
         QCOMPARE(g->model()->rowCount(), 3);
         const QStringList actions{Cell(g, 0, THistoryModel::colAction),

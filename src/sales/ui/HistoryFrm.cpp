@@ -81,6 +81,12 @@ TBillHistoryFrm* TBillHistoryFrm::Open(QWidget* owner, int kind, int billId, con
     return w;
 }
 
+void TBillHistoryFrm::PlaceWindow(bool firstShow) {
+    if (firstShow) {
+        CentreOn(parentWidget());
+    }
+}
+
 void TBillHistoryFrm::Refresh() {
     m_model->SetRows(THistoryQuery().OfBill(m_kind, m_billId));
     lblCount1->setText(CountText(m_model->rowCount()));
@@ -154,6 +160,12 @@ THistoryListFrm* THistoryListFrm::Open(QWidget* owner) {
     auto* w = new THistoryListFrm(owner);
     w->show();
     return w;
+}
+
+void THistoryListFrm::PlaceWindow(bool firstShow) {
+    if (firstShow) {
+        CentreOn(parentWidget());
+    }
 }
 
 void THistoryListFrm::Query() {

@@ -23,6 +23,10 @@ public:
     QLabel* lblCount1;
     QPushButton* btnClose1;
 
+protected:
+    // over the bill it tells of, not at the mouse
+    void PlaceWindow(bool firstShow) override;
+
 private:
     int m_kind;
     int m_billId;
@@ -47,6 +51,10 @@ public:
     QPushButton* btnQuery1;
     QTableView* Grid1;
     QLabel* lblCount1;
+
+protected:
+    // over the window it was asked from
+    void PlaceWindow(bool firstShow) override;
 
 private:
     void OpenRowBill(int row);
