@@ -8,6 +8,8 @@
 #include "finance/ui/ShldinBillFrm.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/Factory.h"
+#include "reports/ui/PreviewFrm.h"
+#include "reports/ui/ReporterFrm.h"
 #include "shell/ShellHooks.h"
 
 #include <QAction>
@@ -268,6 +270,33 @@ private slots:
             delete history;
         });
         QVERIFY(prompt->Texts().isEmpty());
+    }
+
+    // 打印 prints the shown bill through its kind's layouts: the preview shows its number and
+    // its amount.
+    void printingShowsTheBill_data() { AddKinds(); }
+    void printingShowsTheBill() {
+        QFETCH(int, kind);
+        const int id = SavedBill(*w, kind, QDate(2026, 3, 1));
+        TPromptGuard prompt;
+        WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
+            QVERIFY(frm.ShowBillById(id));
+            TModalScript modal;
+            modal.Then([](QDialog& dlg) { static_cast<TReporterFrm&>(dlg).btnPreview1->click(); });
+            QStringList texts;
+            modal.Then([&](QDialog& dlg) {
+                const TPreparedReport& r = static_cast<TPreviewFrm&>(dlg).Report();
+                for (int p = 0; p < r.PageCount(); ++p) {
+                    texts << r.Texts(p);
+                }
+            });
+            frm.PrintAction1->trigger();
+            QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
+            const QString all = texts.join(QLatin1Char('|'));
+            QVERIFY2(all.contains(frm.txtCode1->text()) && all.contains(QStringLiteral("10.00")),
+                     qPrintable(frm.txtCode1->text() + QStringLiteral(" in ") + all));
+        });
+        QVERIFY(prompt->Entries().isEmpty());
     }
 
     // 新建 and 复制 need the window's create right (other receivable 23, outlay 63); the copy

@@ -1,4 +1,5 @@
 #include "InvoiceWinWorld.h"
+#include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "finance/SlInvSet.h"
@@ -8,6 +9,8 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
 #include "master/ui/LookupCtrls.h"
+#include "reports/ui/PreviewFrm.h"
+#include "reports/ui/ReporterFrm.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleSet.h"
 #include "shell/ShellHooks.h"
@@ -129,6 +132,36 @@ private slots:
             QCOMPARE(frm->EditState(), esBrowse);
             QVERIFY(w->Scalar(QStringLiteral("select CheckTime from slinvfrm")).isNull());
         }
+    }
+
+    // 打印 prints the shown invoice and its lines through the layouts of group 66: the
+    // preview shows its numbers and the goods and amounts of its lines.
+    void printingShowsTheInvoice() {
+        const RSale sale = w->SavedSale({{1, 2, 5}, {2, 3, 4}});
+        const RSlInv inv =
+            w->SavedInvoice({sale.Lines[0].dlId, sale.Lines[1].dlId}, QStringLiteral("F-7"));
+        TPromptGuard prompt;
+        TSlInvBillFrm* frm = Open(inv.Id);
+        QVERIFY(frm);
+        TModalScript modal;
+        modal.Then([](QDialog& dlg) { static_cast<TReporterFrm&>(dlg).btnPreview1->click(); });
+        QStringList texts;
+        modal.Then([&](QDialog& dlg) {
+            const TPreparedReport& r = static_cast<TPreviewFrm&>(dlg).Report();
+            for (int p = 0; p < r.PageCount(); ++p) {
+                texts << r.Texts(p);
+            }
+        });
+        frm->PrintAction1->trigger();
+        QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
+        const QString all = texts.join(QLatin1Char('|'));
+        for (const QString& shown :
+             {inv.Code, QStringLiteral("F-7"), QStringLiteral("宁波东海电子"),
+              QStringLiteral("|A-01|"), QStringLiteral("|B-02|"), QStringLiteral("|10.00|"),
+              QStringLiteral("|12.00|"), QStringLiteral("|22.00|")}) {
+            QVERIFY2(all.contains(shown), qPrintable(shown + QStringLiteral(" in ") + all));
+        }
+        QVERIFY(prompt->Entries().isEmpty());
     }
 
     // Deleting a line of a browsed invoice is a change: 修改, 保存 enabled; saving keeps the
