@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 #include "MoneyWinWorld.h"
+#include "PrintedTexts.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "finance/ui/FnBillFinderFrm.h"
@@ -8,8 +9,6 @@
 #include "finance/ui/ShldinBillFrm.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/Factory.h"
-#include "reports/ui/PreviewFrm.h"
-#include "reports/ui/ReporterFrm.h"
 #include "shell/ShellHooks.h"
 
 #include <QAction>
@@ -281,18 +280,9 @@ private slots:
         TPromptGuard prompt;
         WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
             QVERIFY(frm.ShowBillById(id));
-            TModalScript modal;
-            modal.Then([](QDialog& dlg) { static_cast<TReporterFrm&>(dlg).btnPreview1->click(); });
-            QStringList texts;
-            modal.Then([&](QDialog& dlg) {
-                const TPreparedReport& r = static_cast<TPreviewFrm&>(dlg).Report();
-                for (int p = 0; p < r.PageCount(); ++p) {
-                    texts << r.Texts(p);
-                }
-            });
-            frm.PrintAction1->trigger();
-            QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
-            const QString all = texts.join(QLatin1Char('|'));
+            QStringList shown;
+            const QString all = PrintedTexts(frm.PrintAction1, shown);
+            QCOMPARE(shown, QStringList({"ReporterFrm", "PreviewFrm"}));
             QVERIFY2(all.contains(frm.txtCode1->text()) && all.contains(QStringLiteral("10.00")),
                      qPrintable(frm.txtCode1->text() + QStringLiteral(" in ") + all));
         });

@@ -1,5 +1,5 @@
 #include "InvoiceWinWorld.h"
-#include "ModalScript.h"
+#include "PrintedTexts.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "finance/SlInvSet.h"
@@ -9,8 +9,6 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
 #include "master/ui/LookupCtrls.h"
-#include "reports/ui/PreviewFrm.h"
-#include "reports/ui/ReporterFrm.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleSet.h"
 #include "shell/ShellHooks.h"
@@ -143,18 +141,9 @@ private slots:
         TPromptGuard prompt;
         TSlInvBillFrm* frm = Open(inv.Id);
         QVERIFY(frm);
-        TModalScript modal;
-        modal.Then([](QDialog& dlg) { static_cast<TReporterFrm&>(dlg).btnPreview1->click(); });
-        QStringList texts;
-        modal.Then([&](QDialog& dlg) {
-            const TPreparedReport& r = static_cast<TPreviewFrm&>(dlg).Report();
-            for (int p = 0; p < r.PageCount(); ++p) {
-                texts << r.Texts(p);
-            }
-        });
-        frm->PrintAction1->trigger();
-        QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
-        const QString all = texts.join(QLatin1Char('|'));
+        QStringList shown;
+        const QString all = PrintedTexts(frm->PrintAction1, shown);
+        QCOMPARE(shown, QStringList({"ReporterFrm", "PreviewFrm"}));
         for (const QString& shown :
              {inv.Code, QStringLiteral("F-7"), QStringLiteral("宁波东海电子"),
               QStringLiteral("|A-01|"), QStringLiteral("|B-02|"), QStringLiteral("|10.00|"),
