@@ -195,6 +195,13 @@ void TaFrm::CentreOn(QWidget* other) {
     move(r.topLeft());
 }
 
+void TaFrm::PlaceAtScreenBottom(int offset) {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = ScreenRectAt(owner ? owner->geometry().center() : QCursor::pos());
+    const int left = owner ? owner->x() + offset : area.left();
+    move(left, qMax(area.top(), area.bottom() + 1 - height() - 30));
+}
+
 bool TaFrm::PreviewKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         ShowHelp();

@@ -45,6 +45,9 @@ protected:
     virtual void PlaceWindow(bool firstShow);
     // Centres the window on another window, or on the screen when there is none.
     void CentreOn(QWidget* other);
+    // Along the bottom of the screen (30 pixels above its end), offset pixels right of the
+    // owning window's left edge: where a line picker leaves the bill's lines in sight.
+    void PlaceAtScreenBottom(int offset);
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -196,6 +197,10 @@ private slots:
         frm->btnAddLine1->click();
         QVERIFY(frm->Picker()->isVisible());
         QCOMPARE(frm->Picker()->lblClient1->text(), QStringLiteral("杭州西湖五金"));
+        // along the screen's bottom, beside the invoice's left edge
+        const QRect screen = frm->screen()->availableGeometry();
+        QCOMPARE(frm->Picker()->pos(),
+                 QPoint(frm->x() + 150, screen.bottom() + 1 - frm->Picker()->height() - 30));
         // Escape closes the picker and leaves the invoice as it was
         QTest::keyClick(frm->Picker(), Qt::Key_Escape);
         QVERIFY(!frm->Picker()->isVisible());

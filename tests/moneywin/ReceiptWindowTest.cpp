@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -112,6 +113,9 @@ private slots:
         frm.btnAddLine1->click();
         TReceiptPickerFrm* picker = frm.Picker();
         QVERIFY(picker && picker->isVisible());
+        // along the screen's bottom, beside the receipt's left edge
+        const QRect screen = frm.screen()->availableGeometry();
+        QCOMPARE(picker->pos(), QPoint(frm.x() + 150, screen.bottom() + 1 - picker->height() - 30));
         TSaleGathering* rows = picker->Rows();
         QCOMPARE(rows->RecordCount(), 1); // the paid delivery and the other client's are not listed
         QCOMPARE(rows->BillIdFld->AsInteger(), a.Id);

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
@@ -163,7 +162,5 @@ bool TReceiptPickerFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TReceiptPickerFrm::PlaceWindow(bool) {
-    const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1366, 768);
-    const int left = parentWidget() ? parentWidget()->window()->x() + 150 : area.left();
-    move(left, area.height() - height() - 30);
+    PlaceAtScreenBottom(150);
 }

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -287,8 +286,5 @@ bool TSlInvPickerFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSlInvPickerFrm::PlaceWindow(bool) {
-    // along the bottom of the screen, a little right of the invoice window
-    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
-    const int left = parentWidget() ? parentWidget()->window()->x() + 150 : area.left();
-    move(left, qMax(area.top(), area.top() + area.height() - height() - 30));
+    PlaceAtScreenBottom(150);
 }
