@@ -17,11 +17,10 @@ namespace {
 
 // keys, makers and stamps are no changes of the contents
 bool Ignored(const QString& lowerName) {
-    static const QSet<QString> names{QStringLiteral("id"),        QStringLiteral("code"),
-                                     QStringLiteral("billman"),   QStringLiteral("billtime"),
-                                     QStringLiteral("checkman"),  QStringLiteral("checktime"),
-                                     QStringLiteral("mastid"),    QStringLiteral("dlid"),
-                                     QStringLiteral("histlabel"), QStringLiteral("checker")};
+    static const QSet<QString> names{
+        QStringLiteral("id"),       QStringLiteral("code"),     QStringLiteral("billman"),
+        QStringLiteral("billtime"), QStringLiteral("checkman"), QStringLiteral("checktime"),
+        QStringLiteral("mastid"),   QStringLiteral("dlid"),     QStringLiteral("checker")};
     return names.contains(lowerName);
 }
 
@@ -161,7 +160,17 @@ bool NumberOf(const QVariant& v, double& d) {
 // Whether a stored value and the value written are the same to the user. Most values of a
 // save are unchanged numbers and texts, answered here without the history's forms.
 bool Unchanged(const QVariant& was, const QVariant& now) {
-    if (!was.isNull() && !now.isNull()) {
+    const bool wasNull = was.isNull();
+    const bool nowNull = now.isNull();
+    // nothing stored and nothing written, or an empty text: the optional columns of a line
+    const auto blank = [](const QVariant& v, bool isNull) {
+        return isNull || (v.metaType().id() == QMetaType::QString &&
+                          static_cast<const QString*>(v.constData())->isEmpty());
+    };
+    if (blank(was, wasNull) && blank(now, nowNull)) {
+        return true;
+    }
+    if (!wasNull && !nowNull) {
         double a = 0;
         double b = 0;
         if (IsNumber(now)) {
@@ -297,13 +306,15 @@ void THistoryRecorder::TColumns::Take(const QStringList& names) {
 
 const QList<int>& THistoryRecorder::TParamColumns::Of(const TColumns& columns,
                                                       const TDBParams& params) {
-    bool same = Params.size() == params.size();
+    // the same stored columns are mostly the very same list (kept with the statement)
+    bool same = Params.size() == params.size() && Stored == columns.Names;
     for (qsizetype i = 0; same && i < params.size(); ++i) {
         // the names are literals of the program: mostly the very same text
         same = params[i].Name.constData() == Params[i].constData() || params[i].Name == Params[i];
     }
     if (!same) {
         Params.clear();
+        Stored = columns.Names;
         Columns.clear();
         for (const TDBParameter& p : params) {
             const QString key = p.Name.toLower();
@@ -357,8 +368,8 @@ void THistoryRecorder::ReadOldFromServer(const QString& key) {
 }
 
 void THistoryRecorder::BeforeRemoval(const QList<int>& keep) {
-    if (!m_storedLines) {
-        return; // no stored lines, or the file engine's read has named them already
+    if (m_oldOrder.isEmpty()) {
+        return;
     }
     const QSet<int> kept(keep.cbegin(), keep.cend());
     QStringList doomed;
@@ -392,9 +403,9 @@ void THistoryRecorder::ReadOldFromFile(const TDBParams& id) {
     if (m_kind->Detail.isEmpty()) {
         return;
     }
+    // without the lines' labels: only removed lines need them (BeforeRemoval)
     const QString sql =
-        QStringLiteral("select d.*, %1 as HistLabel from %2 d%3 where d.MastId=:Id order by d.dlId")
-            .arg(m_kind->LineLabel, m_kind->Detail, m_kind->LineJoin);
+        QStringLiteral("select * from %1 where MastId=:Id order by dlId").arg(m_kind->Detail);
     TSqliteRows lines(m_db, sql, id, true);
     while (lines.Next()) {
         // after the first step: a statement kept over a change of its table is prepared again
@@ -408,8 +419,6 @@ void THistoryRecorder::ReadOldFromFile(const TDBParams& id) {
 
 void THistoryRecorder::TakeLine(QVariantList values) {
     const int id = values.value(m_lineColumns.Index.value(QStringLiteral("dlid"), -1)).toInt();
-    m_oldLabels.insert(
-        id, values.value(m_lineColumns.Index.value(QStringLiteral("histlabel"), -1)).toString());
     m_oldLines.insert(id, std::move(values));
     m_oldOrder << id;
 }
@@ -447,7 +456,10 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
         }
         return out;
     }
-    TParamColumns headMap;
+    // by kind, kept from save to save
+    thread_local QHash<int, TParamColumns> headMaps;
+    thread_local QHash<int, TParamColumns> lineMaps;
+    TParamColumns& headMap = headMaps[m_kind->Kind];
     QJsonObject head;
     if (!m_oldHead.isEmpty()) {
         const QList<int>& columns = headMap.Of(m_headColumns, m_newHead);
@@ -462,7 +474,7 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
     if (!head.isEmpty()) {
         out.insert(QStringLiteral("head"), head);
     }
-    TParamColumns lineMap;
+    TParamColumns& lineMap = lineMaps[m_kind->Kind];
     QHash<QString, bool> ignored;
     QJsonArray added;
     QJsonArray changed;

@@ -81,9 +81,11 @@ private:
         static const TColumns& Of(const TSqliteRows& rows, const QString& sql);
     };
     // Where each written parameter is among the stored columns, -1 for ignored or unknown
-    // names. Every line writes the same names in the same order: they are looked up once.
+    // names. Every line, and every save of a kind, writes the same names in the same order
+    // among the same columns: they are looked up once.
     struct TParamColumns {
         QStringList Params;
+        QStringList Stored; // the stored columns they were looked up among
         QList<int> Columns;
         const QList<int>& Of(const TColumns& columns, const TDBParams& params);
     };
