@@ -325,6 +325,12 @@ const QList<int>& THistoryRecorder::TParamColumns::Of(const TColumns& columns,
     return Columns;
 }
 
+THistoryRecorder::TParamColumns& THistoryRecorder::TParamColumns::Kept(int kind, bool lines) {
+    thread_local QHash<int, TParamColumns> heads;
+    thread_local QHash<int, TParamColumns> details;
+    return (lines ? details : heads)[kind];
+}
+
 void THistoryRecorder::ReadOld(int billId) {
     if (!m_kind) {
         return;
@@ -439,7 +445,7 @@ void THistoryRecorder::Line(int dlId, const QString& label, const TDBParams& val
     if (row != m_storedRow.constEnd() && m_storedLines->seek(*row)) {
         // only the written columns: the driver converts a value when it is asked for
         QVariantList was(m_lineColumns.Names.size());
-        for (int c : m_storedColumns.Of(m_lineColumns, values)) {
+        for (int c : TParamColumns::Kept(m_kind->Kind, true).Of(m_lineColumns, values)) {
             if (c >= 0) {
                 was[c] = m_storedLines->value(c);
             }
@@ -456,10 +462,7 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
         }
         return out;
     }
-    // by kind, kept from save to save
-    thread_local QHash<int, TParamColumns> headMaps;
-    thread_local QHash<int, TParamColumns> lineMaps;
-    TParamColumns& headMap = headMaps[m_kind->Kind];
+    TParamColumns& headMap = TParamColumns::Kept(m_kind->Kind, false);
     QJsonObject head;
     if (!m_oldHead.isEmpty()) {
         const QList<int>& columns = headMap.Of(m_headColumns, m_newHead);
@@ -474,7 +477,7 @@ QJsonObject THistoryRecorder::Changes(bool isNew) const {
     if (!head.isEmpty()) {
         out.insert(QStringLiteral("head"), head);
     }
-    TParamColumns& lineMap = lineMaps[m_kind->Kind];
+    TParamColumns& lineMap = TParamColumns::Kept(m_kind->Kind, true);
     QHash<QString, bool> ignored;
     QJsonArray added;
     QJsonArray changed;

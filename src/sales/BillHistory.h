@@ -88,6 +88,8 @@ private:
         QStringList Stored; // the stored columns they were looked up among
         QList<int> Columns;
         const QList<int>& Of(const TColumns& columns, const TDBParams& params);
+        // The places of a kind's head or line parameters, kept from save to save.
+        static TParamColumns& Kept(int kind, bool lines);
     };
     void ReadOldFromFile(const TDBParams& id);
     void ReadOldFromServer(const QString& key);
@@ -100,7 +102,6 @@ private:
     // the server engine's stored lines, each converted when the save writes it
     std::optional<QSqlQuery> m_storedLines;
     QHash<int, int> m_storedRow; // by dlId
-    TParamColumns m_storedColumns;
     QVariantList m_oldHead;
     QHash<int, QVariantList> m_oldLines; // by dlId
     QHash<int, QString> m_oldLabels;     // by dlId

@@ -58,6 +58,15 @@ void WithWindow(int kind, const std::function<void(TBillFrm&, std::function<int(
     }
 }
 
+// Runs body on a fresh window of the kind showing a bill saved on 2026-03-01.
+void WithSavedBill(TMoneyWinWorld& w, int kind, const std::function<void(TBillFrm&)>& body) {
+    const int id = SavedBill(w, kind, QDate(2026, 3, 1));
+    WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
+        QVERIFY(frm.ShowBillById(id));
+        body(frm);
+    });
+}
+
 void AddKinds() {
     QTest::addColumn<int>("kind");
     QTest::newRow("receipt") << 2;
@@ -245,10 +254,8 @@ private slots:
     void settingsMenuFitsTheWindow_data() { AddKinds(); }
     void settingsMenuFitsTheWindow() {
         QFETCH(int, kind);
-        const int id = SavedBill(*w, kind, QDate(2026, 3, 1));
         TPromptGuard prompt;
-        WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
-            QVERIFY(frm.ShowBillById(id));
+        WithSavedBill(*w, kind, [&](TBillFrm& frm) {
             QStringList items;
             for (QAction* a : frm.tbSetting1->menu()->actions()) {
                 if (!a->isSeparator()) {
@@ -276,10 +283,8 @@ private slots:
     void printingShowsTheBill_data() { AddKinds(); }
     void printingShowsTheBill() {
         QFETCH(int, kind);
-        const int id = SavedBill(*w, kind, QDate(2026, 3, 1));
         TPromptGuard prompt;
-        WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
-            QVERIFY(frm.ShowBillById(id));
+        WithSavedBill(*w, kind, [&](TBillFrm& frm) {
             QStringList shown;
             const QString all = PrintedTexts(frm.PrintAction1, shown);
             QCOMPARE(shown, QStringList({"ReporterFrm", "PreviewFrm"}));
