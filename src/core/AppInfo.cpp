@@ -1,6 +1,5 @@
 #include "core/AppInfo.h"
 
-#include "data/DBConfig.h"
 #include "core/Prompt.h"
 
 #include <QCoreApplication>
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QSettings>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -57,8 +57,24 @@ void ApplyBuildSuffix(const QString& programDir) {
     BuildValue() = QStringLiteral("(%1%2)").arg(kPlainBuild, suffix);
 }
 
+QString DataFolder() {
+    const QString home = qEnvironmentVariable("QZSALE_HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QFileInfo fi(bin);
+    if (fi.isDir() && fi.isWritable()) {
+        return bin; // a build folder or a copy of its own
+    }
+    // an installed program lies in a folder the user may not write
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
+}
+
 QString ProgramDir() {
-    return QDir::cleanPath(TDBConfiger::ProgramFolder());
+    return QDir::cleanPath(DataFolder());
 }
 
 QString& ShippedDirOverride() {

@@ -15,9 +15,10 @@ const QString& BuildText();
 // calling it again (tests, another folder) never stacks suffixes.
 void ApplyBuildSuffix(const QString& programDir);
 
-// The data folder, where cfg.ini and the default database live (TDBConfiger::ProgramFolder):
-// QZSALE_HOME when set, otherwise the folder of the executable when it can be written, otherwise
-// the user's data folder.
+// The data folder, where cfg.ini and the default database live: QZSALE_HOME when set,
+// otherwise the folder of the executable when it can be written, otherwise the user's data
+// folder. ProgramDir() is the same, cleaned.
+QString DataFolder();
 QString ProgramDir();
 // programDir/cfg.ini
 QString ConfigFileName();

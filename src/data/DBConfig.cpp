@@ -1,8 +1,10 @@
 #include "data/DBConfig.h"
 
+#include "core/AppInfo.h"
+
+#include "core/Common.h"
 #include "data/Database.h"
 #include "data/ServerAlias.h"
-#include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,19 +68,7 @@ TDBConfiger::TDBConfiger(const QString& folder) {
 TDBConfiger::~TDBConfiger() = default;
 
 QString TDBConfiger::ProgramFolder() {
-    const QString home = qEnvironmentVariable("QZSALE_HOME");
-    if (!home.isEmpty()) {
-        return home;
-    }
-    const QString bin = QCoreApplication::applicationDirPath();
-    const QFileInfo fi(bin);
-    if (fi.isDir() && fi.isWritable()) {
-        return bin; // a build folder or a copy of its own
-    }
-    // an installed program lies in a folder the user may not write
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
+    return DataFolder();
 }
 
 QString TDBConfiger::DefaultDatabaseFile() {

@@ -1,10 +1,10 @@
 #include "shell/AboutFrm.h"
 
 #include "admin/ui/CompanyInfoFrm.h"
-#include "data/Database.h"
 #include "core/AppInfo.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "data/Database.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QDir>
 #include <QFormLayout>

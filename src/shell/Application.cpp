@@ -5,14 +5,11 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "reports/ui/ReportWindowsImpl.h"
+#include "widgets/ErrorHandler.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-namespace {
-TQzApplication::TErrorHandler g_errorHandler;
-}
 
 TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
@@ -26,18 +23,6 @@ TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv
     setOrganizationName(QStringLiteral("qzsale"));
     setFont(ProgramFont(12));
     InstallReportWindows();
-}
-
-void TQzApplication::SetErrorHandler(TErrorHandler handler) {
-    g_errorHandler = std::move(handler);
-}
-
-void TQzApplication::HandleError(const QString& message, const QString& className) {
-    if (g_errorHandler) {
-        g_errorHandler(message, className.isEmpty() ? QStringLiteral("EQzError") : className);
-    } else {
-        Prompt().Message(TPromptKind::Error, message);
-    }
 }
 
 bool TQzApplication::notify(QObject* receiver, QEvent* event) {

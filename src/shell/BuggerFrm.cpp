@@ -2,12 +2,12 @@
 
 #include "admin/Company.h"
 #include "admin/InfoTexts.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/AppInfo.h"
 #include "core/Common.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/FeedbackFrm.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

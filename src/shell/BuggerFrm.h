@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 class QPushButton;
 class TqzMemo;

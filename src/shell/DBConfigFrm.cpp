@@ -1,10 +1,10 @@
 #include "shell/DBConfigFrm.h"
 
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
-#include "data/DBConfig.h"
 #include "core/Common.h"
 #include "core/Prompt.h"
+#include "data/DBConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "shell/DesktopView.h"
 
-#include "shell/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,12 +4,12 @@
 #include "admin/Httper.h"
 #include "admin/InfoTexts.h"
 #include "admin/KeyValue2.h"
-#include "grid/ui/qzCtrls.h"
-#include "shell/AboutFrm.h"
 #include "core/AppInfo.h"
 #include "core/Common.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
+#include "grid/ui/qzCtrls.h"
+#include "shell/AboutFrm.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,10 +11,11 @@
 #include "data/Database.h"
 #include "grid/ui/qzCtrls.h"
 #include "shell/AboutFrm.h"
-#include "shell/BaseFrm.h"
 #include "shell/DesktopView.h"
-#include "shell/Resources.h"
-#include "shell/ShellHooks.h"
+#include "shell/Openers.h"
+#include "widgets/BaseFrm.h"
+#include "widgets/Resources.h"
+#include "widgets/ShellHooks.h"
 
 #include <QAction>
 #include <QApplication>

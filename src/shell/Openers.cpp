@@ -1,5 +1,7 @@
 // The windows each module offers to the main window, by action or menu item name (see
 // ShellHooks.h). A module wires a window in by adding its line here.
+#include "shell/Openers.h"
+
 #include "admin/ui/BackupFrm.h"
 #include "admin/ui/ClearDataFrm.h"
 #include "admin/ui/CompanyInfoFrm.h"
@@ -24,8 +26,8 @@
 #include "shell/AboutFrm.h"
 #include "shell/BuggerFrm.h"
 #include "shell/FeedbackFrm.h"
-#include "shell/ShellHooks.h"
 #include "shell/TipsFrm.h"
+#include "widgets/ShellHooks.h"
 
 void RegisterProgramOpeners() {
     // administration

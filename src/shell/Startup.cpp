@@ -16,10 +16,11 @@
 #include "shell/ConnectLoop.h"
 #include "shell/DBConfigFrm.h"
 #include "shell/MainFrm.h"
-#include "shell/MessageBoxPrompt.h"
-#include "shell/ModalRunner.h"
-#include "shell/ShellHooks.h"
 #include "shell/SplashFrm.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/MessageBoxPrompt.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/ShellHooks.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +41,7 @@ TStartup::TStartup() {
 }
 
 TStartup::~TStartup() {
-    TQzApplication::SetErrorHandler({});
+    SetErrorHandler({});
     m_mainFrm.reset();
     m_splash.reset();
     Operator = nullptr;
@@ -126,7 +127,7 @@ TmainFrm* TStartup::Start(const QStringList& arguments) {
         return nullptr;
     }
     // the data module's error hook
-    TQzApplication::SetErrorHandler(
+    SetErrorHandler(
         [](const QString& message, const QString& className) { HandleError(message, className); });
 
     m_splash->ShowHint(QStringLiteral("正在创建主程序,请稍候..."));
@@ -166,7 +167,7 @@ int RunProgram(int argc, char** argv) {
         }
         again = startup.RestartRequested();
     }
-    TQzApplication::SetErrorHandler({});
+    SetErrorHandler({});
     SetPromptService(nullptr);
     return rc;
 }

@@ -4,8 +4,8 @@
 #include "admin/KeyValue2.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #pragma once
 #include "admin/Operator.h"
-#include "data/ClientDataSet.h"
 #include "core/AppInfo.h"
-#include "shell/ModalRunner.h"
+#include "data/ClientDataSet.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "TestRegistry.h"
 #include "admin/ui/ToolEditorFrm.h"
 #include "admin/ui/ToolsFrm.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/AppInfo.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/MainFrm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QListWidget>
 #include <QMenu>

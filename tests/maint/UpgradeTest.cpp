@@ -3,7 +3,7 @@
 #include "TestRegistry.h"
 #include "admin/ui/DBUpgradeFrm.h"
 #include "data/DBUpgrade.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -4,13 +4,13 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "admin/ui/Login.h"
+#include "core/AppInfo.h"
 #include "data/BillNumber.h"
 #include "grid/ui/qzCtrls.h"
-#include "core/AppInfo.h"
-#include "shell/BaseFrm.h"
 #include "shell/DesktopLayout.h"
 #include "shell/DesktopView.h"
-#include "shell/ShellHooks.h"
+#include "widgets/BaseFrm.h"
+#include "widgets/ShellHooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>

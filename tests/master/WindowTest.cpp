@@ -16,7 +16,8 @@
 #include "master/ui/WareEditorFrm.h"
 #include "master/ui/WareListFrm.h"
 #include "master/ui/WarePickerFrm.h"
-#include "shell/ShellHooks.h"
+#include "shell/Openers.h"
+#include "widgets/ShellHooks.h"
 
 #include <QApplication>
 #include <QCheckBox>

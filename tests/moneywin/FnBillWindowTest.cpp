@@ -9,7 +9,7 @@
 #include "finance/ui/ShldinBillFrm.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/Factory.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QAction>
 #include <QMenu>

@@ -11,7 +11,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleSet.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -21,7 +21,8 @@
 #include "sales/ui/QuotReportsFrm.h"
 #include "sales/ui/SaleReportsFrm.h"
 #include "sales/ui/SaleSumFrm.h"
-#include "shell/ShellHooks.h"
+#include "shell/Openers.h"
+#include "widgets/ShellHooks.h"
 
 #include <QAction>
 #include <QApplication>

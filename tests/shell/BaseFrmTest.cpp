@@ -1,4 +1,4 @@
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 #include "TestRegistry.h"
 #include "core/AppInfo.h"
 

@@ -15,7 +15,7 @@
 #include "shell/DBConfigFrm.h"
 #include "shell/DesktopView.h"
 #include "shell/MainFrm.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,13 +3,13 @@
 #include "admin/Backup.h"
 #include "admin/Company.h"
 #include "admin/KeyValue2.h"
-#include "data/Database.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
-#include "shell/Resources.h"
+#include "data/Database.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 #include <QButtonGroup>

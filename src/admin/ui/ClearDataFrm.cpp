@@ -3,8 +3,8 @@
 #include "admin/ClearData.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 #include <QButtonGroup>

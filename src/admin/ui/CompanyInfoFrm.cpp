@@ -1,11 +1,11 @@
 #include "admin/ui/CompanyInfoFrm.h"
 
 #include "admin/Company.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

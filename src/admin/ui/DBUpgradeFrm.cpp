@@ -1,12 +1,12 @@
 #include "admin/ui/DBUpgradeFrm.h"
 
-#include "data/DBUpgrade.h"
 #include "core/AppInfo.h"
 #include "core/Common.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
-#include "shell/Resources.h"
-#include "shell/ShellHooks.h"
+#include "data/DBUpgrade.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
+#include "widgets/ShellHooks.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 
 #include "admin/Operator.h"
 #include "admin/OperatorSet.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/AppInfo.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

@@ -1,11 +1,11 @@
 #include "admin/ui/OperatorsFrm.h"
 
-#include "admin/ui/OperatorEditorFrm.h"
 #include "admin/OperatorSet.h"
+#include "admin/ui/OperatorEditorFrm.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
-#include "shell/Resources.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "admin/KeyValue2.h"
 #include "admin/PickListSet.h"
 #include "admin/Settings.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

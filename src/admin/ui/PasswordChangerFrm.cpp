@@ -1,12 +1,12 @@
 #include "admin/ui/PasswordChangerFrm.h"
 
 #include "admin/Operator.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
-#include "shell/Resources.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "admin/ui/ToolEditorFrm.h"
 
 #include "admin/Link.h"
-#include "grid/ui/qzCtrls.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
+#include "grid/ui/qzCtrls.h"
+#include "widgets/ModalRunner.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

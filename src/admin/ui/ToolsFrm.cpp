@@ -5,9 +5,9 @@
 #include "core/AppInfo.h"
 #include "core/Common.h"
 #include "core/Errors.h"
-#include "shell/ModalRunner.h"
 #include "core/Prompt.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/ShellHooks.h"
 
 #include <QAction>
 #include <QGridLayout>

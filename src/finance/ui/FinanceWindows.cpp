@@ -4,7 +4,7 @@
 #include "finance/ui/ReceiptBillFrm.h"
 #include "finance/ui/ShldinBillFrm.h"
 #include "master/ui/Factory.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 void RegisterFinanceWindows() {
     RegisterOpener(QStringLiteral("SaleReceiptAction1"),

@@ -12,8 +12,8 @@
 #include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
 #include "sales/SaleDetails.h"
-#include "shell/ModalRunner.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/ShellHooks.h"
 
 #include <QGridLayout>
 #include <QLabel>

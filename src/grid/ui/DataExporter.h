@@ -1,6 +1,6 @@
 #pragma once
 #include "data/DataSet.h"
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QPointer>
 

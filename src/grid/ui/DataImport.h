@@ -1,6 +1,6 @@
 #pragma once
 #include "grid/ImportMap.h"
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QPointer>
 #include <functional>

@@ -16,8 +16,8 @@
 #include "grid/ui/Sort.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/xVisible.h"
-#include "shell/Application.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -132,9 +132,9 @@ void TqzDBGrid::RunGuarded(const std::function<void()>& command) {
         command();
     } catch (const EAbort&) {
     } catch (const EQzError& e) {
-        TQzApplication::HandleError(e.Message());
+        HandleError(e.Message());
     } catch (const std::exception& e) {
-        TQzApplication::HandleError(QString::fromUtf8(e.what()));
+        HandleError(QString::fromUtf8(e.what()));
     }
 }
 

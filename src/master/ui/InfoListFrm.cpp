@@ -4,7 +4,7 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
-#include "shell/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QAction>
 #include <QProgressBar>

@@ -3,11 +3,11 @@
 #include "data/DataSet.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
-#include "master/ui/CataTrees.h"
 #include "master/MasterSet.h"
+#include "master/ui/CataTrees.h"
 #include "master/ui/MasterUi.h"
 #include "master/ui/ViewList.h"
-#include "shell/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,17 +3,17 @@
 #include "core/Errors.h"
 #include "grid/ui/DataImport.h"
 #include "master/Importers.h"
-#include "shell/Application.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/ModalRunner.h"
 
 void RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const EAbort&) {
     } catch (const EQzError& e) {
-        TQzApplication::HandleError(e.Message());
+        HandleError(e.Message());
     } catch (const std::exception& e) {
-        TQzApplication::HandleError(QString::fromUtf8(e.what()));
+        HandleError(QString::fromUtf8(e.what()));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "master/MasterSet.h"
 #include "master/ui/MasterUi.h"
 #include "master/ui/ViewList.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "master/ui/SmallEditors.h"
 
+#include "core/Common.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/MasterLists.h"
-#include "core/Common.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QComboBox>
 #include <QFormLayout>

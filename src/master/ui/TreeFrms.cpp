@@ -1,12 +1,12 @@
 #include "master/ui/TreeFrms.h"
 
 #include "admin/KeyValue2.h"
+#include "core/Prompt.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/CataTrees.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
-#include "shell/ModalRunner.h"
-#include "core/Prompt.h"
+#include "widgets/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

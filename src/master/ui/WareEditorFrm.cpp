@@ -5,7 +5,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

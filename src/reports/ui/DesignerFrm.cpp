@@ -8,9 +8,8 @@
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRender.h"
 #include "reports/ui/PreviewFrm.h"
-#include "shell/ModalRunner.h"
-#include "core/Prompt.h"
-#include "shell/Resources.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/Resources.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/ReportTemplate.h"
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QList>
 #include <QPointF>

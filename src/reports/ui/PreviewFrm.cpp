@@ -5,7 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "reports/ReportExport.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QComboBox>

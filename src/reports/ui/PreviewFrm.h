@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/PreparedReport.h"
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "reports/ui/DesignerFrm.h"
 #include "reports/ui/PreviewFrm.h"
 #include "reports/ui/ReporterFrm.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,13 +1,11 @@
 #include "reports/ui/ReporterFrm.h"
 
 #include "core/Common.h"
-#include "core/Prompt.h"
-#include "reports/Rep.h"
-#include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "reports/Rep.h"
 
-#include "shell/Resources.h"
+#include "widgets/Resources.h"
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>

@@ -10,7 +10,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
-#include "shell/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "shell/BaseFrm.h"
-#include "shell/BusyCursor.h"
+#include "widgets/BaseFrm.h"
+#include "widgets/BusyCursor.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -11,7 +11,7 @@
 #include "sales/ui/BillFinderFrm.h"
 #include "sales/ui/EditingHint.h"
 #include "sales/ui/HistoryFrm.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAbstractButton>
 #include <QAction>

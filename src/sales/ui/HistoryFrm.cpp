@@ -6,7 +6,7 @@
 #include "sales/BillHistory.h"
 #include "sales/HistoryQuery.h"
 #include "sales/ui/HistoryModel.h"
-#include "shell/BusyCursor.h"
+#include "widgets/BusyCursor.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -12,7 +12,7 @@
 #include "sales/SalesOptions.h"
 #include "sales/ui/SaleBillFrm.h"
 #include "sales/ui/SaleFinders.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QLabel>

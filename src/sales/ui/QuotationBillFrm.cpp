@@ -10,7 +10,7 @@
 #include "sales/SalesOptions.h"
 #include "sales/ui/OrderBillFrm.h"
 #include "sales/ui/SaleFinders.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QLabel>

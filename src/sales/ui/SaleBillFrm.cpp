@@ -1,6 +1,7 @@
 #include "sales/ui/SaleBillFrm.h"
 
 #include "admin/Settings.h"
+#include "core/Prompt.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
@@ -12,8 +13,7 @@
 #include "sales/SalesOptions.h"
 #include "sales/ui/SaleFinders.h"
 #include "sales/ui/SalePickerFrm.h"
-#include "shell/ModalRunner.h"
-#include "core/Prompt.h"
+#include "widgets/ModalRunner.h"
 
 #include <QGridLayout>
 #include <QLabel>

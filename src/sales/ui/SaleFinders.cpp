@@ -9,7 +9,7 @@
 #include "sales/QuotSet.h"
 #include "sales/SaleSet.h"
 #include "sales/ui/BillFrm.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

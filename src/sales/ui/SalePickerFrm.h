@@ -1,6 +1,6 @@
 #pragma once
 #include "master/MasterRecs.h"
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QStringList>
 #include <functional>

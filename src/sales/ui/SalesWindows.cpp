@@ -6,7 +6,7 @@
 #include "sales/ui/QuotationBillFrm.h"
 #include "sales/ui/SaleBillFrm.h"
 #include "sales/ui/SaleFinders.h"
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 void RegisterSalesWindows() {
     RegisterOpener(QStringLiteral("SaleQuotAction1"),

@@ -6,7 +6,7 @@
 #include "master/ui/Factory.h"
 #include "master/ui/MasterUi.h"
 #include "sales/SalePriceSet.h"
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

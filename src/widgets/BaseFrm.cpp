@@ -1,4 +1,4 @@
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include "core/AppInfo.h"
 

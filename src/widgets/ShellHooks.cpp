@@ -1,4 +1,4 @@
-#include "shell/ShellHooks.h"
+#include "widgets/ShellHooks.h"
 
 #include "core/Common.h"
 

@@ -24,8 +24,6 @@ TOpener FindOpener(const QString& name);
 void RunOpener(const QString& name, QWidget* owner);
 // Runs the opener when there is one and says whether it did.
 bool RunOpenerIfAny(const QString& name, QWidget* owner);
-// The openers of the program's modules (Openers.cpp); called once by the main window.
-void RegisterProgramOpeners();
 
 // The error report that the application-wide error handler offers after its question.
 using TErrorReporter = std::function<void(const QString& message, const QString& className)>;

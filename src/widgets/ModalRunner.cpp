@@ -1,4 +1,4 @@
-#include "shell/ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "shell/MessageBoxPrompt.h"
+#include "widgets/MessageBoxPrompt.h"
 
-#include "shell/BaseFrm.h"
+#include "widgets/BaseFrm.h"
 
 #include <QApplication>
 #include <QFileDialog>

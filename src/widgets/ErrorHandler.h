@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The application-wide error handler: errors that escape an event handler or a window's own
+// catch end up here. The program shell installs the handler (with the error report); without
+// one the message goes through the prompt service.
+// className: the kind of error ("EDatabaseError", "EQzError", ...), for the error report.
+using TErrorHandler = std::function<void(const QString& message, const QString& className)>;
+void SetErrorHandler(TErrorHandler handler);
+void HandleError(const QString& message, const QString& className = QString());
