@@ -22,15 +22,9 @@ QString CsvField(const QString& value) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-// The server password: --password (visible to every user of the machine in the process
-// list), else $QZSALE_PASSWORD, else asked on the terminal without echo; empty without any.
-QString ServerPassword(const QCommandLineParser& p, const QString& user, const QString& host) {
-    if (p.isSet(QStringLiteral("password"))) {
-        return p.value(QStringLiteral("password"));
-    }
-    if (qEnvironmentVariableIsSet("QZSALE_PASSWORD")) {
-        return qEnvironmentVariable("QZSALE_PASSWORD");
-    }
+// One line typed on the terminal without echo, after the prompt on stderr; empty without a
+// terminal.
+QString TerminalSecret(const QString& prompt) {
     if (!isatty(STDIN_FILENO)) {
         return {};
     }
@@ -42,8 +36,7 @@ QString ServerPassword(const QCommandLineParser& p, const QString& user, const Q
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    std::fprintf(stderr, "Password for %s@%s: ", user.toLocal8Bit().constData(),
-                 host.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
     QByteArray line;
     for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
@@ -54,6 +47,19 @@ QString ServerPassword(const QCommandLineParser& p, const QString& user, const Q
     }
     std::fputc('\n', stderr);
     return QString::fromLocal8Bit(line);
+}
+
+// The server password: --password (visible to every user of the machine in the process
+// list), else $QZSALE_DB_PASSWORD, else asked on the terminal without echo; empty without any.
+// ($QZSALE_PASSWORD is the operator's, see Login.)
+QString ServerPassword(const QCommandLineParser& p, const QString& user, const QString& host) {
+    if (p.isSet(QStringLiteral("password"))) {
+        return p.value(QStringLiteral("password"));
+    }
+    if (qEnvironmentVariableIsSet("QZSALE_DB_PASSWORD")) {
+        return qEnvironmentVariable("QZSALE_DB_PASSWORD");
+    }
+    return TerminalSecret(QStringLiteral("Password for %1@%2: ").arg(user, host));
 }
 
 QString FileConnection(const QString& path) {
@@ -84,10 +90,14 @@ QString PlainNumber(double v) {
 } // namespace
 
 TCliContext::TCliContext(const QCommandLineParser& parser, const QStringList& args)
-    : m_parser(parser), m_args(args), m_out(stdout), m_previous(Database) {}
+    : m_parser(parser), m_args(args), m_out(stdout), m_previous(Database),
+      m_previousOperator(Operator) {}
 
 TCliContext::~TCliContext() {
     m_out.flush();
+    if (m_operator && Operator == m_operator.get()) {
+        Operator = m_previousOperator;
+    }
     if (m_db && Database == m_db.get()) {
         Database = m_previous;
     }
@@ -172,6 +182,11 @@ TDatabase& TCliContext::Db() {
         return *m_db;
     }
     const QString cs = ConnectionString();
+    // told as such and by name, not as the engine's "unable to open database file"
+    const QString readOnly = TDBConfiger::DatabaseWriteProblem(cs);
+    if (!readOnly.isEmpty()) {
+        throw EQzError(readOnly);
+    }
     auto db = std::make_unique<TDatabase>();
     QString error;
     if (!db->TryConnect(cs, &error)) {
@@ -182,6 +197,39 @@ TDatabase& TCliContext::Db() {
     // a database from before a table was added gets it, as at the program's start
     TSchema::AddMissingTables(*m_db);
     return *m_db;
+}
+
+const TOperator& TCliContext::Login(std::initializer_list<int> rights) {
+    if (!m_operator) {
+        TDatabase& db = Db();
+        const QString name = m_parser.isSet(QStringLiteral("login"))
+                                 ? m_parser.value(QStringLiteral("login")).trimmed()
+                                 : QStringLiteral("sa");
+        auto op = std::make_unique<TOperator>(&db);
+        op->LoadOperator(name);
+        bool ok = false;
+        if (qEnvironmentVariableIsSet("QZSALE_PASSWORD")) {
+            ok = op->Authenticate(qEnvironmentVariable("QZSALE_PASSWORD"));
+        } else if (op->CheckPassword(QString())) {
+            ok = true; // as the dialog: an empty password is typed by pressing Enter
+        } else if (!op->LoginId.isEmpty() && isatty(STDIN_FILENO)) {
+            ok = op->Authenticate(TerminalSecret(QStringLiteral("操作员 %1 的密码: ").arg(name)));
+        } else if (!op->LoginId.isEmpty()) {
+            throw EQzError(
+                QStringLiteral("操作员 %1 需要密码: 请在环境变量 QZSALE_PASSWORD 中给出, "
+                               "或在终端上运行.")
+                    .arg(name));
+        }
+        if (!ok) {
+            throw EQzError(QStringLiteral("登陆失败: 用户名或密码不正确 (%1).").arg(name));
+        }
+        m_operator = std::move(op);
+        Operator = m_operator.get();
+    }
+    for (const int right : rights) {
+        m_operator->CheckRight(right); // the refusal on stderr, then exit 1
+    }
+    return *m_operator;
 }
 
 void TCliContext::PrintTable(const QStringList& header, const QList<QStringList>& rows) {
@@ -232,6 +280,19 @@ void TCliContext::PrintTable(const QStringList& header, const QList<QStringList>
         line(row);
     }
     m_out.flush();
+}
+
+int BillOpenRight(int kind) {
+    switch (kind) {
+    case 0:
+        return 54;
+    case 1:
+        return 16;
+    case 5:
+        return 59;
+    default:
+        return 0;
+    }
 }
 
 int IntOption(const TCliContext& ctx, const QString& name) {

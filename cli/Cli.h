@@ -1,4 +1,5 @@
 #pragma once
+#include "admin/Operator.h"
 #include "core/Errors.h"
 #include "data/Database.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 // qzsale-cli: one function per command, listed in the command table (Commands.cpp).
@@ -36,6 +38,11 @@ public:
     QString ConnectionString() const;
     // Connects on first use and makes the session the process-wide Database.
     TDatabase& Db();
+    // Logs the operator in on first use, as the login dialog does: --login NAME ("sa" without
+    // it), the password from $QZSALE_PASSWORD, else asked on the terminal; an operator whose
+    // password is empty needs neither. Then checks every right as the windows do ("对不起,
+    // 您没有该功能的操作权限…" and exit 1). The operator becomes the process-wide Operator.
+    const TOperator& Login(std::initializer_list<int> rights = {});
 
     QTextStream& Out() { return m_out; }
     // A table of rows: aligned columns for people, or CSV with a header line with --csv.
@@ -47,6 +54,8 @@ private:
     QTextStream m_out;
     std::unique_ptr<TDatabase> m_db;
     TDatabase* m_previous = nullptr;
+    std::unique_ptr<TOperator> m_operator;
+    TOperator* m_previousOperator = nullptr;
 };
 
 class TDataSet;
@@ -59,6 +68,12 @@ bool HasReportOutput(const TCliContext& ctx);
 // Every field of every row of a set: the captions above aligned columns, or with --csv the
 // field names and plain numbers (no thousands separators).
 void PrintDataSet(TCliContext& ctx, TDataSet& set);
+
+// The rights the windows ask for: the receivables reports and statements (应收款报表), and the
+// open right of a bill kind's window (0 order 54, 1 delivery 16, 5 quotation 59; 0 for kinds
+// whose window asks none).
+constexpr int kRightReceivables = 29;
+int BillOpenRight(int kind);
 
 struct TCliCommand {
     QString Name;

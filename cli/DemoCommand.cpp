@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "data/Schema.h"
 #include "sales/DemoData.h"
 
 #include <QElapsedTimer>
@@ -45,6 +46,10 @@ int CmdDemo(TCliContext& ctx) {
     QElapsedTimer timer;
     timer.start();
     TDatabase& db = ctx.Db();
+    if (TSchema::HasTables(db)) {
+        // a database in use: only the super user adds made-up business to it
+        ctx.Login().RequireSuperUser();
+    }
     const TDemoSummary s = GenerateDemoData(db, opt, [&](const QString& step) {
         std::fprintf(stderr, "demo: %s (%.1f s)\n", qPrintable(step), timer.elapsed() / 1000.0);
         std::fflush(stderr);

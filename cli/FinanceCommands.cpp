@@ -10,6 +10,7 @@ int CmdReceivables(TCliContext& ctx) {
         throw ECliUsage(QStringLiteral("--to lies before --from"));
     }
     const QCommandLineParser& p = ctx.Options();
+    ctx.Login({kRightReceivables});
     TDatabase& db = ctx.Db();
     TShldinFundSet set(&db);
     TShldinFundWhere& where = *set.Where();

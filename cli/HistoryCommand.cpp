@@ -13,15 +13,23 @@ int CmdHistory(TCliContext& ctx) {
                                        "receivable, 5 quotation, 6 sales invoice, 7 outlay")
                             .arg(kind));
     }
+    // the history is shown from the bill's window, which asks for its open right
+    if (const int right = BillOpenRight(kind)) {
+        ctx.Login({right});
+    } else {
+        ctx.Login();
+    }
     THistoryQuery query(&ctx.Db());
     THistoryNames names(&ctx.Db());
     const bool csv = ctx.Csv();
     QList<QStringList> rows;
     for (const RHistoryRow& r : query.OfBill(kind, id)) {
-        rows << QStringList{
-            LongDateText(r.At), r.BillCode,
-            r.Action,           r.LoginId,
-            r.Workstation,      csv ? r.Changes : THistoryQuery::ChangesText(r.Changes, kind, &names)};
+        rows << QStringList{LongDateText(r.At),
+                            r.BillCode,
+                            r.Action,
+                            r.LoginId,
+                            r.Workstation,
+                            csv ? r.Changes : THistoryQuery::ChangesText(r.Changes, kind, &names)};
     }
     ctx.PrintTable({QStringLiteral("at"), QStringLiteral("code"), QStringLiteral("action"),
                     QStringLiteral("login"), QStringLiteral("workstation"),

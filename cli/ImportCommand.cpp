@@ -13,16 +13,24 @@ int CmdImport(TCliContext& ctx) {
     }
     const QString kind = args[0].toLower();
     std::unique_ptr<TMasterImporter> importer;
-    ctx.Db(); // the importers work on the process-wide session
+    int right = 0; // the right of the list window that imports the kind
     if (kind == QLatin1String("goods")) {
-        importer = std::make_unique<TWareImporter>();
+        right = 14;
     } else if (kind == QLatin1String("clients")) {
-        importer = std::make_unique<TImporter>();
+        right = 10;
     } else if (kind == QLatin1String("employees")) {
-        importer = std::make_unique<TEmployeeImporter>();
+        right = 11;
     } else {
         throw ECliUsage(
             QStringLiteral("unknown kind \"%1\": goods, clients or employees").arg(kind));
+    }
+    ctx.Login({right}); // the importers work on the process-wide session
+    if (right == 14) {
+        importer = std::make_unique<TWareImporter>();
+    } else if (right == 10) {
+        importer = std::make_unique<TImporter>();
+    } else {
+        importer = std::make_unique<TEmployeeImporter>();
     }
     QElapsedTimer timer;
     timer.start();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -39,6 +40,12 @@ private:
     TCompany m_company;
     TCompany* m_previous;
 };
+
+// The bill kind a document group prints (-1 for none).
+int KindOfGroup(int group) {
+    static const QHash<int, int> kinds{{1, 1}, {48, 0}, {55, 5}, {5, 2}, {6, 3}, {59, 7}, {66, 6}};
+    return kinds.value(group, -1);
+}
 
 // The template: the one of that title, or the group's first by title.
 int FindTemplate(TDatabase& db, int groupId, const QString& title) {
@@ -147,8 +154,11 @@ int CmdTemplates(TCliContext& ctx) {
     if (ctx.Options().isSet(QStringLiteral("export"))) {
         return ExportReadyTemplates(ctx, ctx.Options().value(QStringLiteral("export")));
     }
+    // the list is what the print window offers; adding templates is designing them
+    const bool install = ctx.Options().isSet(QStringLiteral("install"));
+    ctx.Login({install ? kRightDesign : kRightPrint});
     TDatabase& db = ctx.Db();
-    if (ctx.Options().isSet(QStringLiteral("install"))) {
+    if (install) {
         const int added = InstallReadyTemplates(db);
         ctx.Out() << QStringLiteral("Added %1 ready template(s); existing templates were left as "
                                     "they are.\n")
@@ -181,6 +191,11 @@ int CmdPrint(TCliContext& ctx) {
         throw ECliUsage(QStringLiteral("--group: documents are printed with groups 1, 48, 55, 5, "
                                        "6, 59 and 66"));
     }
+    if (const int right = BillOpenRight(KindOfGroup(group))) {
+        ctx.Login({right, kRightPrint});
+    } else {
+        ctx.Login({kRightPrint});
+    }
     TDatabase& db = ctx.Db();
     TPrintSetup setup(db);
     TDocumentPrintData data(&db);
@@ -200,6 +215,11 @@ int CmdStatement(TCliContext& ctx) {
         throw ECliUsage(QStringLiteral("--to lies before --from"));
     }
     const bool detail = ctx.Options().isSet(QStringLiteral("detail"));
+    if (HasReportOutput(ctx)) {
+        ctx.Login({kRightReceivables, kRightPrint});
+    } else {
+        ctx.Login({kRightReceivables});
+    }
     TDatabase& db = ctx.Db();
     const QVariant name = db.ScalarValue(QStringLiteral("select Name from client where Id=:Id"),
                                          {DBParam(QStringLiteral("Id"), client)});

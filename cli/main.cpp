@@ -25,8 +25,14 @@ QList<QCommandLineOption> GlobalOptions() {
         {QStringLiteral("database"), QStringLiteral("Server engine: database name."),
          QStringLiteral("NAME")},
         {QStringLiteral("user"), QStringLiteral("Server engine: user."), QStringLiteral("U")},
-        {QStringLiteral("password"), QStringLiteral("Server engine: password."),
+        {QStringLiteral("password"),
+         QStringLiteral("Server engine: password (better QZSALE_DB_PASSWORD, or typed when "
+                        "asked)."),
          QStringLiteral("P")},
+        {QStringLiteral("login"),
+         QStringLiteral("The operator for commands on business data (sa when not given); the "
+                        "password from QZSALE_PASSWORD or asked on the terminal."),
+         QStringLiteral("NAME")},
         {QStringLiteral("home"),
          QStringLiteral("Connect as the program does with the cfg.ini "
                         "of this folder."),

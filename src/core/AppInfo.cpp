@@ -67,6 +67,13 @@ QString DataFolder() {
     if (fi.isDir() && fi.isWritable()) {
         return bin; // a build folder or a copy of its own
     }
+    // A program folder that holds its settings or its database was chosen as the data folder:
+    // when it became read-only, the start says so instead of opening an empty database elsewhere.
+    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (QFileInfo::exists(QDir(bin).filePath(QStringLiteral("cfg.ini"))) ||
+        (!base.isEmpty() && QFileInfo::exists(QDir(bin).filePath(base + QStringLiteral(".db"))))) {
+        return bin;
+    }
     // an installed program lies in a folder the user may not write
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

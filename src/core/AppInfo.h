@@ -16,8 +16,9 @@ const QString& BuildText();
 void ApplyBuildSuffix(const QString& programDir);
 
 // The data folder, where cfg.ini and the default database live: QZSALE_HOME when set,
-// otherwise the folder of the executable when it can be written, otherwise the user's data
-// folder. ProgramDir() is the same, cleaned.
+// otherwise the folder of the executable when it can be written or holds cfg.ini or the
+// default database, otherwise the user's data folder. A chosen folder is never replaced by
+// another when it cannot be written (the start-up says so). ProgramDir() is the same, cleaned.
 QString DataFolder();
 QString ProgramDir();
 // programDir/cfg.ini

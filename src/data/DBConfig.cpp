@@ -4,7 +4,6 @@
 
 #include "core/Common.h"
 #include "data/Database.h"
-#include "data/ServerAlias.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +14,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,14 +79,91 @@ QString TDBConfiger::DefaultDatabaseFile() {
     if (base.isEmpty()) {
         base = QStringLiteral("qzsale");
     }
-    QString folder = ProgramFolder();
-    const QFileInfo fi(folder);
-    if (!fi.isDir() || !fi.isWritable()) {
-        // An installed program usually lies in a folder the user may not write.
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(folder);
+    // the data folder itself, also when it cannot be written: the start-up says so
+    return QDir(ProgramFolder()).absoluteFilePath(base + QStringLiteral(".db"));
+}
+
+namespace {
+
+// The system's reason in the program's words where there are some.
+QString WriteErrorText(int error) {
+    switch (error) {
+    case EROFS:
+        return QStringLiteral("只读的文件系统");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
     }
-    return QDir(folder).absoluteFilePath(base + QStringLiteral(".db"));
+}
+
+// 0 when a new file can be made in the folder (and is removed again), else errno. Trying is the
+// only sure test: root passes every permission bit but not a read-only mount or an
+// immutable folder.
+int TryWriteIn(const QString& folder) {
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".qzsale-XXXXXX")));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
+}
+
+int TryOpenForWriting(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    ::close(fd);
+    return 0;
+}
+
+} // namespace
+
+QString TDBConfiger::FolderWriteProblem(const QString& folder) {
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        return QStringLiteral("数据文件夹 %1 无法建立, 程序无法在其中保存数据.").arg(shown);
+    }
+    if (const int error = TryWriteIn(folder)) {
+        return QStringLiteral("数据文件夹 %1 是只读的(%2), 程序无法在其中保存数据. 请给这个文件夹"
+                              "写入权限后再试.")
+            .arg(shown, WriteErrorText(error));
+    }
+    return {};
+}
+
+QString TDBConfiger::DatabaseWriteProblem(const QString& connectionString) {
+    const QString cs = connectionString + QLatin1Char(';');
+    if (TDatabase::ConnectionValue(cs, QStringLiteral("Provider")) != kProviderSqlite) {
+        return {};
+    }
+    const QString file = TDatabase::ConnectionValue(cs, QStringLiteral("Data Source"));
+    if (file.isEmpty()) {
+        return {};
+    }
+    const QFileInfo fi(file);
+    if (fi.isFile()) {
+        if (const int error = TryOpenForWriting(file)) {
+            return QStringLiteral("数据库文件 %1 是只读的(%2), 无法保存任何修改. 请给这个文件写入"
+                                  "权限后再试.")
+                .arg(QDir::toNativeSeparators(fi.absoluteFilePath()), WriteErrorText(error));
+        }
+    }
+    // the engine keeps its write-ahead log beside the file
+    const QString folder = fi.absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        if (const int error = TryWriteIn(folder)) {
+            return QStringLiteral("数据库文件 %1 所在的文件夹 %2 是只读的(%3), 数据库无法写入. "
+                                  "请给这个文件夹写入权限后再试.")
+                .arg(QDir::toNativeSeparators(fi.absoluteFilePath()),
+                     QDir::toNativeSeparators(folder), WriteErrorText(error));
+        }
+    }
+    return {};
 }
 
 QString TDBConfiger::DefaultConnectionString() {
@@ -153,15 +233,21 @@ void TDBConfiger::Load() {
 
 QString TDBConfiger::BuildConnStr() const {
     switch (providerIdx) {
-    case piServer:
-        // The server is named alone: its port comes from the server alias.
+    case piServer: {
         // values are quoted where needed: a password holding "Port=" stays a password
-        return QStringLiteral("Provider=PostgreSQL;Persist Security Info=False;") +
-               TDatabase::ConnectionPart(QStringLiteral("User ID"), mssqlUser) +
-               TDatabase::ConnectionPart(QStringLiteral("Password"), mssqlPw) +
-               TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), mssqlDb) +
-               TDatabase::ConnectionPart(QStringLiteral("Data Source"), mssqlServer) +
-               QStringLiteral("Workstation ID=QZSALE");
+        QString cs = QStringLiteral("Provider=PostgreSQL;Persist Security Info=False;") +
+                     TDatabase::ConnectionPart(QStringLiteral("User ID"), mssqlUser) +
+                     TDatabase::ConnectionPart(QStringLiteral("Password"), mssqlPw) +
+                     TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), mssqlDb) +
+                     TDatabase::ConnectionPart(QStringLiteral("Data Source"), mssqlServer) +
+                     QStringLiteral("Workstation ID=QZSALE;");
+        // The folder's own port travels in its own connection string; only a smart
+        // connection leaves the server name to the machine-wide alias file.
+        if (!SmartCon && mssqlPort > 0) {
+            cs += TDatabase::ConnectionPart(QStringLiteral("Port"), QString::number(mssqlPort));
+        }
+        return cs;
+    }
     case piFile:
         // A chosen file must exist: a mistyped path must not silently start an empty database.
         return QStringLiteral("Provider=SQLite;Mode=ReadWrite;") +
@@ -187,21 +273,12 @@ bool TDBConfiger::Save() {
     ini.setValue(Key("dipUrl"), dipUrl);
     ini.setValue(Key("dipUser"), dipUser);
 
+    // The machine-wide alias file is never written here: it is shared by every data folder
+    // of the machine, and saving one folder must not re-point another.
     ConnStr = BuildConnStr();
-    if (providerIdx == piServer) {
-        if (SmartCon) {
-            TServerAlias::Remove(mssqlServer);
-        } else {
-            const bool written = TServerAlias::Write(
-                mssqlServer, mssqlPort > 0 ? QString::number(mssqlPort) : QString());
-            // An ordinary user cannot write the machine-wide alias file; the port must not
-            // be lost for that, so it then travels in the connection string itself.
-            if (!written && mssqlPort > 0) {
-                ConnStr += QStringLiteral(";Port=%1;").arg(mssqlPort);
-            }
-        }
-    }
     ini.setValue(Key("ConnStr"), Scramble(ConnStr));
+    // a smart connection has no port of its own: the next start must not add mssqlPort
+    ini.setValue(Key("aliasPort"), SmartCon && providerIdx == piServer ? 1 : 0);
     ini.sync();
     m_loadError.clear(); // the user confirmed these values, written or not
     return ini.status() == QSettings::NoError;
@@ -217,7 +294,21 @@ QString TDBConfiger::GetConnectionString() {
     if (providerIdx == piDip) {
         return DipConnectionString();
     }
-    return Scramble(ReadString(*m_ini, Key("ConnStr")));
+    QString cs = Scramble(ReadString(*m_ini, Key("ConnStr")));
+    if (providerIdx == piServer && !cs.isEmpty() && !ReadBool(*m_ini, Key("aliasPort"), false) &&
+        TDatabase::ConnectionValue(cs + QLatin1Char(';'), QStringLiteral("Port")).isEmpty()) {
+        // A folder saved by an older version kept its port only in the alias file, which a
+        // later save of another folder may have changed: its own port counts.
+        bool ok = false;
+        const int port = ReadString(*m_ini, Key("mssqlPort")).trimmed().toInt(&ok);
+        if (ok && port > 0) {
+            if (!cs.endsWith(QLatin1Char(';'))) {
+                cs += QLatin1Char(';');
+            }
+            cs += TDatabase::ConnectionPart(QStringLiteral("Port"), QString::number(port));
+        }
+    }
+    return cs;
 }
 
 QString TDBConfiger::DipConnectionString() {
@@ -256,7 +347,7 @@ QString TDBConfiger::DipConnectionString() {
     }
     const QString server = lines.at(0).trimmed();
     const QString port = lines.at(1).trimmed();
-    const bool written = TServerAlias::Write(server, port);
+    // The port travels with the answer, never through the machine-wide alias file.
     QString cs =
         QStringLiteral("Provider=PostgreSQL;") +
         TDatabase::ConnectionPart(QStringLiteral("Data Source"), server) +
@@ -264,9 +355,8 @@ QString TDBConfiger::DipConnectionString() {
         TDatabase::ConnectionPart(QStringLiteral("Password"), lines.at(3)) +
         TDatabase::ConnectionPart(QStringLiteral("Initial Catalog"), lines.at(4).trimmed()) +
         QStringLiteral("Persist Security Info=True");
-    if (!written && !port.isEmpty()) {
-        cs +=
-            QLatin1Char(';') + TDatabase::ConnectionPart(QStringLiteral("Port"), port); // see Save
+    if (!port.isEmpty()) {
+        cs += QLatin1Char(';') + TDatabase::ConnectionPart(QStringLiteral("Port"), port);
     }
     return cs;
 }

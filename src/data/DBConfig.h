@@ -20,9 +20,14 @@ public:
     // The data folder (cfg.ini, the default database): QZSALE_HOME when set, otherwise the
     // folder of the executable when it can be written, otherwise the user's data folder.
     static QString ProgramFolder();
-    // The default database file: the program's base name with ".db", in ProgramFolder(), or
-    // in the user's data folder when that one cannot be written.
+    // The default database file: the program's base name with ".db", in ProgramFolder().
     static QString DefaultDatabaseFile();
+    // Why the data folder cannot be written (read-only, cannot be made), naming it and saying
+    // so; empty when a file can be made in it.
+    static QString FolderWriteProblem(const QString& folder);
+    // The same for the database file of a file-engine connection string and for its folder,
+    // where the engine writes its log; empty for the server engine or a writable file.
+    static QString DatabaseWriteProblem(const QString& connectionString);
     // The connection string of the default database file (created when missing).
     static QString DefaultConnectionString();
 
@@ -32,10 +37,14 @@ public:
     // the configured database is never silently replaced by the default one.
     const QString& LoadError() const { return m_loadError; }
 
-    // Writes every setting, then ConnStr; for the server kind also writes or removes the
-    // server alias. False when cfg.ini could not be written (the values still hold in memory).
+    // Writes every setting, then ConnStr, which for the server kind holds the folder's own
+    // port (none with a smart connection). The machine-wide alias file is left alone, so
+    // saving one folder never changes what another connects to. False when cfg.ini could not
+    // be written (the values still hold in memory).
     bool Save();
-    // The string to connect with. For DIP this asks the connection service (may show
+    // The string to connect with. A server ConnStr without a port (written by an older
+    // version) gets the folder's mssqlPort; only without either does the alias file decide.
+    // For DIP this asks the connection service, whose answer carries the port (may show
     // "无法获得DIP连接信息,请检查网络是否畅通." and give an empty string).
     QString GetConnectionString();
 

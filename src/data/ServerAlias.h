@@ -3,8 +3,10 @@
 
 // Machine-wide server name aliases: name = "DBMSSOCN,host,port" (or "DBMSSOCN,host").
 // The file is an INI file, section [ConnectTo]; its path is /etc/qzsale/connectto.ini unless
-// the environment variable QZSALE_ALIAS_FILE names another. When the file cannot be written,
-// nothing is written and nothing is said.
+// the environment variable QZSALE_ALIAS_FILE names another. It is shared by every data folder
+// of the machine: the program only reads it (Resolve, for a server name without a port of its
+// own); Write and Remove are for set-up by hand. When the file cannot be written, nothing is
+// written and nothing is said.
 class TServerAlias {
 public:
     static QString FilePath();

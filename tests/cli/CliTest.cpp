@@ -1,16 +1,24 @@
+#include "ReadOnlyPath.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "admin/Operator.h"
 #include "data/DBConfig.h"
 #include "data/Schema.h"
+#include "data/ServerAlias.h"
 #include "sales/SaleBill.h"
+#include "shell/DBConfigFrm.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,13 +30,34 @@ struct TRun {
     QString Err;
 };
 
+// A loopback port on which nothing listens.
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 QString CliPath() {
     const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
     return QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(QStringLiteral("qzsale-cli"));
 }
 
-TRun RunCli(const QStringList& args) {
+// env: variables set for this run only (an empty value removes one).
+TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {}) {
     QProcess p;
+    if (!env.isEmpty()) {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (auto it = env.begin(); it != env.end(); ++it) {
+            if (it.value().isEmpty()) {
+                e.remove(it.key());
+            } else {
+                e.insert(it.key(), it.value());
+            }
+        }
+        p.setProcessEnvironment(e);
+    }
     p.start(CliPath(), args);
     TRun r;
     if (!p.waitForFinished(60000)) {
@@ -41,6 +70,37 @@ TRun RunCli(const QStringList& args) {
     r.Out = QString::fromUtf8(p.readAllStandardOutput());
     r.Err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// The tool on a terminal (script gives it one, without QZSALE_PASSWORD and QZSALE_DB_PASSWORD):
+// once the screen shows prompt, typed is entered. Returns everything the screen showed.
+QString RunOnTerminal(const QStringList& args, const QString& prompt, const QByteArray& typed,
+                      int* exitCode) {
+    QStringList quoted;
+    for (const QString& a : args) {
+        quoted << "'" + a + "'";
+    }
+    QProcess term;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QZSALE_PASSWORD");
+    env.remove("QZSALE_DB_PASSWORD");
+    term.setProcessEnvironment(env);
+    term.start("script", {"-qec", "'" + CliPath() + "' " + quoted.join(' '), "/dev/null"});
+    if (!term.waitForStarted()) {
+        return QStringLiteral("script did not start: ") + term.errorString();
+    }
+    QString screen;
+    while (!screen.contains(prompt) && term.waitForReadyRead(30000)) {
+        screen += QString::fromUtf8(term.readAllStandardOutput());
+    }
+    term.write(typed); // after the prompt: echo is off by then
+    if (!term.waitForFinished(60000)) {
+        term.kill();
+        term.waitForFinished();
+    }
+    screen += QString::fromUtf8(term.readAllStandardOutput());
+    *exitCode = term.exitStatus() == QProcess::NormalExit ? term.exitCode() : -1;
+    return screen;
 }
 
 // "table,rows" lines after the header, as a map.
@@ -179,7 +239,7 @@ private slots:
         // the same from the environment instead of the visible option
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QZSALE_PASSWORD", "x;Initial Catalog=postgres");
+        env.insert("QZSALE_DB_PASSWORD", "x;Initial Catalog=postgres");
         p.setProcessEnvironment(env);
         p.start(CliPath(), args + QStringList{"info"});
         QVERIFY(p.waitForFinished(60000));
@@ -187,21 +247,10 @@ private slots:
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
                     .contains(args[args.indexOf("--database") + 1]));
         // neither given: asked on the terminal (script gives the tool one)
-        QProcess term;
-        QStringList quoted;
-        for (const QString& a : args + QStringList{"info"}) {
-            quoted << "'" + a + "'";
-        }
-        term.start("script", {"-qec", "'" + CliPath() + "' " + quoted.join(' '), "/dev/null"});
-        QVERIFY(term.waitForStarted());
-        QString screen;
-        while (!screen.contains("Password for ") && term.waitForReadyRead(30000)) {
-            screen += QString::fromUtf8(term.readAllStandardOutput());
-        }
-        term.write("typed;Port=1\n"); // after the prompt: echo is off by then
-        QVERIFY(term.waitForFinished(60000));
-        screen += QString::fromUtf8(term.readAllStandardOutput());
-        QVERIFY2(screen.contains("Password for "), qPrintable(screen));
+        int code = -1;
+        const QString screen =
+            RunOnTerminal(args + QStringList{"info"}, "Password for ", "typed;Port=1\n", &code);
+        QVERIFY2(code == 0 && screen.contains("Password for "), qPrintable(screen));
         QVERIFY2(!screen.contains("typed"), qPrintable(screen)); // no echo
         QVERIFY2(screen.contains(args[args.indexOf("--database") + 1]), qPrintable(screen));
     }
@@ -277,6 +326,74 @@ private slots:
         qunsetenv("QZSALE_ALIAS_FILE");
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY(s->HasTable("saletype"));
+    }
+
+    // Two data folders of one host on different ports: A set through the connection dialog on
+    // the throwaway cluster, B by the tool on a port where nothing listens (and once without
+    // --port). Each connects to its own port after the other was saved.
+    void eachFolderKeepsItsOwnPort() {
+        if (TestEngine() != TEngine::Postgres) {
+            QSKIP("the network connection is the server engine's");
+        }
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        const QString cs = db.ConnectionString();
+        const QString host = TDatabase::ConnectionValue(cs, "Data Source");
+        const QString port = TDatabase::ConnectionValue(cs, "Port");
+        const QString refused = QString::number(ClosedPort());
+        QTemporaryDir dir;
+        // the machine-wide alias of that host points elsewhere, as another folder left it
+        qputenv("QZSALE_ALIAS_FILE", dir.filePath("connectto.ini").toLocal8Bit());
+        const auto restore = qScopeGuard([] { qunsetenv("QZSALE_ALIAS_FILE"); });
+        TServerAlias::Write(host, refused);
+        const QString a = dir.filePath("A");
+        const QString b = dir.filePath("B");
+        QVERIFY(QDir().mkpath(a));
+        auto saveA = [&] {
+            TDBConfigFrm dlg(a);
+            dlg.findChild<QComboBox*>("cbProvider1")->setCurrentIndex(piServer);
+            const QList<QPair<const char*, QString>> fields{
+                {"edtServer1", host},
+                {"edtPort1", port},
+                {"edtDb1", TDatabase::ConnectionValue(cs, "Initial Catalog")},
+                {"edtUser1", TDatabase::ConnectionValue(cs, "User ID")},
+                {"edtPw1", TDatabase::ConnectionValue(cs, "Password")}};
+            for (const auto& [name, value] : fields) {
+                dlg.findChild<QLineEdit*>(name)->setText(value);
+            }
+            dlg.OkBtn1Click();
+            QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        };
+        auto configureB = [&](const QStringList& portOption) {
+            const TRun r = RunCli(QStringList{"--home", b, "--server", host} + portOption +
+                                  QStringList{"--database", "qzsale", "--password=", "configure"});
+            QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        };
+        // which port a folder's tool run reached, and that the program's way agrees
+        auto reaches = [&](const QString& folder) {
+            TDBConfiger cfg(folder);
+            TDatabase session;
+            QString error;
+            const bool ok = session.TryConnect(cfg.GetConnectionString(), &error);
+            const TRun r = RunCli({"--home", folder, "info"});
+            if (ok != (r.ExitCode == 0)) {
+                return QStringLiteral("program %1, tool %2: %3").arg(ok).arg(r.ExitCode).arg(r.Err);
+            }
+            return ok ? QStringLiteral("connected %1").arg(session.Handle().port()) : r.Err;
+        };
+        saveA();
+        configureB({"--port", refused});
+        QCOMPARE(reaches(a), "connected " + port);
+        QVERIFY2(reaches(b).contains(refused), qPrintable(reaches(b)));
+        // saving A again leaves B where it was, and B without --port leaves A alone
+        saveA();
+        QVERIFY2(reaches(b).contains(refused), qPrintable(reaches(b)));
+        configureB({});
+        QCOMPARE(reaches(a), "connected " + port);
+        // the dialog still shows the port A connects to
+        TDBConfigFrm shown(a);
+        QCOMPARE(shown.findChild<QLineEdit*>("edtPort1")->text(), port);
+        QCOMPARE(TServerAlias::Value(host), "DBMSSOCN," + host + ',' + refused);
     }
 
     void configureRefusesWrongUse_data() {
@@ -472,6 +589,143 @@ private slots:
                                    << "1");
         QCOMPARE(r.ExitCode, 0);
         QCOMPARE(r.Out.split('\n', Qt::SkipEmptyParts).size(), 1);
+    }
+
+    // Commands on business data log an operator in and ask the rights the windows ask. wang
+    // has 10005 and 29, li only 14; sa has a password too.
+    void operatorLoginAndRights_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("password"); // QZSALE_PASSWORD, empty: not set
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList backup{"backup", "BACKUP"};
+        const QStringList receivables{"receivables", "--from", "2012-03-01", "--to", "2012-03-31"};
+        QTest::newRow("backup as wang")
+            << (QStringList{"--login", "wang"} + backup) << "w" << 0 << "";
+        QTest::newRow("wrong password")
+            << (QStringList{"--login", "wang"} + backup) << "x" << 1 << "用户名或密码不正确";
+        QTest::newRow("unknown operator")
+            << (QStringList{"--login", "zhao"} + backup) << "w" << 1 << "用户名或密码不正确";
+        QTest::newRow("no password, no terminal")
+            << (QStringList{"--login", "wang"} + backup) << "" << 1 << "QZSALE_PASSWORD";
+        QTest::newRow("sa has a password now") << backup << "" << 1 << "QZSALE_PASSWORD";
+        QTest::newRow("sa with it") << backup << "s" << 0 << "";
+        QTest::newRow("backup without 10005")
+            << (QStringList{"--login", "li"} + backup) << "l" << 1 << "(10005)";
+        QTest::newRow("restore without 10005")
+            << (QStringList{"--login", "li", "restore", "BACKUP"}) << "l" << 1 << "(10005)";
+        QTest::newRow("receivables as wang")
+            << (QStringList{"--login", "wang"} + receivables) << "w" << 0 << "";
+        QTest::newRow("receivables without 29")
+            << (QStringList{"--login", "li"} + receivables) << "l" << 1 << "(29)";
+        QTest::newRow("templates without 10002")
+            << QStringList{"--login", "wang", "templates"} << "w" << 1 << "(10002)";
+        QTest::newRow("print without the delivery window's 16")
+            << QStringList{"--login", "wang", "print", "--group", "1",
+                           "--id",    "1",    "--pdf", "X.pdf"}
+            << "w" << 1 << "(16)";
+        QTest::newRow("history of deliveries without 16")
+            << QStringList{"--login", "li", "history", "--kind", "1", "--id", "1"} << "l" << 1
+            << "(16)";
+        QTest::newRow("import clients without 10")
+            << QStringList{"--login", "li", "import", "clients", "NONE.xlsx"} << "l" << 1 << "(10)";
+        QTest::newRow("demo into a database in use, not sa")
+            << QStringList{"--login", "wang", "demo", "--bills", "0"} << "w" << 1
+            << "只有系统用户(sa)";
+        // the operator's password never on the command line: --password is the server's (a
+        // wrong use with a file; on the server wang is still without his password)
+        QTest::newRow("--password is the server's")
+            << (QStringList{"--login", "wang", "--password", "w"} + backup) << "" << -1 << "";
+    }
+    void operatorLoginAndRights() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
+        auto s = db.OpenSession();
+        const QList<QStringList> operators{{"wang", "w", ",10005,,29,"}, {"li", "l", ",14,"}};
+        for (const QStringList& o : operators) {
+            s->Execute("insert into operator(LoginId,[Password],Name,Rights) values(:L,:P,:L,:R)",
+                       {DBParam("L", o[0]), DBParam("P", TOperator::StoredPassword(*s, o[1])),
+                        DBParam("R", o[2])});
+        }
+        s->Execute("update operator set [Password]=:P where LoginId='sa'",
+                   {DBParam("P", TOperator::StoredPassword(*s, "s"))});
+        QTemporaryDir dir;
+        args.replaceInStrings(QRegularExpression("^BACKUP$"), dir.filePath("b.bak"));
+        args.replaceInStrings(QRegularExpression("^X.pdf$"), dir.filePath("x.pdf"));
+        args.replaceInStrings(QRegularExpression("^NONE.xlsx$"), dir.filePath("none.xlsx"));
+        const TRun r = RunCli(db.CliOptions() + args, {{"QZSALE_PASSWORD", password}});
+        QVERIFY2(exitCode < 0 ? r.ExitCode > 0 : r.ExitCode == exitCode, qPrintable(r.Err));
+        QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
+        if (args.contains("backup")) {
+            QCOMPARE(QFileInfo::exists(dir.filePath("b.bak")), exitCode == 0);
+        }
+        QCOMPARE(QFileInfo::exists(dir.filePath("x.pdf")), false);
+    }
+
+    // Without QZSALE_PASSWORD the password is asked on the terminal, without echo.
+    void operatorPasswordAskedOnTheTerminal() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
+        auto s = db.OpenSession();
+        s->Execute("insert into operator(LoginId,[Password],Name,Rights) "
+                   "values('wang',:P,'王',',10005,')",
+                   {DBParam("P", TOperator::StoredPassword(*s, "secret w"))});
+        QTemporaryDir dir;
+        int code = -1;
+        const QString screen = RunOnTerminal(
+            db.CliOptions() + QStringList{"--login", "wang", "backup", dir.filePath("b.bak")},
+            "wang", "secret w\n", &code);
+        QVERIFY2(code == 0, qPrintable(screen));
+        QVERIFY2(screen.contains("操作员 wang 的密码"), qPrintable(screen));
+        QVERIFY2(!screen.contains("secret"), qPrintable(screen));
+        QVERIFY(QFileInfo::exists(dir.filePath("b.bak")));
+    }
+
+    // A database file or folder that cannot be written is named as read-only, for every
+    // command, instead of the engine's "unable to open database file".
+    void readOnlyDatabaseIsNamed_data() {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("file, info") << false << QStringList{"info"};
+        QTest::newRow("file, backup") << false << QStringList{"backup", "BACKUP"};
+        QTest::newRow("folder, info") << true << QStringList{"info"};
+        QTest::newRow("folder, demo") << true << QStringList{"demo", "--bills", "0"};
+    }
+    void readOnlyDatabaseIsNamed() {
+        QFETCH(bool, wholeFolder);
+        QFETCH(QStringList, command);
+        if (TestEngine() != TEngine::Sqlite) {
+            QSKIP("a database file is the file engine's");
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("data");
+        const QString file = QDir(folder).filePath("sale.db");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(RunCli({"--db", file, "init"}).ExitCode, 0);
+        command.replaceInStrings(QRegularExpression("^BACKUP$"), dir.filePath("b.bak"));
+        const QByteArray before = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TReadOnlyPath readOnly(wholeFolder ? folder : file);
+        QZ_REQUIRE_READ_ONLY(readOnly);
+        const TRun r = RunCli(QStringList{"--db", file} + command);
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Err.contains(file) && r.Err.contains("只读"), qPrintable(r.Err));
+        QVERIFY2(!r.Err.contains("unable to open"), qPrintable(r.Err));
+        if (wholeFolder) {
+            QVERIFY2(r.Err.contains("文件夹 " + folder), qPrintable(r.Err));
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath("b.bak")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
     }
 
     void unreachableServerFails() {

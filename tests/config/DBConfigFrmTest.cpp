@@ -3,6 +3,7 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
+#include "data/Database.h"
 #include "data/ServerAlias.h"
 
 #include <QApplication>
@@ -157,8 +158,10 @@ private slots:
         QCOMPARE(saved.jetfile, QStringLiteral("/srv/x.db"));
         QCOMPARE(saved.dipUser, QStringLiteral("bob"));
         QCOMPARE(saved.GetConnectionString(), dlg.Configer().ConnStr);
-        QCOMPARE(TServerAlias::Value(QStringLiteral("pg.example.net")),
-                 QStringLiteral("DBMSSOCN,pg.example.net,6000"));
+        // the folder's own port, in its own connection string; nothing machine-wide
+        QCOMPARE(TDatabase::ConnectionValue(saved.GetConnectionString(), QStringLiteral("Port")),
+                 QStringLiteral("6000"));
+        QVERIFY(!QFileInfo::exists(home.AliasFile()));
     }
 
     void smartConnectionOnlyWhileOpen() {
@@ -168,7 +171,12 @@ private slots:
         TDBConfigFrm dlg;
         Find<QCheckBox>(dlg, "chkSmart1")->setChecked(true);
         Find<QPushButton>(dlg, "btnOk1")->click();
-        QVERIFY(TServerAlias::Value(QStringLiteral("dbhost")).isEmpty());
+        // no port of its own: the alias names it, and stays as it was for the other folders
+        QCOMPARE(TServerAlias::Value(QStringLiteral("dbhost")),
+                 QStringLiteral("DBMSSOCN,dbhost,6543"));
+        QCOMPARE(
+            TDatabase::ConnectionValue(TDBConfiger().GetConnectionString(), QStringLiteral("Port")),
+            QString());
         dlg.LoadFields();
         QVERIFY(!Find<QCheckBox>(dlg, "chkSmart1")->isChecked());
     }

@@ -2,12 +2,13 @@
 #include "ConfigFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
+#include "core/Common.h"
 #include "data/Database.h"
 #include "data/ServerAlias.h"
-#include "core/Common.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -59,15 +60,22 @@ private slots:
                  DefaultFileIn(home.Home()));
     }
 
-    void defaultFileMovesWhenFolderIsReadOnly() {
+    // A chosen data folder that cannot be written keeps the default file: it is named as the
+    // problem, never swapped for the user's data folder.
+    void defaultFileStaysInAChosenFolder() {
         TConfigHome home;
         QStandardPaths::setTestModeEnabled(true);
-        home.SetHome(home.Unwritable(QStringLiteral("bin")));
+        const QString blocked = home.Unwritable(QStringLiteral("bin"));
+        home.SetHome(blocked);
         const QString file = TDBConfiger::DefaultDatabaseFile();
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QStandardPaths::setTestModeEnabled(false);
-        QCOMPARE(file, DefaultFileIn(data));
-        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(file, DefaultFileIn(blocked));
+        QVERIFY(!QFileInfo::exists(DefaultFileIn(data)));
+        const QString problem = TDBConfiger::FolderWriteProblem(blocked);
+        QVERIFY2(problem.contains(blocked) && problem.contains(QStringLiteral("无法建立")),
+                 qPrintable(problem));
+        QCOMPARE(TDBConfiger::FolderWriteProblem(home.Home()), QString());
     }
 
     void secretsAreScrambled_data() {
@@ -203,7 +211,7 @@ private slots:
         QTest::newRow("server") << int(piServer) << true
                                 << "Provider=PostgreSQL;Persist Security Info=False;"
                                    "User ID=sales;Password=pw 1;Initial Catalog=qzsale;"
-                                   "Data Source=dbhost;Workstation ID=QZSALE"
+                                   "Data Source=dbhost;Workstation ID=QZSALE;Port=5432;"
                                 << "dbhost" << true;
         QTest::newRow("chosen file") << int(piFile) << false
                                      << "Provider=SQLite;Mode=ReadWrite;"
@@ -252,18 +260,24 @@ private slots:
         }
     }
 
-    void saveWritesServerAlias_data() {
+    // The port is the folder's own; the shared alias file is never written or removed.
+    void saveLeavesAliasFileAlone_data() {
         QTest::addColumn<bool>("smart");
         QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("alias");
-        QTest::newRow("port") << false << 6543 << "DBMSSOCN,dbhost,6543";
-        QTest::newRow("no port") << false << 0 << "DBMSSOCN,dbhost";
-        QTest::newRow("smart removes") << true << 6543 << "";
+        QTest::addColumn<QString>("connPort");
+        QTest::addColumn<QString>("storedPort");
+        QTest::newRow("port") << false << 6543 << "6543"
+                              << "6543";
+        QTest::newRow("no port") << false << 0 << ""
+                                 << "0";
+        QTest::newRow("smart") << true << 6543 << ""
+                               << "6543";
     }
-    void saveWritesServerAlias() {
+    void saveLeavesAliasFileAlone() {
         QFETCH(bool, smart);
         QFETCH(int, port);
-        QFETCH(QString, alias);
+        QFETCH(QString, connPort);
+        QFETCH(QString, storedPort);
         TConfigHome home;
         TServerAlias::Write(QStringLiteral("dbhost"), QStringLiteral("1111"));
         TServerAlias::Write(QStringLiteral("other"), QStringLiteral("2222"));
@@ -273,8 +287,48 @@ private slots:
         c.mssqlPort = port;
         c.SmartCon = smart;
         QVERIFY(c.Save());
-        QCOMPARE(TServerAlias::Value(QStringLiteral("dbhost")), alias);
+        QCOMPARE(home.RawAlias(QStringLiteral("dbhost")), QStringLiteral("DBMSSOCN,dbhost,1111"));
         QCOMPARE(home.RawAlias(QStringLiteral("other")), QStringLiteral("DBMSSOCN,other,2222"));
+        QCOMPARE(home.RawCfg(QStringLiteral("mssqlPort")), storedPort);
+        const QString cs = TDBConfiger().GetConnectionString();
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Port")), connPort);
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Data Source")),
+                 QStringLiteral("dbhost"));
+    }
+
+    // A folder saved by an older version: ConnStr without a port, the port in mssqlPort and
+    // in the alias file, which another folder's save has since re-pointed.
+    void olderFolderConnectsToItsOwnPort_data() {
+        QTest::addColumn<QString>("storedPort");
+        QTest::addColumn<QString>("connPort");
+        QTest::newRow("own port") << "55999"
+                                  << "55999";
+        QTest::newRow("no own port: the alias decides") << ""
+                                                        << "";
+        QTest::newRow("unreadable port: the alias decides") << "x1"
+                                                            << "";
+    }
+    void olderFolderConnectsToItsOwnPort() {
+        QFETCH(QString, storedPort);
+        QFETCH(QString, connPort);
+        TConfigHome home;
+        TServerAlias::Write(QStringLiteral("dbhost"), QStringLiteral("5432"));
+        {
+            QSettings ini(home.CfgFile(), QSettings::IniFormat);
+            ini.setValue("db/providerIdx", 0);
+            ini.setValue("db/mssqlServer", "dbhost");
+            ini.setValue("db/mssqlPort", storedPort);
+            ini.setValue("db/ConnStr",
+                         Scramble("Provider=PostgreSQL;Persist Security Info=False;User ID=u;"
+                                  "Password=p;Initial Catalog=qzsale;Data Source=dbhost;"
+                                  "Workstation ID=QZSALE"));
+        }
+        const QString cs = TDBConfiger().GetConnectionString() + QLatin1Char(';');
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Port")), connPort);
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Workstation ID")),
+                 QStringLiteral("QZSALE"));
+        QCOMPARE(TDatabase::ConnectionValue(cs, QStringLiteral("Initial Catalog")),
+                 QStringLiteral("qzsale"));
     }
 
     void fileKindsLeaveAliasAlone() {

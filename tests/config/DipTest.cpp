@@ -14,33 +14,37 @@ const QString kDipFailed = QStringLiteral("无法获得DIP连接信息,请检查
 class DipTest : public QObject {
     Q_OBJECT
 private slots:
+    // The answer's port goes into the connection string; the machine-wide alias file, shared
+    // by every data folder, is never written.
     void responseLines_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("connStr");
-        QTest::addColumn<QString>("alias");
+        QTest::addColumn<bool>("smart");
         const QString five = QStringLiteral("Provider=PostgreSQL;Data Source=pg1;User ID=u1;"
                                             "Password=p w;Initial Catalog=sales;"
                                             "Persist Security Info=True");
         QTest::newRow("five lines")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five << "DBMSSOCN,pg1,6432";
+            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five + ";Port=6432;" << false;
         QTest::newRow("five CRLF lines, no closing break")
-            << QByteArray("pg1\r\n6432\r\nu1\r\np w\r\nsales") << five << "DBMSSOCN,pg1,6432";
+            << QByteArray("pg1\r\n6432\r\nu1\r\np w\r\nsales") << five + ";Port=6432;" << false;
         QTest::newRow("five lines, empty port")
-            << QByteArray("pg1\n\nu1\np w\nsales\n") << five << "DBMSSOCN,pg1";
-        QTest::newRow("four lines") << QByteArray("pg1\n6432\nu1\np w\n") << ""
-                                    << "";
-        QTest::newRow("six lines") << QByteArray("pg1\n6432\nu1\np w\nsales\nextra\n") << ""
-                                   << "";
+            << QByteArray("pg1\n\nu1\np w\nsales\n") << five << false;
+        QTest::newRow("four lines") << QByteArray("pg1\n6432\nu1\np w\n") << "" << false;
+        QTest::newRow("six lines")
+            << QByteArray("pg1\n6432\nu1\np w\nsales\nextra\n") << "" << false;
         QTest::newRow("five lines and a blank one")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n\n") << ""
-            << "";
+            << QByteArray("pg1\n6432\nu1\np w\nsales\n\n") << "" << false;
+        // the smart-connection box has no say over the answer
+        QTest::newRow("five lines, smart connection")
+            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five + ";Port=6432;" << true;
     }
     void responseLines() {
         QFETCH(QByteArray, body);
         QFETCH(QString, connStr);
-        QFETCH(QString, alias);
+        QFETCH(bool, smart);
         TConfigHome home;
         TPromptGuard prompt;
+        TServerAlias::Write(QStringLiteral("pg1"), QStringLiteral("5432"));
         TTestHttpServer server(body);
         QVERIFY(server.isListening());
         TDBConfiger c;
@@ -48,22 +52,11 @@ private slots:
         c.dipUrl = server.Url(QStringLiteral("/qzdip/conn"));
         c.dipUser = QStringLiteral("alice");
         c.DipTimeoutMs = 5000;
+        c.SmartCon = smart;
         QCOMPARE(c.GetConnectionString(), connStr);
         QCOMPARE(server.RequestLines(), QList<QByteArray>{"GET /qzdip/conn?user=alice HTTP/1.1"});
-        QCOMPARE(TServerAlias::Value(QStringLiteral("pg1")), alias);
+        QCOMPARE(home.RawAlias(QStringLiteral("pg1")), QStringLiteral("DBMSSOCN,pg1,5432"));
         QVERIFY(prompt->Entries().isEmpty());
-    }
-
-    // The alias is written for DIP whatever the smart-connection box says.
-    void aliasIgnoresSmartConnection() {
-        TConfigHome home;
-        TTestHttpServer server("pg1\n6432\nu1\npw\nsales\n");
-        TDBConfiger c;
-        c.providerIdx = piDip;
-        c.dipUrl = server.Url();
-        c.SmartCon = true;
-        QVERIFY(!c.GetConnectionString().isEmpty());
-        QCOMPARE(TServerAlias::Value(QStringLiteral("pg1")), QStringLiteral("DBMSSOCN,pg1,6432"));
     }
 
     void requestFailure_data() {

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 #include "ModalScript.h"
+#include "ReadOnlyPath.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +58,21 @@ class StartupTest : public QObject {
                           "values('wang','w','王','')");
         Company->CompanyName = "澜拓商贸有限公司";
         Company->SaveCompany();
+    }
+
+    // A start that ends before any dialog with one message, which it returns (empty when the
+    // start went otherwise).
+    QString StopsWithOneMessage() {
+        TPromptGuard prompt;
+        TStartup startup;
+        bool asked = false;
+        startup.ShowConfigDialog = [&](TDBConfigFrm&) { return asked = true, false; };
+        startup.ShowLoginDialog = [&](TLoginFrm&) { return asked = true, false; };
+        const bool started = startup.Start({"qzsale"}) != nullptr;
+        if (started || asked || prompt->Entries().size() != 1 || Database->Connected()) {
+            return {};
+        }
+        return prompt->LastText();
     }
 
 private slots:
@@ -194,6 +212,69 @@ private slots:
         QCOMPARE(prompt->Entries().size(), 1);
         QVERIFY(prompt->LastText().contains("连接时失败"));
         QVERIFY(!QFile::exists(m_home->filePath("missing.db")));
+    }
+
+    // A chosen data folder that cannot be written is named and the start stops: no dialog, no
+    // empty database in the user's data folder, no window.
+    void readOnlyDataFolderStopsTheStart_data() {
+        QTest::addColumn<bool>("withDatabase");
+        QTest::newRow("new folder") << false;
+        QTest::newRow("folder with its database") << true;
+    }
+    void readOnlyDataFolderStopsTheStart() {
+        QFETCH(bool, withDatabase);
+        if (withDatabase) {
+            PrepareDatabase();
+        }
+        QStandardPaths::setTestModeEnabled(true);
+        const auto testMode = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+        const QString elsewhere =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath(QFileInfo(TDBConfiger::DefaultDatabaseFile()).fileName());
+        QFile::remove(elsewhere);
+        TReadOnlyPath readOnly(m_home->path());
+        QZ_REQUIRE_READ_ONLY(readOnly);
+        const QString text = StopsWithOneMessage();
+        QVERIFY2(text.contains(m_home->path()) && text.contains("只读"), qPrintable(text));
+        QVERIFY(!QFile::exists(elsewhere));
+    }
+
+    // A database file that cannot be written, or whose folder cannot (the engine's log lives
+    // there), is named as read-only before anything is read from it.
+    void readOnlyDatabaseFileStopsTheStart_data() {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("file mode 0444") << false;
+        QTest::newRow("its folder read-only") << true;
+    }
+    void readOnlyDatabaseFileStopsTheStart() {
+        QFETCH(bool, wholeFolder);
+        if (TestEngine() != TEngine::Sqlite) {
+            QSKIP("a database file is the file engine's");
+        }
+        const QString folder = m_home->filePath("data");
+        const QString file = QDir(folder).filePath("sale.db");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            TDatabase db;
+            QVERIFY(
+                db.TryConnect("Provider=SQLite;Mode=ReadWriteCreate;Data Source=" + file + ';'));
+            TSchema::Create(db);
+        }
+        {
+            TDBConfiger cfg(m_home->path());
+            cfg.providerIdx = piFile;
+            cfg.defaultCon = false;
+            cfg.jetfile = file;
+            QVERIFY(cfg.Save());
+        }
+        TReadOnlyPath readOnly(wholeFolder ? folder : file);
+        QZ_REQUIRE_READ_ONLY(readOnly);
+        const QString text = StopsWithOneMessage();
+        QVERIFY2(text.contains(file) && text.contains("只读"), qPrintable(text));
+        QVERIFY2(!text.contains("设置项") && !text.contains("unable to open"), qPrintable(text));
+        if (wholeFolder) {
+            QVERIFY2(text.contains("文件夹 " + folder), qPrintable(text));
+        }
     }
 
     // A wrong password keeps the dialog, without a box, with a short red line that the next
