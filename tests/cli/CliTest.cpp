@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -44,8 +45,10 @@ QString CliPath() {
     return QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(QStringLiteral("qzsale-cli"));
 }
 
-// env: variables set for this run only (an empty value removes one).
-TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {}) {
+// env: variables set for this run only (an empty value removes one); runner: a program that
+// runs the tool (e.g. as another user).
+TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {},
+            const QStringList& runner = {}) {
     QProcess p;
     if (!env.isEmpty()) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -58,7 +61,11 @@ TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {}) {
         }
         p.setProcessEnvironment(e);
     }
-    p.start(CliPath(), args);
+    if (runner.isEmpty()) {
+        p.start(CliPath(), args);
+    } else {
+        p.start(runner.first(), runner.mid(1) + QStringList{CliPath()} + args);
+    }
     TRun r;
     if (!p.waitForFinished(60000)) {
         r.Err = QStringLiteral("did not finish: ") + p.errorString();
@@ -714,8 +721,24 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         TReadOnlyPath readOnly(wholeFolder ? folder : file);
-        QZ_REQUIRE_READ_ONLY(readOnly);
-        const TRun r = RunCli(QStringList{"--db", file} + command);
+        QStringList runner;
+        if (!readOnly.Why().isEmpty()) {
+            // root without the immutable flag: the tool runs as nobody, to whom root's file
+            // and folder without write bits are read-only
+            runner = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+            QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadOther);
+            if (wholeFolder) {
+                // the file itself is nobody's: only its folder is in the way
+                QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
+            }
+            const TRun probe = RunCli({"--help"}, {}, runner);
+            if (probe.ExitCode != 0) {
+                QSKIP(qPrintable(readOnly.Why() +
+                                 "; the tool cannot run as nobody either: " + probe.Err));
+            }
+        }
+        const TRun r = RunCli(QStringList{"--db", file} + command, {}, runner);
         QCOMPARE(r.ExitCode, 1);
         QVERIFY2(r.Err.contains(file) && r.Err.contains("只读"), qPrintable(r.Err));
         QVERIFY2(!r.Err.contains("unable to open"), qPrintable(r.Err));
