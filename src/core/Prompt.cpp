@@ -1,5 +1,7 @@
 #include "core/Prompt.h"
 
+#include "core/ThreadPrompt.h"
+
 #include <cstdio>
 
 namespace {
@@ -37,15 +39,25 @@ private:
 
 TConsolePrompt g_console;
 TPromptService* g_current = nullptr;
+thread_local TPromptService* t_current = nullptr;
 
 } // namespace
 
 TPromptService& Prompt() {
+    if (t_current) {
+        return *t_current;
+    }
     return g_current ? *g_current : g_console;
 }
 
 TPromptService* SetPromptService(TPromptService* service) {
     TPromptService* previous = g_current;
     g_current = service;
+    return previous;
+}
+
+TPromptService* SetThreadPromptService(TPromptService* service) {
+    TPromptService* previous = t_current;
+    t_current = service;
     return previous;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "data/QueryRunner.h"
 #include "data/ServerAlias.h"
 #include "data/SqlDialect.h"
 
@@ -15,7 +16,9 @@
 TDatabase* Database = nullptr;
 
 TDatabase& SessionOf(TDatabase* db) {
-    TDatabase* d = db ? db : Database;
+    // on a query runner's thread its clone stands for the session
+    TDatabase* asked = RunnerSession(db);
+    TDatabase* d = asked ? asked : Database;
     if (!d) {
         throw EQzError(QStringLiteral("数据库尚未连接."));
     }

@@ -1,8 +1,9 @@
 #include "data/RecordSet.h"
 
-#include "data/SqliteRows.h"
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "data/QueryRunner.h"
+#include "data/SqliteRows.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -150,6 +151,7 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const 
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
     while (q.next()) {
+        RunnerRowRead();
         QVector<QVariant> row(n);
         for (int f = 0; f < n; ++f) {
             if (columnOf[f] >= 0) {

@@ -1,5 +1,7 @@
 #include "data/SqliteRows.h"
 
+#include "data/QueryRunner.h"
+
 #include "core/Errors.h"
 
 #include <QSqlDriver>
@@ -119,6 +121,7 @@ const char* TSqliteRows::ColumnNameUtf8(int column) const {
 bool TSqliteRows::Next() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
+        RunnerRowRead();
         return true;
     }
     if (rc != SQLITE_DONE) {

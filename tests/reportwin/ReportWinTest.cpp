@@ -1,5 +1,8 @@
 #include "../master/MasterFixture.h"
+#include "TestDb.h"
 #include "TestRegistry.h"
+#include "data/QueryRunner.h"
+#include "data/RecordSet.h"
 #include "finance/ShldinBook.h"
 #include "finance/ShldinFundSet.h"
 #include "finance/SlInvBill.h"
@@ -27,8 +30,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 
@@ -149,6 +155,54 @@ void CloseReportWindows() {
             delete w.data();
         }
     }
+}
+
+// A report window whose query is slow on purpose (a count to two thousand million on the file
+// engine, a sleep of a minute on the server) unless its criterion says "fast", which answers 42.
+class TSlowReportFrm : public TReportsFrm {
+public:
+    TSlowReportFrm()
+        : TReportsFrm(nullptr, QStringLiteral("SlowReportFrm"), QStringLiteral("慢查询"),
+                      QStringLiteral("慢查询"), QStringLiteral("saledetail")),
+          m_set(new TQuerySet(nullptr, this)) {
+        m_which = AddText("edtWhich1", QStringLiteral("查询"), QString());
+        AddKind(
+            QStringLiteral("慢查询"), [this] { BindGrid(m_set, 0, {}); },
+            [this] { m_set->Open(m_sql); });
+        ChooseKind(0);
+    }
+    TQuerySet* Set() const { return m_set; }
+    TqzEdit* m_which;
+
+protected:
+    TCustomWhere* Criteria() const override { return nullptr; }
+    void FillCriteria() override {
+        if (m_which->text() == QLatin1String("fast")) {
+            m_sql = QStringLiteral("select 42 as Answer");
+        } else if (TestEngine() == TEngine::Postgres) {
+            m_sql = QStringLiteral("select 1 as Answer from pg_sleep(60)");
+        } else {
+            m_sql = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
+                                   "where x < 2000000000) select count(*) as Answer from c");
+        }
+    }
+
+private:
+    TQuerySet* m_set;
+    QString m_sql;
+};
+
+// Statements the server runs for this database besides the asking one (0 on the file engine,
+// where a statement lives only in its connection's thread).
+int ActiveStatements(TDatabase& db) {
+    if (db.Engine() != TEngine::Postgres) {
+        return 0;
+    }
+    return db
+        .ScalarValue(QStringLiteral("select count(*) from pg_stat_activity where datname = "
+                                    "current_database() and state = 'active' and pid <> "
+                                    "pg_backend_pid()"))
+        .toInt();
 }
 
 } // namespace
@@ -431,6 +485,79 @@ private slots:
         frm.FindClick();
         QCOMPARE(frm.Series()->slices().first()->label().section(' ', 0, 0),
                  QString("杭州西湖五金"));
+    }
+
+    // A query made slow on purpose runs on the window's query runner while the window's event
+    // loop goes on: 取消, Esc, a second 查找 (which shows its own result) and closing the window
+    // each end it within a fraction of a second, and nothing is left running.
+    void slowQueryIsCancelled_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"button", "escape", "find again", "close"}) {
+            QTest::newRow(how) << how;
+        }
+    }
+    void slowQueryIsCancelled() {
+        QFETCH(QString, how);
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        TPromptGuard prompt;
+        QPointer<TSlowReportFrm> frm = new TSlowReportFrm;
+        frm->show();
+        bool sawRunning = false;
+        int ticks = 0;
+        QElapsedTimer sinceCancel;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, &tick, [&] { ++ticks; });
+        tick.start(20);
+        QTimer::singleShot(600, frm, [&] {
+            sawRunning = frm->QueryRunning() && !frm->btnCancel1->isHidden() &&
+                         !frm->grdMain1->isEnabled() &&
+                         frm->lblHint1->text().contains(QStringLiteral("已读"));
+            sinceCancel.start();
+            if (how == "button") {
+                frm->btnCancel1->click();
+            } else if (how == "escape") {
+                QTest::keyClick(frm, Qt::Key_Escape);
+            } else if (how == "find again") {
+                frm->m_which->setText(QStringLiteral("fast"));
+                frm->btnFind1->click();
+            } else {
+                frm->close();
+            }
+        });
+        QElapsedTimer all;
+        all.start();
+        frm->FindClick();
+        const qint64 cancelMs = sinceCancel.elapsed();
+        QVERIFY2(sawRunning, qPrintable(how));
+        // the window's loop went on (a tick every 20 ms) while the query ran 600 ms
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY2(all.elapsed() < 10000, qPrintable(QString::number(all.elapsed())));
+        // a loaded machine gets some room; the benchmark holds the 200 ms
+        QVERIFY2(cancelMs < 1500, qPrintable(QString::number(cancelMs)));
+        QCOMPARE(prompt->Texts(), QStringList());
+        QCOMPARE(ActiveStatements(w.Db()), 0);
+        if (how == "close") {
+            QTRY_VERIFY(frm.isNull());
+            return;
+        }
+        QVERIFY(!frm->QueryRunning());
+        QVERIFY(frm->btnCancel1->isHidden());
+        QVERIFY(frm->grdMain1->isEnabled());
+        QCOMPARE(frm->grdMain1->DataSet(), static_cast<TDataSet*>(frm->Set()));
+        if (how == "find again") {
+            QCOMPARE(frm->Set()->RecordCount(), 1);
+            QCOMPARE(frm->Set()->FieldByName(QStringLiteral("Answer"))->AsInteger(), 42);
+            QVERIFY(frm->lblHint1->text().contains(QStringLiteral("已读 1 行")));
+        } else {
+            QVERIFY(!frm->Set()->Active() || frm->Set()->IsEmpty());
+            QCOMPARE(frm->lblHint1->text(), QStringLiteral("已取消"));
+            // the runner takes the next query at once
+            frm->m_which->setText(QStringLiteral("fast"));
+            frm->FindClick();
+            QCOMPARE(frm->Set()->FieldByName(QStringLiteral("Answer"))->AsInteger(), 42);
+        }
+        delete frm;
     }
 
     // The report menu items open their windows; 销售计划 does nothing, 计划进度表 opens the plan

@@ -33,7 +33,11 @@ void TFnBillFinderFrm::QueryClick() {
     if (!m_finder) {
         return;
     }
-    m_finder->Find(dtpBegin1->date(), dtpBegin1->Checked(), dtpEnd1->date(), dtpEnd1->Checked());
+    const QDate begin = dtpBegin1->date();
+    const QDate end = dtpEnd1->date();
+    const bool hasBegin = dtpBegin1->Checked();
+    const bool hasEnd = dtpEnd1->Checked();
+    RunQuery([=, this] { m_finder->Find(begin, hasBegin, end, hasEnd); });
 }
 
 bool TFnBillFinderFrm::OpenRow() {

@@ -8,7 +8,6 @@
 #include "reports/Rep.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 
@@ -77,22 +76,21 @@ TQzClientDataSet* TShldinBookFrm::Current() const {
                             : static_cast<TQzClientDataSet*>(m_bookdl);
 }
 
-void TShldinBookFrm::Query() {
-    lblTime1->setText(QStringLiteral("正在查询..."));
+void TShldinBookFrm::FillCriteria() {
     RClient client;
     edtClient1->GetClient(client);
-    const QDate begin = dtpBegin1->date();
-    const QDate end = dtpEnd1->date();
-    Progress(2, 1);
-    QElapsedTimer t;
-    t.start();
-    if (KindIndex() == 0) {
-        m_book->OpenBook(client.Id, begin, end);
+    m_kind = KindIndex();
+    m_clientId = client.Id;
+    m_begin = dtpBegin1->date();
+    m_end = dtpEnd1->date();
+}
+
+void TShldinBookFrm::Query() {
+    if (m_kind == 0) {
+        m_book->OpenBook(m_clientId, m_begin, m_end);
     } else {
-        m_bookdl->OpenBook(client.Id, begin, end);
+        m_bookdl->OpenBook(m_clientId, m_begin, m_end);
     }
-    Progress(0, 0);
-    ShowElapsed(t.elapsed() / 1000.0);
 }
 
 void TShldinBookFrm::PrintClick(int group) {

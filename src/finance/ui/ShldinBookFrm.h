@@ -29,9 +29,15 @@ public:
 
 protected:
     TCustomWhere* Criteria() const override { return nullptr; }
+    void FillCriteria() override;
 
 private:
     void Query();
+    // the criteria as "查找" read them, for the query's own thread
+    int m_kind = 0;
+    int m_clientId = 0;
+    QDate m_begin;
+    QDate m_end;
     void PrintClick(int group);
     void OpenRowBill();
     TShldinBook* m_book = nullptr;

@@ -40,7 +40,7 @@ TShldinSetFrm::TShldinSetFrm(QWidget* parent)
             AddKindEntry(QStringLiteral("查阅明细"), [this] { ShowBookClick(); });
             OnDblClick = [this] { ShowBookClick(); };
         },
-        [this] { Query(); });
+        [this] { m_funds->Calc(); });
     ChooseKind(0);
 }
 
@@ -58,16 +58,6 @@ QList<TField*> TShldinSetFrm::AmountFields() const {
             f->ShldinFund1Fld, f->ShldinFundZFld, f->PayFundAFld,    f->PayFund1Fld,
             f->PayFundZFld,    f->InvFundAFld,    f->InvFund1Fld,    f->InvFundZFld,
             f->UinvFundAFld,   f->UinvFund1Fld,   f->UinvFundZFld,   f->BalanceFundFld};
-}
-
-void TShldinSetFrm::Query() {
-    lblTime1->setText(QStringLiteral("正在查询..."));
-    // no footer totals while the rows are built
-    grdMain1->SetDataSet(nullptr);
-    const double ms = m_funds->Calc();
-    Progress(0, 0);
-    BindGrid(m_funds, 228, AmountFields());
-    ShowElapsed(ms / 1000.0);
 }
 
 void TShldinSetFrm::ResetClick() {

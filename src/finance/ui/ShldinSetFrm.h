@@ -20,7 +20,6 @@ protected:
     TCustomWhere* Criteria() const override;
 
 private:
-    void Query();
     QList<TField*> AmountFields() const;
     TShldinFundSet* m_funds;
 };

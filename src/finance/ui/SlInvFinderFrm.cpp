@@ -51,7 +51,7 @@ void TSlInvFinderFrm::QueryClick() {
     w.HandmanIdFld->SetValue(KeyOf(e.Id));
     w.ClientIdFld->SetValue(KeyOf(ClientIdOf(edtClient1)));
     w.ChecksFld->SetValue(cmbChecks1->GetAuditState());
-    m_list->Search(w);
+    RunQuery([this, &w] { m_list->Search(w); });
 }
 
 bool TSlInvFinderFrm::OpenRow() {

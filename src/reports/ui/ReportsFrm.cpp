@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSet.h"
+#include "grid/ui/QueryRun.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
@@ -14,13 +15,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -106,9 +111,17 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     pbProgress1->setFixedWidth(260);
     pbProgress1->setTextVisible(false);
     pbProgress1->setVisible(false);
+    btnCancel1 = new QPushButton(QStringLiteral("取消"), status);
+    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnCancel1->setAutoDefault(false);
+    btnCancel1->setVisible(false);
+    connect(btnCancel1, &QPushButton::clicked, this, [this] { CancelQuery(); });
     statusLayout->addWidget(lblHint1, 1);
     statusLayout->addWidget(lblTime1);
     statusLayout->addWidget(pbProgress1);
+    statusLayout->addWidget(btnCancel1);
+    m_run = new TQueryRun(this, lblHint1, lblTime1, pbProgress1, btnCancel1, true);
+    m_run->OnBusy = [this](bool running) { QueryBusy(running); };
 
     layResult1 = new QHBoxLayout();
     layResult1->setContentsMargins(4, 0, 4, 0);
@@ -131,6 +144,10 @@ void TTblFrm::PlaceWindow(bool firstShow) {
 }
 
 void TTblFrm::Progress(int count, int position) {
+    if (QThread::currentThread() != thread()) {
+        m_run->SetProgress(count, position);
+        return;
+    }
     const bool done = count == position;
     // a query reports every row: the bar moves and the window repaints a few times a second
     if (!done && m_repaint.isValid() && m_repaint.elapsed() < 40 && pbProgress1->isVisible()) {
@@ -150,7 +167,11 @@ void TTblFrm::Progress(int count, int position) {
 }
 
 void TTblFrm::ProgressHint(int count, int position, const QString& hint) {
-    lblHint1->setText(hint);
+    if (QThread::currentThread() != thread()) {
+        m_run->SetHint(hint);
+    } else {
+        lblHint1->setText(hint);
+    }
     Progress(count, position);
 }
 
@@ -191,6 +212,7 @@ QList<QAction*> TTblFrm::KindEntries() const {
 }
 
 void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect) {
+    m_bound = {set, layout, sums, multiSelect};
     grdMain1->SetMultiSelect(multiSelect);
     grdMain1->SetDataSet(set);
     grdMain1->SetLayoutId(layout);
@@ -230,6 +252,66 @@ void TTblFrm::OpenBillOfRow(int kind, const TField* idField) {
         return;
     }
     TFactory::OpenBill(kind, this, idField->AsInteger());
+}
+
+bool TTblFrm::QueryRunning() const {
+    return m_run->Running();
+}
+
+void TTblFrm::CancelQuery() {
+    m_run->Cancel();
+}
+
+TQueryRunner* TTblFrm::Runner() const {
+    return m_run->Runner();
+}
+
+bool TTblFrm::RunQuery(const std::function<void()>& work) {
+    if (QueryRunning()) {
+        return false;
+    }
+    // the worker fills the sets the grid shows: the grid lets go of them meanwhile
+    const TBound bound = m_bound;
+    if (bound.Set) {
+        m_results.remove(bound.Set);
+    }
+    grdMain1->SetDataSet(nullptr);
+    return m_run->Run(work, [&](bool completed) {
+        if (!completed && bound.Set && bound.Set->Active()) {
+            // no half a result
+            bound.Set->EmptyDataSet();
+        }
+        if (!grdMain1->DataSet() && bound.Set) {
+            BindGrid(bound.Set, bound.Layout, bound.Sums, bound.MultiSelect);
+        }
+        if (m_closeAfter) {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
+}
+
+void TTblFrm::QueryBusy(bool running) {
+    grdMain1->setEnabled(!running);
+    btnFunc1->setEnabled(!running);
+}
+
+bool TTblFrm::PreviewKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && QueryRunning()) {
+        CancelQuery();
+        return true;
+    }
+    return TWinFrm::PreviewKey(event);
+}
+
+void TTblFrm::closeEvent(QCloseEvent* event) {
+    if (QueryRunning()) {
+        // the query's caller is still on the stack: close once it has returned
+        m_closeAfter = true;
+        CancelQuery();
+        event->ignore();
+        return;
+    }
+    TWinFrm::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- TReportsFrm
@@ -275,13 +357,13 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
 }
 
 void TReportsFrm::AddKind(const QString& name, std::function<void()> setup,
-                          std::function<void()> query) {
-    m_kinds.append({name, std::move(setup), std::move(query)});
+                          std::function<void()> query, std::function<void()> done) {
+    m_kinds.append({name, std::move(setup), std::move(query), std::move(done)});
     cbxKind1->addItem(name);
 }
 
 void TReportsFrm::ChooseKind(int index) {
-    if (index < 0 || index >= m_kinds.size()) {
+    if (index < 0 || index >= m_kinds.size() || QueryRunning()) {
         return;
     }
     if (cbxKind1->currentIndex() != index) {
@@ -297,21 +379,39 @@ int TReportsFrm::KindIndex() const {
 }
 
 void TReportsFrm::FindClick() {
-    const int k = KindIndex();
-    if (k < 0 || k >= m_kinds.size()) {
+    if (QueryRunning()) {
+        // the running query's caller starts this one when it has ended
+        m_findAgain = true;
+        CancelQuery();
         return;
     }
-    RunGuarded([this, k] {
-        if (TCustomWhere* where = Criteria()) {
-            where->Clear();
+    do {
+        m_findAgain = false;
+        const int k = KindIndex();
+        if (k < 0 || k >= m_kinds.size()) {
+            return;
         }
-        FillCriteria();
-        TBusyCursor busy(Qt::WaitCursor);
-        m_kinds[k].Query();
-        if (grdMain1->DataSet()) {
-            MarkResult(grdMain1->DataSet());
-        }
-    });
+        RunGuarded([this, k] {
+            if (TCustomWhere* where = Criteria()) {
+                where->Clear();
+            }
+            FillCriteria();
+            if (!RunQuery(m_kinds[k].Query)) {
+                return;
+            }
+            if (m_kinds[k].Done) {
+                m_kinds[k].Done();
+            }
+            if (grdMain1->DataSet()) {
+                MarkResult(grdMain1->DataSet());
+            }
+        });
+    } while (m_findAgain && !Closing());
+}
+
+void TReportsFrm::QueryBusy(bool running) {
+    TTblFrm::QueryBusy(running);
+    cbxKind1->setEnabled(!running);
 }
 
 void TReportsFrm::ResetClick() {

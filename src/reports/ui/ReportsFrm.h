@@ -4,12 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
@@ -21,6 +23,8 @@ class TCustomWhere;
 class TDataSet;
 class TEdit;
 class TField;
+class TQueryRun;
+class TQueryRunner;
 class TqzDBGrid;
 class TqzDateTimePicker;
 class TqzEdit;
@@ -41,9 +45,12 @@ public:
     QLabel* lblHint1;
     QLabel* lblTime1;
     QProgressBar* pbProgress1;
+    QPushButton* btnCancel1; // "取消", shown while a query runs
 
     // The progress handler of the query objects: equal values reset and hide the bar,
-    // otherwise the bar shows position of count. The window repaints meanwhile.
+    // otherwise the bar shows position of count. The window repaints meanwhile. Called on the
+    // query's own thread, it only leaves the figures for the status line (and ends a
+    // cancelled query).
     void Progress(int count, int position);
     void ProgressHint(int count, int position, const QString& hint);
 
@@ -71,6 +78,15 @@ public:
     // "调出单据": the bill of the current row in its window.
     void OpenBillOfRow(int kind, const TField* idField);
 
+    // Runs the business objects' reading on the window's query runner (its own thread and
+    // connection) while the window stays alive: the grid is let go meanwhile and bound again
+    // afterwards, the status line shows the rows read and the time, "取消" and Esc stop it.
+    // True when the work completed; false when it was cancelled. Not re-entrant.
+    bool RunQuery(const std::function<void()>& work);
+    bool QueryRunning() const;
+    void CancelQuery();
+    TQueryRunner* Runner() const;
+
 protected:
     TTblFrm(QWidget* parent, const QString& name, const QString& caption, const QString& title,
             const QString& picture);
@@ -82,11 +98,27 @@ protected:
     QHBoxLayout* layButtons1;
     // The elapsed time of a calculation, as the time label shows it.
     void ShowElapsed(double seconds);
+    // Controls that must not touch the results while a query fills them are disabled
+    // (running) and enabled again; windows add their own.
+    virtual void QueryBusy(bool running);
+    bool PreviewKey(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Closed while a query ran: closes when the query's caller has returned.
+    bool Closing() const { return m_closeAfter; }
 
 private:
     QAction* m_firstGridCommand = nullptr;
     QSet<const TDataSet*> m_results;
     QElapsedTimer m_repaint;
+    // what BindGrid bound last, to bind again after a query
+    struct TBound {
+        QPointer<TDataSet> Set; // a window may free a set it no longer shows
+        int Layout = 0;
+        QList<TField*> Sums;
+        bool MultiSelect = false;
+    } m_bound;
+    TQueryRun* m_run;
+    bool m_closeAfter = false;
 };
 
 // A report window with kinds: the kind box (a set-up and a query action per kind), criteria
@@ -104,13 +136,16 @@ public:
     struct TReportKind {
         QString Name;
         std::function<void()> Setup;
-        std::function<void()> Query;
+        std::function<void()> Query; // on the query runner's thread: business objects only
+        std::function<void()> Done;  // on the window's, after a query that completed
     };
-    void AddKind(const QString& name, std::function<void()> setup, std::function<void()> query);
+    void AddKind(const QString& name, std::function<void()> setup, std::function<void()> query,
+                 std::function<void()> done = {});
     void ChooseKind(int index);
     int KindIndex() const;
 
-    // "查找": clear the criteria record, copy the controls into it, run the kind's query.
+    // "查找": clear the criteria record, copy the controls into it, run the kind's query. While
+    // a query runs, it cancels that query and starts again when it has ended.
     void FindClick();
     // "重置": every criterion control empty, date pickers unchecked.
     virtual void ResetClick();
@@ -170,8 +205,10 @@ protected:
     static void SetText(TField* field, const QString& text);
 
     QList<TReportKind> m_kinds;
+    void QueryBusy(bool running) override;
 
 private:
+    bool m_findAgain = false;
     using TFill = std::function<void(TCustomWhere& where)>;
     void Place(const QString& label, QWidget* control, bool more);
     void Bind(QWidget* control, const QString& field, TFill fill);

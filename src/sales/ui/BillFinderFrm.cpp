@@ -1,6 +1,7 @@
 #include "sales/ui/BillFinderFrm.h"
 
 #include "data/DataSet.h"
+#include "grid/ui/QueryRun.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
@@ -9,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,14 +46,21 @@ TBillFinderFrm::TBillFinderFrm(const QString& objectName, QWidget* parent) : TaF
     buttons->addStretch(1);
     buttons->addWidget(btnReset1);
     // the result right under the criteria, however few they are; the buttons in a column beside
+    lblStatus1 = new QLabel(this);
+    lblStatus1->setObjectName(QStringLiteral("lblStatus1"));
     auto* left = new QVBoxLayout;
     left->addWidget(pnlWhere1);
     left->addWidget(grdBill1, 1);
+    left->addWidget(lblStatus1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
-    connect(btnQuery1, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { QueryClick(); }); });
+    m_run = new TQueryRun(this, lblStatus1, nullptr, nullptr, btnCancel1, false);
+    m_run->OnBusy = [this](bool running) {
+        grdBill1->setEnabled(!running);
+        btnOpen1->setEnabled(!running);
+    };
+    connect(btnQuery1, &QPushButton::clicked, this, [this] { QueryAgain(); });
     connect(btnOpen1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenClick(); }); });
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnReset1, &QPushButton::clicked, this,
@@ -72,6 +81,58 @@ void TBillFinderFrm::BindResult(TDataSet* result, int layoutId) {
     grdBill1->SetDataSet(result);
     grdBill1->SetLayoutId(layoutId);
     ResetClick();
+}
+
+void TBillFinderFrm::QueryAgain() {
+    if (m_run->Running()) {
+        m_queryAgain = true;
+        m_run->Cancel();
+        return;
+    }
+    do {
+        m_queryAgain = false;
+        RunGuarded([this] { QueryClick(); });
+    } while (m_queryAgain && isVisible());
+}
+
+bool TBillFinderFrm::QueryRunning() const {
+    return m_run->Running();
+}
+
+bool TBillFinderFrm::RunQuery(const std::function<void()>& work) {
+    if (m_run->Running()) {
+        return false;
+    }
+    // the worker fills the result: the grid lets go of it meanwhile
+    TDataSet* shown = grdBill1->DataSet();
+    const int layout = grdBill1->LayoutId();
+    grdBill1->SetDataSet(nullptr);
+    return m_run->Run(work, [&](bool completed) {
+        if (shown) {
+            if (!completed && shown->Active()) {
+                shown->EmptyDataSet();
+            }
+            grdBill1->SetDataSet(shown);
+            grdBill1->SetLayoutId(layout);
+        }
+    });
+}
+
+bool TBillFinderFrm::PreviewKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_run->Running()) {
+        m_run->Cancel();
+        return true;
+    }
+    return TaFrm::PreviewKey(event);
+}
+
+void TBillFinderFrm::reject() {
+    // "取消" and closing stop a running search first; the window stays
+    if (m_run->Running()) {
+        m_run->Cancel();
+        return;
+    }
+    TaFrm::reject();
 }
 
 void TBillFinderFrm::OpenClick() {

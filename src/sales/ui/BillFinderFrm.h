@@ -3,9 +3,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <functional>
 
 class QGridLayout;
+class QLabel;
 class QPushButton;
+class TQueryRun;
 class TComboBox;
 class TDataSet;
 class TEdit;
@@ -26,6 +29,14 @@ public:
     QPushButton* btnOpen1;
     QPushButton* btnCancel1;
     QPushButton* btnReset1;
+    QLabel* lblStatus1; // rows read and time of the search
+
+    // "查询" as the button runs it: while a search runs, it cancels that one and searches again
+    // when it has ended.
+    void QueryAgain();
+    bool QueryRunning() const;
+    // "取消" and closing stop a running search first; the window stays.
+    void reject() override;
 
     // "查询": the criteria into the criteria record and the search.
     virtual void QueryClick() = 0;
@@ -47,6 +58,10 @@ protected:
     virtual bool OpenRow() = 0;
     // Binds the result set to the grid with its layout and runs "重置".
     void BindResult(TDataSet* result, int layoutId);
+    // Runs the search of the business object on the query runner's thread (see TQueryRun);
+    // "取消" and Esc stop it. False when it was cancelled.
+    bool RunQuery(const std::function<void()>& work);
+    bool PreviewKey(QKeyEvent* event) override;
 
     // Criteria controls at a row and column pair of the criteria panel; each is cleared by
     // "重置".
@@ -69,5 +84,7 @@ protected:
 
 private:
     QGridLayout* m_where;
+    TQueryRun* m_run;
+    bool m_queryAgain = false;
     QList<QPointer<QWidget>> m_resettable;
 };

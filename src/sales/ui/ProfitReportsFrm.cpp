@@ -92,10 +92,7 @@ TProfitReportsFrm::TProfitReportsFrm(QWidget* parent)
     for (int i = 0; i < Objects().size(); ++i) {
         AddKind(
             QString::fromUtf8(Objects()[i].Name), [this, i] { ChooseObject(i); },
-            [this] {
-                m_sum->Calculate(*m_where);
-                BuildChart();
-            });
+            [this] { m_sum->Calculate(*m_where); }, [this] { BuildChart(); });
     }
     ChooseKind(0);
 }
@@ -165,7 +162,8 @@ void TProfitReportsFrm::BuildChart() {
     chart->removeAllSeries();
     m_series = nullptr;
     lblChartNote1->hide();
-    if (!m_sum || !m_sum->Active()) {
+    // the query's thread fills the set meanwhile
+    if (!m_sum || !m_sum->Active() || QueryRunning()) {
         return;
     }
     const QList<TField*> fields{m_sum->QtyFld,      m_sum->SaleFundFld,   m_sum->InnerFundFld,

@@ -74,7 +74,7 @@ void TSaleFinderFrm::QueryClick() {
     w.WareCodeXFld->SetValue(TextOf(edtWareCode1));
     w.WareLookIdXFld->SetValue(TextOf(edtWareLookId1));
     w.WareNameXFld->SetValue(TextOf(edtWareName1));
-    m_bills->Search(w);
+    RunQuery([this, &w] { m_bills->Search(w); });
 }
 
 bool TSaleFinderFrm::OpenRow() {
@@ -131,7 +131,7 @@ void TOrderFinderFrm::QueryClick() {
     w.WareLookIdXFld->SetValue(TextOf(edtWareLookIdX1));
     w.WareNameXFld->SetValue(TextOf(edtWareNameX1));
     w.UserCodeFld->SetValue(TextOf(edtUserCode1));
-    m_bills->Search(w);
+    RunQuery([this, &w] { m_bills->Search(w); });
 }
 
 bool TOrderFinderFrm::OpenRow() {
@@ -181,7 +181,7 @@ void TQuotationFinderFrm::QueryClick() {
     w.WareCodeXFld->SetValue(TextOf(edtWareCode1));
     w.WareLookIdXFld->SetValue(TextOf(edtWareLookId1));
     w.WareNameXFld->SetValue(TextOf(edtWareName1));
-    m_bills->Search(w);
+    RunQuery([this, &w] { m_bills->Search(w); });
 }
 
 bool TQuotationFinderFrm::OpenRow() {

@@ -1,11 +1,11 @@
 #include "sales/ui/SaleSumFrm.h"
 
+#include "core/Prompt.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
 #include "sales/SaleSumView.h"
-#include "core/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +63,11 @@ TSaleSumFrm::TSaleSumFrm(QWidget* parent)
     for (const TRepItem& item : Items()) {
         AddKind(
             item.Name, [this] { AddKindEntry(QStringLiteral("打印"), [this] { PrintClick(); }); },
-            [this] { Summarise(); });
+            [this] { m_view->Calculate(); },
+            [this] {
+                Progress(0, 0);
+                ApplyPeriod();
+            });
     }
     ChooseKind(0);
     ResetClick();
@@ -73,7 +77,7 @@ TSaleSumFrm* TSaleSumFrm::Open(QWidget* owner) {
     return ShowNew<TSaleSumFrm>(owner);
 }
 
-void TSaleSumFrm::Summarise() {
+void TSaleSumFrm::FillCriteria() {
     const int item = KindIndex();
     grdMain1->SetDataSet(nullptr);
     delete m_view;
@@ -85,13 +89,11 @@ void TSaleSumFrm::Summarise() {
     };
     m_view->Where()->Clear();
     FillInto(*m_view->Where());
-    m_view->Calculate();
-    Progress(0, 0);
-    ApplyPeriod();
 }
 
 void TSaleSumFrm::ApplyPeriod() {
-    if (!m_view) {
+    // the query's thread fills the summary meanwhile
+    if (!m_view || QueryRunning()) {
         return;
     }
     const int period = qMax(0, cbxPeriod1->currentIndex());

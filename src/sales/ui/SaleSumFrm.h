@@ -31,9 +31,10 @@ public:
 
 protected:
     TCustomWhere* Criteria() const override { return nullptr; }
+    // a new summary object of the chosen item, with the criteria
+    void FillCriteria() override;
 
 private:
-    void Summarise();
     TSaleSumView* m_view = nullptr;
     int m_viewItem = -1;
     int m_boundLayout = 0;
