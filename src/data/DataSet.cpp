@@ -4,9 +4,9 @@
 
 #include "core/Errors.h"
 #include "data/Database.h"
+#include "data/DropLater.h"
 #include "data/FilterExpr.h"
 #include "data/NumberText.h"
-#include "core/Errors.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -326,6 +326,7 @@ void TDataSet::RequireBrowse() const {
 }
 
 void TDataSet::Close() {
+    DropRowsLater(std::move(m_rows));
     m_rows.clear();
     m_deleted.clear();
     m_view.clear();
@@ -344,6 +345,7 @@ void TDataSet::SetActive() {
 }
 
 void TDataSet::SetRows(QVector<QVector<QVariant>>&& rows) {
+    DropRowsLater(std::move(m_rows));
     m_rows = std::move(rows);
     m_deleted = QVector<bool>(m_rows.size(), false);
     m_buffer.clear();
@@ -354,6 +356,7 @@ void TDataSet::SetRows(QVector<QVector<QVariant>>&& rows) {
 
 void TDataSet::EmptyDataSet() {
     CheckActive();
+    DropRowsLater(std::move(m_rows));
     m_rows.clear();
     m_deleted.clear();
     m_buffer.clear();

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "data/DropLater.h"
 #include "data/QueryRunner.h"
 #include "data/SqliteRows.h"
 
@@ -150,15 +151,21 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const 
     const QVector<int> columnOf = ColumnsOfFields(columns, sql);
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
-    while (q.next()) {
-        RunnerRowRead();
-        QVector<QVariant> row(n);
-        for (int f = 0; f < n; ++f) {
-            if (columnOf[f] >= 0) {
-                row[f] = Fields(f)->Coerce(q.value(columnOf[f]));
+    try {
+        while (q.next()) {
+            RunnerRowRead();
+            QVector<QVariant> row(n);
+            for (int f = 0; f < n; ++f) {
+                if (columnOf[f] >= 0) {
+                    row[f] = Fields(f)->Coerce(q.value(columnOf[f]));
+                }
             }
+            rows.append(std::move(row));
         }
-        rows.append(std::move(row));
+    } catch (...) {
+        // a cancelled read ends at once
+        DropRowsLater(std::move(rows));
+        throw;
     }
     if (q.lastError().isValid()) {
         throw EDatabaseError(q.lastError().text(), sql);
@@ -171,14 +178,20 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromFile(const QString& sql, const TD
     const QVector<int> columnOf = ColumnsOfFields(q.ColumnNames(), sql);
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
-    while (q.Next()) {
-        QVector<QVariant> row(n);
-        for (int f = 0; f < n; ++f) {
-            if (columnOf[f] >= 0) {
-                row[f] = SqliteFieldValue(Fields(f), q, columnOf[f]);
+    try {
+        while (q.Next()) {
+            QVector<QVariant> row(n);
+            for (int f = 0; f < n; ++f) {
+                if (columnOf[f] >= 0) {
+                    row[f] = SqliteFieldValue(Fields(f), q, columnOf[f]);
+                }
             }
+            rows.append(std::move(row));
         }
-        rows.append(std::move(row));
+    } catch (...) {
+        // a cancelled read ends at once
+        DropRowsLater(std::move(rows));
+        throw;
     }
     return rows;
 }

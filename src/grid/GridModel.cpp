@@ -1,8 +1,8 @@
 #include "grid/GridModel.h"
 
-#include "data/DataSet.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "data/DataSet.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -396,21 +396,31 @@ void TqzGridModel::RecomputeSum(int fieldIndex, TSum& sum) const {
         return;
     }
     const int n = ds->RecordCount();
+    QVector<TBookmark> marks(n);
     TBookmark top = -1;
     for (int r = 0; r < n; ++r) {
-        top = std::max(top, ds->BookmarkAt(r));
+        marks[r] = ds->BookmarkAt(r);
+        top = std::max(top, marks[r]);
     }
     sum.Shown = QVector<double>(top + 1, 0.0);
+    double* shown = sum.Shown.data();
     const int editing = ds->State() == TDataSetState::Edit ? ds->CurrentRow() : -1;
+    const QMetaType real = QMetaType::fromType<double>();
     double total = 0;
+    // a year of lines: money columns hold doubles, read without the variant's conversion
     for (int r = 0; r < n; ++r) {
         const QVariant& v =
             r == editing ? ds->CurrentValue(fieldIndex) : ds->ValueAt(r, fieldIndex);
-        if (!IsNullValue(v)) {
-            const double d = v.toDouble();
-            sum.Shown[ds->BookmarkAt(r)] = d;
-            total += d;
+        double d;
+        if (v.metaType() == real) {
+            d = *static_cast<const double*>(v.constData());
+        } else if (IsNullValue(v)) {
+            continue;
+        } else {
+            d = v.toDouble();
         }
+        shown[marks[r]] = d;
+        total += d;
     }
     sum.Total = total;
 }
@@ -427,7 +437,12 @@ void TqzGridModel::SetFooterSum(int column, bool on) {
         return;
     }
     m_columns[column].FooterSum = on;
-    RecomputeSums();
+    // only the new column's sum: a grid of a year of lines is summed once per column
+    SyncSums();
+    if (on && m_columns[column].Field) {
+        const int field = m_columns[column].Field->Index();
+        RecomputeSum(field, m_sums[field]);
+    }
     emit footerChanged();
 }
 
