@@ -47,8 +47,11 @@ int CmdConfigure(TCliContext& ctx) {
         if (host.isEmpty() || database.isEmpty()) {
             throw ECliUsage(QStringLiteral("--server needs a host and --database a name"));
         }
+        // without --port the folder has no port of its own: the machine-wide alias of the
+        // server name decides, or the server's usual port
         int port = 5432;
-        if (p.isSet(QStringLiteral("port"))) {
+        cfg.SmartCon = !p.isSet(QStringLiteral("port"));
+        if (!cfg.SmartCon) {
             bool ok = false;
             port = p.value(QStringLiteral("port")).toInt(&ok);
             if (!ok || port <= 0 || port > 65535) {

@@ -347,6 +347,8 @@ private slots:
         const QString cs = db.ConnectionString();
         const QString host = TDatabase::ConnectionValue(cs, "Data Source");
         const QString port = TDatabase::ConnectionValue(cs, "Port");
+        const QString user = TDatabase::ConnectionValue(cs, "User ID");
+        const QString dbName = TDatabase::ConnectionValue(cs, "Initial Catalog");
         const QString refused = QString::number(ClosedPort());
         QTemporaryDir dir;
         // the machine-wide alias of that host points elsewhere, as another folder left it
@@ -372,8 +374,9 @@ private slots:
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         };
         auto configureB = [&](const QStringList& portOption) {
-            const TRun r = RunCli(QStringList{"--home", b, "--server", host} + portOption +
-                                  QStringList{"--database", "qzsale", "--password=", "configure"});
+            const TRun r = RunCli(
+                QStringList{"--home", b, "--server", host} + portOption +
+                QStringList{"--database", dbName, "--user", user, "--password=", "configure"});
             QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         };
         // which port a folder's tool run reached, and that the program's way agrees
@@ -397,6 +400,11 @@ private slots:
         QVERIFY2(reaches(b).contains(refused), qPrintable(reaches(b)));
         configureB({});
         QCOMPARE(reaches(a), "connected " + port);
+        // B has no port of its own now: the alias of its server name decides
+        QVERIFY2(reaches(b).contains(refused), qPrintable(reaches(b)));
+        TServerAlias::Write(host, port);
+        QCOMPARE(reaches(b), "connected " + port);
+        TServerAlias::Write(host, refused);
         // the dialog still shows the port A connects to
         TDBConfigFrm shown(a);
         QCOMPARE(shown.findChild<QLineEdit*>("edtPort1")->text(), port);
