@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "finance/FnBillRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -197,6 +198,49 @@ void TReceiptBill::NewReceipt(RReceipt& bill) const {
     b.Billman = m_store.Op().LoginId;
     b.BillTime = db.ServerNow();
     bill = std::move(b);
+}
+
+QVector<RSettleOverrun> TReceiptBill::SettleOverruns(const RReceipt& bill) const {
+    QVector<RSettleOverrun> result;
+    if (bill.Sign != 1 && bill.Sign != -1) {
+        return result;
+    }
+    QStringList ids;
+    for (const RReceiptdl& l : bill.Lines) {
+        if (l.SaleId > 0 && !ids.contains(QString::number(l.SaleId))) {
+            ids << QString::number(l.SaleId);
+        }
+    }
+    if (ids.isEmpty()) {
+        return result;
+    }
+    QHash<int, double> open;
+    QHash<int, QString> codes;
+    QSqlQuery q = m_store.Db().Query(
+        QStringLiteral("select s.Id, s.Code, t.Sign*s.TotalFund, (select "
+                       "sum(rm.Sign*(d.dlPayFund+d.dlDisFund)) "
+                       "from receiptdl d inner join receipt rm on rm.Id=d.MastId "
+                       "where d.SaleCode=s.Code and rm.Id<>:Id) "
+                       "from sale s left join saletype t on t.Id=s.TypeId where s.Id in (%1)")
+            .arg(ids.join(QLatin1Char(','))),
+        {DBParam(QStringLiteral("Id"), bill.Id)});
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        // what is open in the receipt's direction: a refund settles what a return left
+        open.insert(id, bill.Sign * (q.value(2).toDouble() - q.value(3).toDouble()));
+        codes.insert(id, q.value(1).toString());
+    }
+    for (int i = 0; i < bill.Lines.size(); ++i) {
+        const RReceiptdl& l = bill.Lines[i];
+        if (!open.contains(l.SaleId)) {
+            continue;
+        }
+        const double left = open.value(l.SaleId);
+        if (AddCurrency(l.dlPayFund, l.dlDisFund) - left > 0.005) {
+            result << RSettleOverrun{i + 1, codes.value(l.SaleId), std::max(0.0, left)};
+        }
+    }
+    return result;
 }
 
 QStringList ReceiptMissingItems(const RReceipt& bill) {

@@ -50,6 +50,13 @@ struct RReceipt {
     RReceiptdls Lines;
 };
 
+// A receipt line that settles more than its delivery still has open.
+struct RSettleOverrun {
+    int Row = 0; // the line's number in the receipt, from 1
+    QString SaleCode;
+    double Open = 0; // open in the receipt's direction before this receipt (0 when none)
+};
+
 // Receipts: load, save, drop, check and browse.
 class TReceiptBill : public TStoredBill<RReceipt> {
 public:
@@ -71,6 +78,10 @@ public:
 
     // A new, empty receipt: dated by the server, made by the operator, no direction chosen.
     void NewReceipt(RReceipt& bill) const;
+    // The lines whose settlement and discount together exceed what their delivery still has
+    // open: its signed total less what the other receipts (not this one) settled on it, as
+    // the delivery gathering counts it, in the receipt's direction.
+    QVector<RSettleOverrun> SettleOverruns(const RReceipt& bill) const;
 
     const TOperator& Op() const { return m_store.Op(); }
 };

@@ -1,5 +1,8 @@
 #include "sales/SaleBill.h"
 
+#include "sales/SalesOptions.h"
+
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -121,6 +124,62 @@ bool TSaleBill::SaveBill(RSale& bill, QString& message, const TAfterSave& afterS
 
 bool TSaleBill::DropBill(const RSale& bill, QString& message) const {
     return m_store.Drop(bill.Id, message);
+}
+
+QVector<ROrderOverrun> TSaleBill::OrderOverruns(const RSale& bill) const {
+    QVector<ROrderOverrun> result;
+    QHash<int, double> taken; // order line → base units this bill takes
+    QStringList ids;
+    for (const RSaledl& l : bill.Lines) {
+        if (l.OrdlId && *l.OrdlId > 0) {
+            if (!taken.contains(*l.OrdlId)) {
+                ids << QString::number(*l.OrdlId);
+            }
+            taken[*l.OrdlId] += l.Qty.value_or(0) * (l.UnitRate > 0 ? l.UnitRate : 1.0);
+        }
+    }
+    if (ids.isEmpty()) {
+        return result;
+    }
+    TDatabase& db = m_store.Db();
+    const QVariant sign = db.ScalarValue(QStringLiteral("select Sign from saletype where Id=:Id"),
+                                         {DBParam(QStringLiteral("Id"), bill.TypeId.value_or(0))});
+    if (sign.isNull() || sign.toInt() <= 0) {
+        return result;
+    }
+    // what each order line lacks, without this bill's own stored lines
+    QHash<int, double> outstanding;
+    QHash<int, QString> codes;
+    QSqlQuery q = db.Query(
+        QStringLiteral(
+            "select d.dlId, d.Qty*d.UnitRate, m.Code, (select sum(sd.Qty*sd.UnitRate*st.Sign) "
+            "from saledl sd inner join sale sm on sm.Id=sd.MastId "
+            "left join saletype st on st.Id=sm.TypeId where sd.OrdlId=d.dlId and sd.MastId<>:Id) "
+            "from orderfrmdl d inner join orderfrm m on m.Id=d.MastId where d.dlId in (%1)")
+            .arg(ids.join(QLatin1Char(','))),
+        {DBParam(QStringLiteral("Id"), bill.Id)});
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        outstanding.insert(id, q.value(1).toDouble() - q.value(3).toDouble());
+        codes.insert(id, q.value(2).toString());
+    }
+    for (int i = 0; i < bill.Lines.size(); ++i) {
+        const RSaledl& l = bill.Lines[i];
+        if (!l.OrdlId || !outstanding.contains(*l.OrdlId)) {
+            continue;
+        }
+        const double left = outstanding.value(*l.OrdlId);
+        if (RoundQty(taken.value(*l.OrdlId) - left) <= 0) {
+            continue;
+        }
+        ROrderOverrun o;
+        o.Row = i + 1;
+        o.WareCode = l.WareCode;
+        o.OrdCode = codes.value(*l.OrdlId);
+        o.Outstanding = RoundQty(std::max(0.0, left) / (l.UnitRate > 0 ? l.UnitRate : 1.0));
+        result << o;
+    }
+    return result;
 }
 
 void TSaleBill::NewFromOrder(const ROrder& order, RSale& sale) const {

@@ -31,6 +31,14 @@ struct RSale : RGoodsHead {
     RSaledls Lines;
 };
 
+// A delivery line whose order line the bill takes beyond what is still to be delivered.
+struct ROrderOverrun {
+    int Row = 0; // the line's number in the bill, from 1
+    QString WareCode;
+    QString OrdCode;
+    double Outstanding = 0; // still to deliver before this bill, in the line's unit
+};
+
 // Delivery bills: load, save, drop, check, browse, and a new delivery from an order.
 class TSaleBill : public TStoredBill<RSale> {
 public:
@@ -46,4 +54,9 @@ public:
     bool DropBill(const RSale& bill, QString& message) const;
     // An unsaved delivery of every order line with its full ordered quantity.
     void NewFromOrder(const ROrder& order, RSale& sale) const;
+    // The bill's lines against order lines that the bill takes beyond the ordered quantity
+    // less what the other deliveries stored (not this bill) delivered; all counted in base
+    // units with the sale types' signs, so a return takes nothing. Several lines of one order
+    // line count together and are all named.
+    QVector<ROrderOverrun> OrderOverruns(const RSale& bill) const;
 };

@@ -237,6 +237,48 @@ private slots:
         QVERIFY(picker.AsTime().isNull());
     }
 
+    // Entering a date box selects its whole text; digits typed then fill it as yyyyMMdd, part
+    // by part, in a box with or without a check box (which the typed date ticks).
+    void typedDigitsFillTheDate_data() {
+        QTest::addColumn<bool>("checkBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("plain") << false << "20260101" << QDate(2026, 1, 1);
+        QTest::newRow("with check box") << true << "20251231" << QDate(2025, 12, 31);
+        QTest::newRow("month and day of one digit") << false << "20260305" << QDate(2026, 3, 5);
+    }
+    void typedDigitsFillTheDate() {
+        QFETCH(bool, checkBox);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new TqzEdit(&window);
+        auto* picker = new TqzDateTimePicker(&window);
+        picker->SetShowCheckbox(checkBox);
+        picker->SetAsDate(checkBox ? QVariant() : QVariant(QDate(2011, 7, 15)));
+        layout->addWidget(before);
+        layout->addWidget(picker);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker);
+        const QLineEdit* text = picker->findChild<QLineEdit*>();
+        QVERIFY(text);
+        QCOMPARE(text->selectedText(), text->text());
+        QTest::keyClicks(picker, typed);
+        QCOMPARE(picker->AsDate().toDate(), date);
+        QVERIFY(picker->Checked());
+        // entered again by the program (as a window does), the next date replaces this one
+        before->setFocus();
+        picker->setFocus();
+        QCOMPARE(text->selectedText(), text->text());
+        QTest::keyClicks(picker, "20240229");
+        QCOMPARE(picker->AsDate().toDate(), QDate(2024, 2, 29));
+    }
+
     void datePickerWithoutCheckBoxIsNeverNull() {
         TqzDateTimePicker picker;
         picker.SetAsDate(QDate(2011, 12, 1));

@@ -334,7 +334,7 @@ private slots:
     void requiredEntries_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("missing");
-        QTest::newRow("receipt") << 2 << "方向, 单位, 帐户, 经手人";
+        QTest::newRow("receipt") << 2 << "单位, 帐户, 经手人"; // 新建 chose 收入
         QTest::newRow("other receivable") << 3 << "项目, 单位, 经手人";
         QTest::newRow("outlay") << 7 << "项目, 相关客户, 帐户, 经手人";
     }

@@ -433,7 +433,12 @@ private slots:
         QCOMPARE(w->Count(QStringLiteral("slinvfrmdl")), 2);
         const int id = frm->CurrentBill().Id;
 
+        // shown already: that window comes to the front; closed: a new one opens on it
         before = QApplication::topLevelWidgets();
+        TFactory::OpenBill(6, nullptr, id);
+        QVERIFY(!NewestInvoiceWindow(before));
+        QTRY_COMPARE(QApplication::activeWindow(), frm);
+        QVERIFY(frm->close());
         TFactory::OpenBill(6, nullptr, id);
         TSlInvBillFrm* second = NewestInvoiceWindow(before);
         QVERIFY(second);

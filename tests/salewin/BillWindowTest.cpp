@@ -355,19 +355,7 @@ private slots:
         QVERIFY(frm.AddWareLine(Ware(1)));
         QVERIFY(frm.Lines()->PriceFld->IsNull());
         QCOMPARE(frm.Lines()->FundFld->AsFloat(), 0.0);
-        RQuot q;
-        q.ClientId = 1;
-        q.HouseId = 1;
-        q.SalemanId = 1;
-        q.BizDate = QDate(2026, 3, 1).startOfDay();
-        RQuotdl l;
-        l.WareId = 1;
-        l.Qty = 1.0;
-        l.Price = 2.2;
-        l.Fund = 2.2;
-        q.Lines << l;
-        QString message;
-        QVERIFY2(TQuotBill().SaveBill(q, message), qPrintable(message));
+        QVERIFY(w->SavedQuotation(1, 1, 2.2).Id > 0);
         QVERIFY(frm.AddWareLine(Ware(1)));
         QCOMPARE(frm.Lines()->PriceFld->AsFloat(), 2.2);
     }

@@ -3,8 +3,8 @@
 #include "TestRegistry.h"
 #include "admin/KeyValue2.h"
 #include "grid/ui/qzCtrls.h"
-#include "master/ui/Factory.h"
 #include "master/WareSet.h"
+#include "master/ui/Factory.h"
 #include "reports/ui/PreviewFrm.h"
 #include "reports/ui/ReporterFrm.h"
 #include "sales/OrderProgress.h"
@@ -217,7 +217,8 @@ private slots:
     }
 
     // Several windows of one kind at once, each on its own bill; the price-history window's
-    // "调出单据" opens the row's bill in the window of its kind.
+    // "调出单据" opens the row's bill in the window of its kind, which comes to the front when
+    // it shows the bill already.
     void windowsOfOneKind() {
         const RSale a = w->SavedSale({{1, 1, 2}});
         const RSale b = w->SavedSale({{2, 3, 4}});
@@ -234,9 +235,11 @@ private slots:
         QCOMPARE(shown, QList<int>({a.Id, b.Id}));
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         TFactory::OpenBill(1, nullptr, a.Id);
-        TSaleBillFrm* third = NewestWindow<TSaleBillFrm>(before);
-        QVERIFY(third);
-        QCOMPARE(third->CurrentBill().Id, a.Id);
+        QVERIFY(!NewestWindow<TSaleBillFrm>(before));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto* front = qobject_cast<TSaleBillFrm*>(QApplication::activeWindow());
+            return front && front->CurrentBill().Id == a.Id;
+        }));
     }
 };
 

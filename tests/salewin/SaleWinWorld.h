@@ -112,6 +112,26 @@ public:
         return o;
     }
 
+    // A stored quotation of the client with one line of the goods item at the price.
+    RQuot SavedQuotation(int clientId, int wareId, double price) {
+        RQuot q;
+        q.ClientId = clientId;
+        q.HouseId = 1;
+        q.SalemanId = 1;
+        q.BizDate = QDate(2026, 3, 1).startOfDay();
+        RQuotdl l;
+        l.WareId = wareId;
+        l.Qty = 1.0;
+        l.Price = price;
+        l.Fund = price;
+        q.Lines << l;
+        QString message;
+        if (!TQuotBill().SaveBill(q, message)) {
+            qWarning("%s", qPrintable(message));
+        }
+        return q;
+    }
+
 private:
     std::unique_ptr<TCompany> m_company;
 };

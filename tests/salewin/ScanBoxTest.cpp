@@ -1,3 +1,4 @@
+#include "BillKeys.h"
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -12,27 +13,6 @@
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<TSalesBillFrm> MakeWindow(const QString& kind) {
-    if (kind == QLatin1String("order")) {
-        return std::make_unique<TOrderBillFrm>();
-    }
-    if (kind == QLatin1String("quotation")) {
-        return std::make_unique<TQuotationBillFrm>();
-    }
-    return std::make_unique<TSaleBillFrm>();
-}
-
-// What the window's goods picker hands over.
-bool PickWare(TSalesBillFrm& frm, const RWare& ware) {
-    if (auto* s = dynamic_cast<TSaleBillFrm*>(&frm)) {
-        return s->AddWareLine(ware);
-    }
-    if (auto* o = dynamic_cast<TOrderBillFrm*>(&frm)) {
-        return o->AddWareLine(ware);
-    }
-    return static_cast<TQuotationBillFrm&>(frm).AddWareLine(ware);
-}
 
 // A new bill with its header filled, as a user starts one.
 void StartBill(TSalesBillFrm& frm) {

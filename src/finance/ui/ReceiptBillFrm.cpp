@@ -176,11 +176,8 @@ TReceiptBillFrm::TReceiptBillFrm(QWidget* parent)
         lines.dlDisFundFld->SetValue(RoundMoney(lines.dlDisFundFld->AsFloat()));
     };
 
-    QWidget* order[] = {edtBizDate1,   lkpClient1, lkpDept1, rbIn1,       rbBack1, edtPrefund1,
-                        edtOtherFund1, DBGrid1,    lkpBank1, lkpHandman1, edtNote1};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    SetKeyOrder({edtBizDate1, lkpClient1, lkpDept1, rbIn1, rbBack1, edtPrefund1, edtOtherFund1,
+                 DBGrid1, lkpBank1, lkpHandman1, edtNote1});
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);
@@ -193,6 +190,10 @@ TReceiptBillFrm::~TReceiptBillFrm() {
 
 bool TReceiptBillFrm::OpenBillWindow(QWidget* owner, int id) {
     return OpenBillWindowOf<TReceiptBillFrm>(owner, id);
+}
+
+void TReceiptBillFrm::InitNew(RReceipt& bill) {
+    bill.Sign = 1; // money received, the usual case
 }
 
 int TReceiptBillFrm::Sign() const {
@@ -247,6 +248,20 @@ bool TReceiptBillFrm::SaveObject(RReceipt& r, QString& message) {
     const QString duplicates = ReceiptDuplicateLines(r.Lines);
     if (!duplicates.isEmpty()) {
         Prompt().Message(TPromptKind::Information, duplicates);
+        message.clear();
+        return false;
+    }
+    // settling more than a delivery has open is asked once, for all such lines
+    QStringList over;
+    for (const RSettleOverrun& o : m_obj.SettleOverruns(r)) {
+        over << QStringLiteral("第 %1 行 %2 (未结 %3)")
+                    .arg(o.Row)
+                    .arg(o.SaleCode, QString::number(o.Open, 'f', 2));
+    }
+    if (!over.isEmpty() &&
+        !Prompt().YesNo(TPromptKind::Confirmation,
+                        QStringLiteral("以下明细超出发货单未结金额: %1, 是否保存?")
+                            .arg(over.join(QStringLiteral(", "))))) {
         message.clear();
         return false;
     }

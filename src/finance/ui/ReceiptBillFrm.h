@@ -62,6 +62,7 @@ public:
 
 protected:
     void ShowRecord(const RReceipt& bill) override;
+    void InitNew(RReceipt& bill) override;
     void ReadRecord(RReceipt& bill) override;
     void AfterSave(const RReceipt& saved) override;
     bool SaveObject(RReceipt& r, QString& message) override;

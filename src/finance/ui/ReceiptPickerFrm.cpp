@@ -149,7 +149,7 @@ bool TReceiptPickerFrm::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         TSearchKeys keys(edtValue1);
         if (watched == edtValue1 &&
-            keys.ValueKey(key, grdSale1, m_rows->Active() && !m_rows->IsEmpty())) {
+            keys.ValueKey(key, grdSale1, [this] { RunGuarded([this] { PickClick(); }); })) {
             return true;
         }
         if (watched == grdSale1 &&

@@ -206,6 +206,11 @@ TSlInvBillFrm::~TSlInvBillFrm() {
 
 bool TSlInvBillFrm::OpenBillWindow(QWidget* owner, int id) {
     TBusyCursor busy;
+    // an invoice shown already: its window comes to the front
+    if (TBillFrm* shown = ShowingBill(Definition().ObjectName, id)) {
+        shown->BringToFront();
+        return true;
+    }
     auto* frm = new TSlInvBillFrm(owner);
     const bool found = id > 0 && frm->ShowBillById(id);
     frm->show();

@@ -272,7 +272,7 @@ bool TSlInvPickerFrm::eventFilter(QObject* watched, QEvent* event) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 RunGuarded([this] { FindNext(); });
             }
-            if (keys.ValueKey(key, grdSale1, m_rows->Active() && !m_rows->IsEmpty())) {
+            if (keys.ValueKey(key, grdSale1)) {
                 return true;
             }
         }

@@ -89,7 +89,16 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setPen(QColor(40, 40, 40));
         painter->drawText(b, Qt::AlignCenter, QStringLiteral("…"));
     }
-    if ((state & gdCurrent) && (state & gdFocused)) {
+    if ((state & gdCurrent) && m_grid->EnterMovesOn()) {
+        // a bill grid marks its current cell always, so that the user sees where typing goes
+        const QColor frame = (state & gdFocused)
+                                 ? m_grid->palette().color(QPalette::Active, QPalette::Highlight)
+                                 : QColor(120, 120, 120);
+        painter->fillRect(QRect(inner.left(), inner.top(), inner.width(), 2), frame);
+        painter->fillRect(QRect(inner.left(), inner.bottom() - 1, inner.width(), 2), frame);
+        painter->fillRect(QRect(inner.left(), inner.top(), 2, inner.height()), frame);
+        painter->fillRect(QRect(inner.right() - 1, inner.top(), 2, inner.height()), frame);
+    } else if ((state & gdCurrent) && (state & gdFocused)) {
         QPen pen(style.Foreground);
         pen.setStyle(Qt::DotLine);
         painter->setPen(pen);
@@ -168,6 +177,16 @@ bool TqzGridDelegate::eventFilter(QObject* object, QEvent* event) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             m_grid->EnterKey();
+            return true;
+        }
+        // Tab leaves the bill grid from a cell as from the grid itself (Enter walks the cells)
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_grid->focusNextPrevChild(!back);
             return true;
         }
     }

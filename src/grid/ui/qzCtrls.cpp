@@ -68,6 +68,32 @@ QDateTime ToDateTime(const QVariant& value) {
     return value.toDateTime();
 }
 
+// Digits typed over a date picker's whole text fill the date from its first part on
+// (20260101 gives 2026-01-01): each part full moves on to the next.
+class TDateTyping : public QObject {
+public:
+    explicit TDateTyping(QDateTimeEdit* picker) : QObject(picker), m_picker(picker) {
+        picker->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_picker && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            const QLineEdit* edit = m_picker->findChild<QLineEdit*>();
+            if (typed.size() == 1 && typed.at(0).isDigit() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && edit &&
+                !edit->text().isEmpty() && edit->selectedText() == edit->text()) {
+                m_picker->setCurrentSectionIndex(0);
+                m_picker->setSelectedSection(m_picker->sectionAt(0));
+            }
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit* m_picker;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- TqzEdit
@@ -294,6 +320,7 @@ TqzDateTimePicker::TqzDateTimePicker(QWidget* parent) : QDateTimeEdit(parent) {
     m_quiet = true;
     setDateTime(QDateTime::currentDateTime());
     m_quiet = false;
+    new TDateTyping(this);
 }
 
 void TqzDateTimePicker::SetKind(TKind kind) {
@@ -344,6 +371,11 @@ void TqzDateTimePicker::resizeEvent(QResizeEvent* event) {
 void TqzDateTimePicker::focusInEvent(QFocusEvent* event) {
     SetBaseColor(this, kColorAqua);
     QDateTimeEdit::focusInEvent(event);
+    // entered, the whole date is selected, so that typing replaces it (back from the calendar
+    // the cursor stays)
+    if (event->reason() != Qt::PopupFocusReason) {
+        selectAll();
+    }
 }
 
 void TqzDateTimePicker::focusOutEvent(QFocusEvent* event) {

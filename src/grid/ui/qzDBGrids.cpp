@@ -747,13 +747,19 @@ bool TqzDBGrid::HandleKey(QKeyEvent* event) {
         QTableView::keyPressEvent(event);
         return true;
     }
-    // typing into an editable cell starts editing it
+    // typing into an editable cell starts editing it with the character typed, whether or not
+    // an editor was open on it (after another window had the focus none is)
     const QModelIndex cur = currentIndex();
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (cur.isValid() && m_model && m_model->CellEditable(cur.column()) &&
-        (event->key() == Qt::Key_F2 ||
-         (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))))) {
-        QTableView::keyPressEvent(event);
+        (event->key() == Qt::Key_F2 || typed)) {
+        if (!m_editor) {
+            edit(cur);
+        }
+        if (QWidget* editor = m_editor; editor && typed) {
+            QCoreApplication::sendEvent(editor, event);
+        }
         return true;
     }
     return false;
@@ -1013,6 +1019,14 @@ TqzBillGrid::TqzBillGrid(QWidget* parent) : TqzDBGrid(parent) {
 
 TCellStyle TqzBillGrid::CellStyle(const QRect& rect, int row, int column,
                                   TGridDrawState state) const {
+    // the current cell stands out of its highlighted row (the delegate frames it)
+    if ((state & gdCurrent) && (state & gdFocused) && (state & gdSelected)) {
+        TCellStyle s;
+        s.Font = font();
+        s.Background = QColor(255, 255, 255);
+        s.Foreground = palette().color(QPalette::Text);
+        return s;
+    }
     if ((state & gdSelected) && (state & gdFocused)) {
         return TqzDBGrid::CellStyle(rect, row, column, state);
     }

@@ -1,6 +1,8 @@
 #include "master/ui/SearchKeys.h"
 
+#include "data/DataSet.h"
 #include "grid/ui/qzCtrls.h"
+#include "grid/ui/qzDBGrids.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -41,12 +43,23 @@ bool TSearchKeys::WindowKey(QKeyEvent* key) {
     return false;
 }
 
-bool TSearchKeys::ValueKey(QKeyEvent* key, QWidget* grid, bool gridHasRows) {
+bool TSearchKeys::ValueKey(QKeyEvent* key, TqzDBGrid* grid, const std::function<void()>& pick) {
+    TDataSet* rows = grid->DataSet();
+    const int count = rows && rows->Active() ? rows->RecordCount() : 0;
     if (IsEnter(key)) {
-        m_value->selectAll();
+        if (pick && count == 1) {
+            rows->First();
+            pick();
+        } else if (pick && count > 1) {
+            // the user chooses among the matches, starting on the first
+            rows->First();
+            grid->setFocus();
+        } else {
+            m_value->selectAll();
+        }
         return true;
     }
-    if (key->key() == Qt::Key_Down && gridHasRows) {
+    if (key->key() == Qt::Key_Down && count > 0) {
         grid->setFocus();
         return true;
     }

@@ -209,7 +209,8 @@ bool TWarePickerFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         TSearchKeys keys(edtValue1);
-        if (watched == edtValue1 && keys.ValueKey(key, grdMain1, !m_wares->IsEmpty())) {
+        if (watched == edtValue1 &&
+            keys.ValueKey(key, grdMain1, [this] { RunGuarded([this] { PickClick(); }); })) {
             return true;
         }
         if (watched == grdMain1 &&

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "data/DataSet.h"
+#include "grid/GridModel.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
 #include "sales/BillHistory.h"
@@ -14,14 +15,18 @@
 #include "widgets/ModalRunner.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -265,6 +270,114 @@ void TBillFrm::BuildFrame() {
     layout->addWidget(pnlBottom1);
     layout->addWidget(Panel4);
     resize(980, 600);
+}
+
+void TBillFrm::SetKeyOrder(const QList<QWidget*>& order) {
+    m_keyOrder.clear();
+    for (int i = 0; i < order.size(); ++i) {
+        m_keyOrder << order[i];
+        if (i > 0) {
+            setTabOrder(order[i - 1], order[i]);
+        }
+    }
+    DBGrid1->installEventFilter(this);
+}
+
+int TBillFrm::KeyOrderIndex(const QWidget* control) const {
+    if (!control) {
+        return -1;
+    }
+    for (int i = 0; i < m_keyOrder.size(); ++i) {
+        const QWidget* w = m_keyOrder[i];
+        if (w && (w == control || w->isAncestorOf(control))) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool TBillFrm::StepFocus(int at, int step) {
+    for (int i = at + step; i >= 0 && i < m_keyOrder.size(); i += step) {
+        QWidget* w = m_keyOrder[i];
+        if (!w || !w->isVisibleTo(this) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        // an empty grid would hold the cursor where nothing shows it
+        if (auto* view = qobject_cast<QAbstractItemView*>(w);
+            view && (!view->model() || view->model()->rowCount() == 0)) {
+            continue;
+        }
+        // of a group of choices only the chosen one, as Tab does
+        if (auto* b = qobject_cast<QAbstractButton*>(w);
+            b && b->group() && b->group()->checkedButton() && b->group()->checkedButton() != b) {
+            continue;
+        }
+        w->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void TBillFrm::FocusFirst() {
+    StepFocus(-1, 1);
+}
+
+bool TBillFrm::PreviewKey(QKeyEvent* event) {
+    const int at = KeyOrderIndex(QApplication::focusWidget());
+    if (at < 0) {
+        return TWinFrm::PreviewKey(event);
+    }
+    QWidget* control = m_keyOrder[at];
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    // a closed combo's choice changes only through its list (F4, Alt+Down) or by typing: an
+    // arrow key that silently turned a sale into a return moves on instead
+    if (auto* combo = qobject_cast<QComboBox*>(control);
+        combo && mods == Qt::NoModifier && !(combo->view() && combo->view()->isVisible())) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            StepFocus(at, -1);
+            return true;
+        case Qt::Key_Down:
+            StepFocus(at, 1);
+            return true;
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            break;
+        }
+    }
+    // the grid and the code box keep their own Enter
+    auto* edit = qobject_cast<TqzEdit*>(control);
+    const bool ownEnter =
+        qobject_cast<QAbstractItemView*>(control) != nullptr || (edit && !edit->TabOnEnter);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !ownEnter &&
+        (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+        StepFocus(at, mods == Qt::ShiftModifier ? -1 : 1);
+        return true;
+    }
+    return TWinFrm::PreviewKey(event);
+}
+
+bool TBillFrm::eventFilter(QObject* watched, QEvent* event) {
+    // entering the grid lands on an editable cell of the current line, so that typing goes
+    // into it
+    if (watched == DBGrid1 && event->type() == QEvent::FocusIn && m_lines && m_lines->Active() &&
+        !m_lines->IsEmpty() && DBGrid1->GridModel()) {
+        const TqzGridModel* model = DBGrid1->GridModel();
+        const int current = DBGrid1->SelectedColumn();
+        if (current < 0 || !model->CellEditable(current)) {
+            for (int c = 0; c < model->ColumnCount(); ++c) {
+                if (model->Column(c).Visible && model->CellEditable(c)) {
+                    DBGrid1->SetSelectedColumn(c);
+                    break;
+                }
+            }
+        }
+    }
+    return TWinFrm::eventFilter(watched, event);
 }
 
 void TBillFrm::AddRightButton(QPushButton* button, bool checkedOnly) {
@@ -550,6 +663,7 @@ void TBillFrm::NewAction1Execute() {
     }
     Showing([this] { ShowFresh(false); });
     SetEditState(esNew);
+    FocusFirst();
 }
 
 void TBillFrm::CopyAction1Execute() {
@@ -558,6 +672,7 @@ void TBillFrm::CopyAction1Execute() {
     }
     Showing([this] { ShowFresh(true); });
     SetEditState(esNew);
+    FocusFirst();
 }
 
 bool TBillFrm::CheckRequired() {
@@ -786,6 +901,29 @@ void TBillFrm::closeEvent(QCloseEvent* event) {
     if (event->isAccepted()) {
         m_editing->Release();
     }
+}
+
+TBillFrm* TBillFrm::ShowingBill(const QString& objectName, int id) {
+    if (id <= 0) {
+        return nullptr;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* frm = qobject_cast<TBillFrm*>(w);
+        if (frm && frm->objectName() == objectName && frm->isVisible() && frm->m_state != esNew &&
+            frm->m_state != esClosed && frm->CurrentId() == id) {
+            return frm;
+        }
+    }
+    return nullptr;
+}
+
+void TBillFrm::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TBillFrm::ShowBeside(QWidget* other) {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QAbstractButton;
 class QAction;
@@ -61,6 +63,10 @@ public:
     // Places the window 30 pixels right of and below another window (a bill made from it)
     // and brings it up.
     void ShowBeside(QWidget* other);
+    // The open window of the kind (its object name) that shows the bill, nullptr when none: a
+    // bill is shown in one window only. A window that began a new bill shows none.
+    static TBillFrm* ShowingBill(const QString& objectName, int id);
+    void BringToFront();
 
     // The dirty tracking: in browse state the first change switches to modify.
     void EditCtrlChanged();
@@ -126,6 +132,9 @@ public:
     QString HintKind() const;
     void ShowNotice(const QString& text);
 
+    // The cursor to the first control of the window's key order (New and Copy do this).
+    void FocusFirst();
+
     // Locked controls are painted in this colour.
     static QColor Cream();
     // A right-aligned label and a control (and a "..." button) in a row of a grid layout, at
@@ -153,6 +162,12 @@ protected:
     void AddPickButton(QAbstractButton* button);
     // The same, with what its click does (run as a bill command).
     void AddPickButton(QAbstractButton* button, std::function<void()> pick);
+    // The order in which Enter (Shift+Enter: backwards) and Tab walk the controls: the header,
+    // then the code box and the grid, then the footer. Enter moves on from every control of
+    // the list but the grid and the code box, which keep their own Enter; Up and Down in a
+    // closed combo of the list move to the previous or next control instead of changing its
+    // choice. An empty grid is passed over.
+    void SetKeyOrder(const QList<QWidget*>& order);
     // A required header item: Save names the label's caption when filled answers false.
     void AddRequired(QLabel* label, std::function<bool()> filled);
     // The line set shown in DBGrid1: its state changes are edits, its sums update the total;
@@ -232,6 +247,8 @@ protected:
     bool Writable() const;
 
     void closeEvent(QCloseEvent* event) override;
+    bool PreviewKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Positions the window the first time (cascading from the last bill window).
     void PlaceWindow(bool firstShow) override;
 
@@ -241,6 +258,11 @@ private:
     // The required items; false (after the message) when one is missing.
     bool CheckRequired();
     void AttachLinePost(bool attach);
+    // The entry of the key order that is the control or holds it; -1 when none.
+    int KeyOrderIndex(const QWidget* control) const;
+    // The cursor to the next control of the key order from at in the direction step that can
+    // take it; false when there is none.
+    bool StepFocus(int at, int step);
 
     TBillFrmDef m_def;
     TEditState m_state = esClosed;
@@ -250,6 +272,7 @@ private:
     QGridLayout* m_bottomLayout;
     QVBoxLayout* m_rightLayout;
     QList<QPointer<QWidget>> m_editCtrls;
+    QList<QPointer<QWidget>> m_keyOrder;
     QList<QPointer<QAbstractButton>> m_pickButtons;
     QList<QPointer<QPushButton>> m_checkedButtons;
     struct TRequired {
@@ -287,6 +310,20 @@ void RequireOpenRight(const TBillFrmDef& def);
 template <class TFrm> bool OpenBillWindowOf(QWidget* owner, int id) {
     RequireOpenRight(TFrm::Definition());
     TBusyCursor busy;
+    if constexpr (requires(TFrm & f) { f.BillObject(); }) {
+        if (id <= 0) {
+            int last = 0;
+            using TObj = std::remove_cvref_t<decltype(std::declval<TFrm&>().BillObject())>;
+            if (TObj().GetLastId(last)) {
+                id = last;
+            }
+        }
+    }
+    // the bill shown already: its window comes to the front, no second one
+    if (TBillFrm* shown = TBillFrm::ShowingBill(TFrm::Definition().ObjectName, id)) {
+        shown->BringToFront();
+        return true;
+    }
     auto* frm = new TFrm(owner);
     return frm->OpenOn(id);
 }

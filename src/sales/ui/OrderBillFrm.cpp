@@ -72,11 +72,8 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
         l.FundFld->SetValue(
             RoundMoney(l.QtyFld->AsFloat() * l.PriceFld->AsFloat() * l.DiscountFld->AsFloat()));
     };
-    QWidget* order[] = {edtBizDate1,   lkpType1, edtOldCode1, lkpClient1, lkpHouse1,
-                        edtTimeLimit1, DBGrid1,  lkpSaleman1, edtNote1};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    SetKeyOrder({edtBizDate1, lkpType1, edtOldCode1, lkpClient1, lkpHouse1, edtTimeLimit1, edtScan1,
+                 DBGrid1, lkpSaleman1, edtNote1});
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);

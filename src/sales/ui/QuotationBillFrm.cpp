@@ -62,11 +62,8 @@ TQuotationBillFrm::TQuotationBillFrm(QWidget* parent)
         RoundQtyPrice(l);
         l.FundFld->SetValue(RoundMoney(l.QtyFld->AsFloat() * l.PriceFld->AsFloat()));
     };
-    QWidget* order[] = {edtBizDate1, lkpClient1,    edtOldCode1, lkpHouse1,
-                        lkpSaleman1, edtTimeLimit1, DBGrid1,     edtNote1};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    SetKeyOrder({edtBizDate1, lkpClient1, edtOldCode1, lkpHouse1, lkpSaleman1, edtTimeLimit1,
+                 edtScan1, DBGrid1, edtNote1});
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);

@@ -103,16 +103,66 @@ TSaleBillFrm::TSaleBillFrm(QWidget* parent)
         l.FundFld->SetValue(
             RoundMoney(l.QtyFld->AsFloat() * l.PriceFld->AsFloat() * l.DiscountFld->AsFloat()));
     };
-    // Enter walks the header, then the lines, then the footer
-    QWidget* order[] = {edtBizDate1,    lkpHouse1,       lkpType1,      lkpClient1,
-                        lkpSaleman1,    edtOldCode1,     DBGrid1,       edtDisFund1,
-                        edtTranscosts1, edtConveyancer1, edtTranscode1, edtNote1};
-    for (size_t i = 1; i < std::size(order); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
+    // Enter walks the header, then the code box, then the lines and the footer
+    SetKeyOrder({edtBizDate1, lkpHouse1, lkpType1, lkpClient1, lkpSaleman1, edtOldCode1, edtScan1,
+                 DBGrid1, edtDisFund1, edtTranscosts1, edtConveyancer1, edtTranscode1, edtNote1});
+    // a changed quantity updates the named over-delivered lines
+    connect(m_lines.get(), &TDataSet::stateChanged, this, [this] {
+        if (m_overrunShown && !IsShowing() && m_lines->State() == TDataSetState::Browse &&
+            (EditState() == esNew || EditState() == esModify)) {
+            RunBillCommand([this] { ShowOverruns(); });
+        }
+    });
     ClearCurrent();
     Showing([this] { ShowCurrent(); });
     SetEditState(esClosed);
+}
+
+RSale TSaleBillFrm::Typed() {
+    RSale r;
+    if (EditState() != esNew) {
+        r.Id = m_bill.Id;
+    }
+    ReadRecord(r);
+    return r;
+}
+
+QString TSaleBillFrm::OverrunList() {
+    QStringList items;
+    for (const ROrderOverrun& o : m_obj.OrderOverruns(Typed())) {
+        items << QStringLiteral("第 %1 行 %2 (未发 %3)")
+                     .arg(o.Row)
+                     .arg(o.WareCode, QString::number(o.Outstanding));
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+void TSaleBillFrm::ShowOverruns() {
+    const QString list = OverrunList();
+    if (!list.isEmpty()) {
+        ShowNotice(QStringLiteral("超出订单未发数量: %1").arg(list));
+        m_overrunShown = true;
+    } else if (m_overrunShown) {
+        ShowNotice(QString());
+        m_overrunShown = false;
+    }
+}
+
+void TSaleBillFrm::StateChanged(TEditState state) {
+    m_overrunShown = false; // the state's change cleared the status line's notice
+    if (state == esNew) {
+        ShowOverruns();
+    }
+}
+
+bool TSaleBillFrm::CheckBeforeSave() {
+    if (!TSalesBillFrm::CheckBeforeSave()) {
+        return false;
+    }
+    const QString list = OverrunList();
+    return list.isEmpty() ||
+           Prompt().YesNo(TPromptKind::Confirmation,
+                          QStringLiteral("以下明细超出订单未发数量: %1, 是否保存?").arg(list));
 }
 
 TSaleBillFrm::~TSaleBillFrm() {

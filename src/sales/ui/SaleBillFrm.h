@@ -51,8 +51,20 @@ protected:
     void PrintCurrent() override;
     TBillFinderFrm* CreateFinder() override;
     void AddLines() override;
+    // Lines that take their order line beyond what is still to be delivered are saved only
+    // when the user confirms.
+    bool CheckBeforeSave() override;
+    void StateChanged(TEditState state) override;
 
 private:
+    // The bill as the controls hold it (the Id of the shown bill unless new).
+    RSale Typed();
+    // "第 %d 行 %s (未发 %s)" of each line over its order line, joined; empty when none.
+    QString OverrunList();
+    // The status line names the lines over their order lines (a new bill, and after each line
+    // is posted while it names some).
+    void ShowOverruns();
+    bool m_overrunShown = false;
     double FooterNumber(const TqzEdit* edit) const;
     std::unique_ptr<THookedLines<TSaledlSet>> m_lines;
     QPointer<TSalePickerFrm> m_picker;

@@ -261,7 +261,8 @@ void TSalePickerFrm::BuildColumns() {
                           : name == QLatin1String("Code") && OrderMode() ? QStringLiteral("订单号")
                                                                          : name);
     }
-    int index = -1;
+    // without a stored choice the goods code is searched: typing must filter from the start
+    int index = 0;
     if (KeyValue2 && KeyValue2->Exists(kSearchColumn)) {
         index = KeyValue2->GetInt(kSearchColumn);
         if (index < 0 || index >= int(m_columns.size())) {
@@ -339,9 +340,8 @@ bool TSalePickerFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         TSearchKeys keys(edtValue1);
-        TDataSet* rows = Rows();
         if (watched == edtValue1 &&
-            keys.ValueKey(key, Grid(), rows && rows->Active() && !rows->IsEmpty())) {
+            keys.ValueKey(key, Grid(), [this] { RunGuarded([this] { PickClick(); }); })) {
             return true;
         }
         // typing searches in the order grid only (the goods grid keeps its own keys); the

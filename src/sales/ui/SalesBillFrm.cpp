@@ -260,6 +260,55 @@ void TSalesBillFrm::FocusQty() {
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines->CurrentRow(), column));
 }
 
+void TSalesBillFrm::FocusCell(int row, const QString& field) {
+    TDataSet* lines = LineSet();
+    const int column = DBGrid1->FindColumn(lines->FieldByName(field));
+    if (column < 0 || row < 0 || row >= lines->RecordCount()) {
+        return;
+    }
+    lines->SetRecNo(row + 1);
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, column));
+}
+
+bool TSalesBillFrm::CheckBeforeSave() {
+    TDataSet* lines = LineSet();
+    if (!lines) {
+        return true;
+    }
+    const TField* qty = lines->FieldByName(QStringLiteral("Qty"));
+    QStringList zero;
+    int firstZero = -1;
+    const int count = lines->RecordCount();
+    const int keep = lines->RecNo();
+    for (int row = 0; row < count; ++row) {
+        lines->SetRecNo(row + 1);
+        if (qty->IsNull()) {
+            FocusCell(row, QStringLiteral("Qty"));
+            Prompt().Message(TPromptKind::Information,
+                             QStringLiteral("第 %1 行没有数量.").arg(row + 1));
+            return false;
+        }
+        if (qty->AsFloat() == 0.0) {
+            zero << QString::number(row + 1);
+            if (firstZero < 0) {
+                firstZero = row;
+            }
+        }
+    }
+    if (keep > 0) {
+        lines->SetRecNo(keep);
+    }
+    if (!zero.isEmpty() &&
+        !Prompt().YesNo(
+            TPromptKind::Confirmation,
+            QStringLiteral("第 %1 行的数量为 0, 是否保存?").arg(zero.join(QStringLiteral(", "))))) {
+        FocusCell(firstZero, QStringLiteral("Qty"));
+        return false;
+    }
+    return true;
+}
+
 void TSalesBillFrm::AppendWareLine(const RWare& ware, const NFloat& price) {
     TDataSet* lines = LineSet();
     DBGrid1->CommitEditor();
@@ -296,10 +345,14 @@ void TSalesBillFrm::AppendWareLine(const RWare& ware, const NFloat& price) {
 
 bool TSalesBillFrm::ScanCode() {
     const QString code = edtScan1->text().trimmed();
-    edtScan1->setFocus();
     if (code.isEmpty()) {
+        TDataSet* lines = LineSet();
+        if (lines && lines->Active() && !lines->IsEmpty()) {
+            DBGrid1->setFocus(Qt::TabFocusReason);
+        }
         return false;
     }
+    edtScan1->setFocus();
     const auto refuse = [this](const QString& notice) {
         QApplication::beep();
         ShowNotice(notice);

@@ -47,7 +47,8 @@ public:
     // The code box's Enter: the goods item whose code, barcode, look-up code or part number is
     // the text goes in as the goods picker would put it, quantity 1, or the last line gets
     // one more when it is the same item in its base unit. An unknown code (or a bill that
-    // cannot take lines) beeps and says so in the status line. The box keeps the focus.
+    // cannot take lines) beeps and says so in the status line. The box keeps the focus; Enter
+    // in the empty box goes to the quantity of the current line (Tab too, Shift+Tab back).
     // Answers whether a line was added or counted up.
     bool ScanCode();
 
@@ -66,6 +67,11 @@ protected:
     void AppendWareLine(const RWare& ware, const NFloat& price);
     // The cursor to the Qty cell of the current line.
     void FocusQty();
+    // The cursor to a cell of a line (row from 0).
+    void FocusCell(int row, const QString& field);
+    // A line without a quantity is refused ("第 %d 行没有数量."), lines with quantity 0 are saved
+    // only when the user confirms.
+    bool CheckBeforeSave() override;
     // The goods picker of the order and quotation windows, created once.
     void ShowWarePicker();
     // Called with every goods item the goods picker hands over.

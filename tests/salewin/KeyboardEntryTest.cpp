@@ -1,0 +1,527 @@
+#include "BillKeys.h"
+#include "SaleWinWorld.h"
+#include "ScriptedPrompt.h"
+#include "TestRegistry.h"
+#include "admin/KeyValue2.h"
+#include "admin/Settings.h"
+#include "grid/ui/qzCtrls.h"
+#include "master/WareSet.h"
+#include "master/ui/WarePickerFrm.h"
+#include "sales/ui/OrderBillFrm.h"
+#include "sales/ui/QuotationBillFrm.h"
+#include "sales/ui/SaleBillFrm.h"
+#include "sales/ui/SalePickerFrm.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace BillKeys;
+
+namespace {
+
+void ShowActive(QWidget& frm) {
+    frm.show();
+    frm.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&frm));
+}
+
+void Scan(TSalesBillFrm& frm, const QString& code) {
+    frm.edtScan1->setFocus();
+    QTest::keyClicks(frm.edtScan1, code);
+    QTest::keyClick(frm.edtScan1, Qt::Key_Return);
+}
+
+QVariant At(TDataSet& lines, int row, const char* field) {
+    lines.SetRecNo(row + 1);
+    return lines.FieldByName(QString::fromLatin1(field))->Value();
+}
+
+// A stored delivery of client 1 taking (order line, quantity).
+void DeliveredAgainst(const ROrder& order, const QList<QPair<int, double>>& taken) {
+    RSale s;
+    s.ClientId = 1;
+    s.HouseId = 1;
+    s.SalemanId = 1;
+    s.TypeId = 1;
+    s.BizDate = QDate(2026, 3, 2).startOfDay();
+    s.Billman = QStringLiteral("sa");
+    for (const auto& [line, qty] : taken) {
+        RSaledl l;
+        l.WareId = order.Lines[line].WareId;
+        l.Qty = qty;
+        l.Price = 2.0;
+        l.Discount = 1.0;
+        l.Fund = qty * 2;
+        l.OrdlId = order.Lines[line].dlId;
+        s.TotalFund += qty * 2;
+        s.Lines << l;
+    }
+    QString message;
+    if (!TSaleBill().SaveBill(s, message)) {
+        qWarning("%s", qPrintable(message));
+    }
+}
+
+} // namespace
+
+// Bills made with the keyboard only, and the traps on that road: combos changed by arrow keys,
+// a picker search that filters nothing, typed quantities lost, lines without quantities,
+// deliveries beyond their order.
+class KeyboardEntryTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TSaleWinWorld> w;
+
+private slots:
+    void init() {
+        w = std::make_unique<TSaleWinWorld>();
+        QZ_REQUIRE_WORLD(*w);
+    }
+    void cleanup() { w.reset(); }
+
+    // Ctrl+N, the header by Enter, codes in the code box, quantities typed (Tab into the
+    // line, Shift+Tab back, or Enter on the empty box), Ctrl+S: the stored bill is the one
+    // typed. Arrow keys in a closed combo move on without changing it; the current cell of
+    // the lines is marked whether or not the grid has the focus.
+    void wholeDeliveryByKeys() {
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        ShowActive(frm);
+        QTest::keyClick(&frm, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(frm.EditState(), esNew);
+        QVERIFY(HasFocus(frm.edtBizDate1));
+        Type("20260302");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpHouse1));
+        Type("销");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpType1));
+        Press(Qt::Key_Down); // on to the client, the type stays 销售
+        QVERIFY(HasFocus(frm.lkpClient1));
+        Press(Qt::Key_Up);
+        QVERIFY(HasFocus(frm.lkpType1));
+        Press(Qt::Key_PageDown);
+        Press(Qt::Key_End);
+        QCOMPARE(frm.lkpType1->currentText(), QStringLiteral("销售"));
+        QCOMPARE(frm.EditState(), esNew);
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpClient1));
+        Type("杭");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpSaleman1));
+        Type("张");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.edtOldCode1));
+        Type("K-7");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.edtScan1));
+
+        Type("A-01");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.edtScan1));
+        // the code box has the focus: the line's current cell is still marked
+        const QModelIndex cell = frm.DBGrid1->currentIndex();
+        QVERIFY(cell.isValid());
+        const QRect rect = frm.DBGrid1->visualRect(cell);
+        const QImage unfocused = frm.DBGrid1->viewport()->grab().toImage();
+        QCOMPARE(QColor(unfocused.pixel(rect.left(), rect.center().y())), QColor(120, 120, 120));
+        Press(Qt::Key_Tab);
+        QVERIFY(HasFocus(frm.DBGrid1));
+        const QImage focused = frm.DBGrid1->viewport()->grab().toImage();
+        QCOMPARE(QColor(focused.pixel(rect.left(), rect.center().y())),
+                 frm.DBGrid1->palette().color(QPalette::Active, QPalette::Highlight));
+        Type("5");
+        Press(Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(HasFocus(frm.edtScan1));
+        Type("LM");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Tab);
+        Type("3");
+        Press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(HasFocus(frm.edtScan1));
+        Type("A-01");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return); // the empty box: into the new line's quantity
+        QVERIFY(HasFocus(frm.DBGrid1));
+        Type("12");
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(frm.EditState(), esBrowse);
+        QVERIFY2(prompt->Entries().isEmpty(), qPrintable(prompt->Texts().join('|')));
+
+        RSale saved;
+        QVERIFY(TSaleBill().LoadBill(frm.CurrentBill().Id, saved));
+        QCOMPARE(saved.BizDate.date(), QDate(2026, 3, 2));
+        QCOMPARE(saved.HouseId.value_or(0), 1);
+        QCOMPARE(saved.TypeId.value_or(0), 1);
+        QCOMPARE(saved.ClientId.value_or(0), 2);
+        QCOMPARE(saved.SalemanId.value_or(0), 1);
+        QCOMPARE(saved.OldCode, QStringLiteral("K-7"));
+        QCOMPARE(saved.TotalFund, 51.5);
+        QList<QList<double>> lines;
+        for (const RSaledl& l : saved.Lines) {
+            lines << QList<double>{double(l.WareId), l.Qty.value_or(-1), l.Price.value_or(-1),
+                                   l.Fund.value_or(-1)};
+        }
+        QCOMPARE(lines, (QList<QList<double>>{{1, 5, 2.5, 12.5}, {2, 3, 3, 9}, {1, 12, 2.5, 30}}));
+    }
+
+    // The same for an order: the deadline typed as digits, the footer's 经手人 reached by Tab.
+    void wholeOrderByKeys() {
+        TPromptGuard prompt;
+        TOrderBillFrm frm;
+        ShowActive(frm);
+        QTest::keyClick(&frm, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(HasFocus(frm.edtBizDate1));
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpType1));
+        Press(Qt::Key_Return);
+        Type("D-9");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.lkpClient1));
+        Type("宁");
+        Press(Qt::Key_Return);
+        Type("销");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.edtTimeLimit1));
+        Type("20260410");
+        Press(Qt::Key_Return);
+        QVERIFY(HasFocus(frm.edtScan1));
+        Type("B-02");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Tab);
+        Type("4");
+        Press(Qt::Key_Tab); // out of the lines to the footer
+        QVERIFY(HasFocus(frm.lkpSaleman1));
+        Type("张");
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(frm.EditState(), esBrowse);
+        QVERIFY2(prompt->Entries().isEmpty(), qPrintable(prompt->Texts().join('|')));
+
+        ROrder saved;
+        QVERIFY(TOrderBill().LoadBill(frm.CurrentBill().Id, saved));
+        QCOMPARE(saved.OldCode, QStringLiteral("D-9"));
+        QCOMPARE(saved.ClientId.value_or(0), 1);
+        QCOMPARE(saved.HouseId.value_or(0), 1);
+        QCOMPARE(saved.SalemanId.value_or(0), 1);
+        QCOMPARE(saved.TimeLimit.date(), QDate(2026, 4, 10));
+        QCOMPARE(saved.Lines.size(), 1);
+        QCOMPARE(saved.Lines[0].WareId, 2);
+        QCOMPARE(saved.Lines[0].Qty.value_or(0), 4.0);
+        QCOMPARE(saved.Lines[0].Fund.value_or(0), 12.0);
+    }
+
+    // The search of the line picker and of the goods picker on first use (no stored choice):
+    // the goods code (the look-up code in the goods picker) is searched, Enter picks the only
+    // match, goes into the grid on the first of several and leaves the text when none.
+    void pickerSearchOnFirstUse_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked"); // empty: nothing picked
+        QTest::addColumn<QString>("focus");  // "grid" or "text"
+        QTest::newRow("delivery, one match") << "sale"
+                                             << "B-02"
+                                             << "B-02"
+                                             << "text";
+        QTest::newRow("delivery, several") << "sale"
+                                           << "0"
+                                           << ""
+                                           << "grid";
+        QTest::newRow("delivery, none") << "sale"
+                                        << "Z"
+                                        << ""
+                                        << "text";
+        QTest::newRow("order, one match") << "order"
+                                          << "LM"
+                                          << "B-02"
+                                          << "text";
+        QTest::newRow("order, several") << "order"
+                                        << "L"
+                                        << ""
+                                        << "grid";
+    }
+    void pickerSearchOnFirstUse() {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(QString, focus);
+        QVERIFY(!KeyValue2->Exists(8));
+        TPromptGuard prompt;
+        auto frm = MakeWindow(window);
+        ShowActive(*frm);
+        frm->NewAction1->trigger();
+        frm->lkpClient1->SelectClient(1);
+        QTest::keyClick(frm.get(), Qt::Key_F2);
+        QWidget* picker = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() &&
+                (dynamic_cast<TSalePickerFrm*>(top) || dynamic_cast<TWarePickerFrm*>(top))) {
+                picker = top;
+            }
+        }
+        QVERIFY(picker);
+        picker->activateWindow(); // the window manager's part
+        QTRY_COMPARE(QApplication::activeWindow(), picker);
+        TqzEdit* text = picker->findChild<TqzEdit*>(QStringLiteral("edtValue1"));
+        QVERIFY(HasFocus(text));
+        if (auto* p = dynamic_cast<TSalePickerFrm*>(picker)) {
+            QCOMPARE(p->cmbItem1->currentIndex(), 0);
+        }
+        Type(typed);
+        Press(Qt::Key_Return);
+        TDataSet& lines = *frm->DBGrid1->DataSet();
+        if (picked.isEmpty()) {
+            QCOMPARE(lines.RecordCount(), 0);
+        } else {
+            QCOMPARE(lines.RecordCount(), 1);
+            QCOMPARE(At(lines, 0, "WareCode").toString(), picked);
+        }
+        if (focus == QLatin1String("grid")) {
+            auto* grid = qobject_cast<TqzDBGrid*>(Focus());
+            QVERIFY(grid);
+            QCOMPARE(grid->DataSet()->RecNo(), 1);
+            QVERIFY(grid->DataSet()->RecordCount() > 1);
+        } else if (picked.isEmpty()) {
+            QVERIFY(HasFocus(text));
+            QCOMPARE(text->selectedText(), typed);
+        }
+        QVERIFY(prompt->Entries().isEmpty());
+    }
+
+    // After Esc from the picker, a quantity typed on the highlighted cell (no editor open
+    // there) goes into it.
+    void quantityTypedAfterThePicker() {
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        ShowActive(frm);
+        QTest::keyClick(&frm, Qt::Key_N, Qt::ControlModifier);
+        frm.lkpClient1->SelectClient(1);
+        frm.lkpHouse1->SelectHouse(1);
+        frm.lkpSaleman1->SelectEmployee(1);
+        QTest::keyClick(&frm, Qt::Key_F2);
+        TSalePickerFrm* p = frm.Picker();
+        QVERIFY(p);
+        p->activateWindow(); // the window manager's part
+        QTRY_COMPARE(QApplication::activeWindow(), p);
+        Type("B-02");
+        Press(Qt::Key_Return);
+        QCOMPARE(frm.Lines()->RecordCount(), 1);
+        Press(Qt::Key_Escape);
+        QVERIFY(!p->isVisible());
+        frm.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &frm);
+        QVERIFY(HasFocus(frm.DBGrid1));
+        Type("5");
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(frm.EditState(), esBrowse);
+        QCOMPARE(w->Column("select Qty from saledl"), QStringList{"5"});
+        QCOMPARE(w->Scalar("select TotalFund from sale").toDouble(), 15.0);
+    }
+
+    // A line without a quantity is refused and the cursor goes to it; lines with quantity 0
+    // are asked about once, No keeping the bill unsaved; in all three windows.
+    void linesWithoutQuantity_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariant>("first");  // the typed quantities of the two lines
+        QTest::addColumn<QVariant>("second"); // (an empty text: none)
+        QTest::addColumn<QVariant>("answer"); // to the question; none asked: invalid
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("saved");
+        const QVariant none;
+        for (const auto& [window, table] :
+             {std::pair{"sale", "sale"}, std::pair{"order", "orderfrm"},
+              std::pair{"quotation", "quotationfrm"}}) {
+            QTest::addRow("%s, empty", window) << window << table << QVariant(2) << QVariant("")
+                                               << none << "第 2 行没有数量." << false;
+            QTest::addRow("%s, zeros kept out", window)
+                << window << table << QVariant(0) << QVariant(0) << QVariant(false)
+                << "第 1, 2 行的数量为 0, 是否保存?" << false;
+            QTest::addRow("%s, zero confirmed", window)
+                << window << table << QVariant(3) << QVariant(0) << QVariant(true)
+                << "第 2 行的数量为 0, 是否保存?" << true;
+        }
+    }
+    void linesWithoutQuantity() {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(QVariant, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, saved);
+        TPromptGuard prompt;
+        if (answer.isValid()) {
+            prompt->Answer(answer);
+        }
+        auto frm = MakeWindow(window);
+        ShowActive(*frm);
+        frm->NewAction1->trigger();
+        frm->lkpClient1->SelectClient(1);
+        frm->lkpHouse1->SelectHouse(1);
+        frm->lkpSaleman1->SelectEmployee(1);
+        Scan(*frm, "A-01");
+        Scan(*frm, "B-02");
+        QVERIFY(SetCell(frm->DBGrid1, 0, "Qty", first.toString()));
+        QVERIFY(SetCell(frm->DBGrid1, 1, "Qty", second.toString()));
+        QCOMPARE(frm->SaveAction1Execute(), saved);
+        QCOMPARE(prompt->LastText(), text);
+        QCOMPARE(prompt->Entries().size(), 1);
+        QCOMPARE(prompt->PendingAnswers(), 0);
+        QCOMPARE(w->Count(table), saved ? 1 : 0);
+        QCOMPARE(frm->EditState(), saved ? esBrowse : esNew);
+        if (!saved) {
+            // the cursor on the quantity of the first line named
+            TDataSet& lines = *frm->DBGrid1->DataSet();
+            const int row = text.mid(2, 1).toInt() - 1;
+            QCOMPARE(frm->DBGrid1->currentIndex().row(), row);
+            QCOMPARE(frm->DBGrid1->ColumnField(frm->DBGrid1->currentIndex().column()),
+                     lines.FieldByName("Qty"));
+        }
+    }
+
+    // 生成发货 proposes the full ordered quantities; the status line names the lines beyond
+    // what is still to deliver and follows a changed quantity; saving asks once, listing
+    // them, No keeping the bill unsaved. The bill's own stored lines do not count against
+    // it, and a return takes nothing from the order.
+    void deliveryBeyondTheOrder() {
+        const ROrder order = w->CheckedOrder(1, {1, 2}); // 10 of each
+        DeliveredAgainst(order, {{0, 6}, {1, 10}});
+        TPromptGuard prompt;
+        TOrderBillFrm orders;
+        QVERIFY(orders.ShowBillById(order.Id));
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        orders.btnArrive1->click();
+        TSaleBillFrm* frm = NewestWindow<TSaleBillFrm>(before);
+        QVERIFY(frm);
+        QCOMPARE(frm->EditState(), esNew);
+        TSaledlSet& lines = *frm->Lines();
+        QCOMPARE(At(lines, 0, "Qty").toDouble(), 10.0);
+        QCOMPARE(At(lines, 1, "Qty").toDouble(), 10.0);
+        QCOMPARE(frm->txtNotice1->text(),
+                 QStringLiteral("超出订单未发数量: 第 1 行 A-01 (未发 4), 第 2 行 B-02 (未发 0)"));
+        QVERIFY(SetCell(frm->DBGrid1, 0, "Qty", "4"));
+        lines.Post();
+        QCOMPARE(frm->txtNotice1->text(),
+                 QStringLiteral("超出订单未发数量: 第 2 行 B-02 (未发 0)"));
+
+        const int sales = w->Count("sale");
+        prompt->Answer(false);
+        QVERIFY(!frm->SaveAction1Execute());
+        QCOMPARE(prompt->LastText(),
+                 QStringLiteral("以下明细超出订单未发数量: 第 2 行 B-02 (未发 0), 是否保存?"));
+        QCOMPARE(prompt->Entries().last().Kind, TPromptKind::Confirmation);
+        QCOMPARE(w->Count("sale"), sales);
+        QCOMPARE(frm->EditState(), esNew);
+        prompt->Answer(true);
+        QVERIFY(frm->SaveAction1Execute());
+        QCOMPARE(w->Count("sale"), sales + 1);
+
+        // without the second line the bill takes exactly the rest: saved without a question
+        lines.SetRecNo(2);
+        frm->DetailsDeleteAction1->trigger();
+        QCOMPARE(frm->EditState(), esModify);
+        prompt->Clear();
+        QVERIFY(frm->SaveAction1Execute());
+        QVERIFY(prompt->Entries().isEmpty());
+
+        // a copy takes the line again, beyond the order; as a return it takes nothing
+        frm->CopyAction1->trigger();
+        QCOMPARE(frm->txtNotice1->text(),
+                 QStringLiteral("超出订单未发数量: 第 1 行 A-01 (未发 0)"));
+        frm->lkpType1->SelectSaleType(2);
+        QVERIFY(frm->SaveAction1Execute());
+        QVERIFY(prompt->Entries().isEmpty());
+        QCOMPARE(w->Count("sale"), sales + 2);
+    }
+
+    // A bill already shown in a window comes to the front instead of opening a second one,
+    // whether asked for by its Id or as the last bill.
+    void oneWindowPerBill() {
+        const RSale a = w->SavedSale({{1, 1, 2}});
+        const RSale b = w->SavedSale({{2, 3, 4}});
+        TPromptGuard prompt;
+        auto windows = [] {
+            QList<TSaleBillFrm*> open;
+            for (QWidget* x : QApplication::topLevelWidgets()) {
+                if (auto* f = dynamic_cast<TSaleBillFrm*>(x); f && f->isVisible()) {
+                    open << f;
+                }
+            }
+            return open;
+        };
+        QVERIFY(TSaleBillFrm::OpenBillWindow(nullptr, a.Id));
+        QVERIFY(TSaleBillFrm::OpenBillWindow(nullptr, 0)); // the last one, b
+        QCOMPARE(windows().size(), 2);
+        for (int id : {a.Id, 0, b.Id, a.Id}) {
+            QVERIFY(TSaleBillFrm::OpenBillWindow(nullptr, id));
+            QCOMPARE(windows().size(), 2);
+            auto* front = qobject_cast<TSaleBillFrm*>(QApplication::activeWindow());
+            QVERIFY(QTest::qWaitFor([&] {
+                front = qobject_cast<TSaleBillFrm*>(QApplication::activeWindow());
+                return front && front->CurrentBill().Id == (id > 0 ? id : b.Id);
+            }));
+        }
+        // a window that began a new bill shows none: the bill opens in a window of its own
+        TSaleBillFrm* onA = nullptr;
+        for (TSaleBillFrm* f : windows()) {
+            if (f->CurrentBill().Id == a.Id) {
+                onA = f;
+            }
+        }
+        QVERIFY(onA);
+        onA->NewAction1->trigger();
+        QVERIFY(TSaleBillFrm::OpenBillWindow(nullptr, a.Id));
+        QCOMPARE(windows().size(), 3);
+    }
+
+    // The code box proposes the price the window's own picker proposes, also with the option
+    // "自动引用上次报价": the delivery and the order the client's last quoted price, the
+    // quotation none.
+    void codeBoxPriceAsThePicker_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QVariant>("price");
+        QTest::newRow("delivery") << "sale" << QVariant(35.0);
+        QTest::newRow("order") << "order" << QVariant(35.0);
+        QTest::newRow("quotation") << "quotation" << QVariant();
+    }
+    void codeBoxPriceAsThePicker() {
+        QFETCH(QString, window);
+        QFETCH(QVariant, price);
+        KeyValue2->SetInt(skSalePriceSource, 1);
+        KeyValue2->SetInt(skOrderPriceSource, 1);
+        LoadSettings(*KeyValue2);
+        w->SavedQuotation(1, 1, 35.0);
+        TPromptGuard prompt;
+        auto picked = MakeWindow(window);
+        picked->NewAction1->trigger();
+        picked->lkpClient1->SelectClient(1);
+        RWare ware;
+        QVERIFY(TWareSet::FindById(1, ware));
+        QVERIFY(PickWare(*picked, ware));
+        auto scanned = MakeWindow(window);
+        ShowActive(*scanned);
+        scanned->NewAction1->trigger();
+        scanned->lkpClient1->SelectClient(1);
+        Scan(*scanned, "LS");
+        for (TSalesBillFrm* frm : {picked.get(), scanned.get()}) {
+            TDataSet& lines = *frm->DBGrid1->DataSet();
+            QCOMPARE(lines.RecordCount(), 1);
+            const QVariant proposed = At(lines, 0, "Price");
+            if (price.isValid()) {
+                QCOMPARE(proposed.toDouble(), price.toDouble());
+            } else {
+                QVERIFY(proposed.isNull());
+            }
+        }
+        QVERIFY(prompt->Entries().isEmpty());
+        KeyValue2->SetInt(skSalePriceSource, 0);
+        KeyValue2->SetInt(skOrderPriceSource, 0);
+        LoadSettings(*KeyValue2);
+    }
+};
+
+QZ_REGISTER_TEST(KeyboardEntryTest)
+#include "KeyboardEntryTest.moc"
