@@ -6,11 +6,13 @@
 #include "admin/Settings.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/WareSet.h"
+#include "master/ui/PickerFrm.h"
 #include "master/ui/WarePickerFrm.h"
 #include "sales/ui/OrderBillFrm.h"
 #include "sales/ui/QuotationBillFrm.h"
 #include "sales/ui/SaleBillFrm.h"
 #include "sales/ui/SalePickerFrm.h"
+#include "sales/ui/SlPricePickFrm.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -149,6 +151,7 @@ private slots:
         Type("12");
         Press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(frm.EditState(), esBrowse);
+        QVERIFY(HasFocus(frm.DBGrid1)); // the cursor stays in the lines, not in a footer box
         QVERIFY2(prompt->Entries().isEmpty(), qPrintable(prompt->Texts().join('|')));
 
         RSale saved;
@@ -475,6 +478,42 @@ private slots:
         onA->NewAction1->trigger();
         QVERIFY(TSaleBillFrm::OpenBillWindow(nullptr, a.Id));
         QCOMPARE(windows().size(), 3);
+    }
+
+    // Tab into the lines of a loaded bill lands on the quantity; Ctrl+Enter on a cell with a
+    // "..." button opens what the button opens: the unit picker on 单位 (a read-only cell),
+    // the price history on 单价 (its editor open).
+    void cellButtonsByKeys() {
+        w->Db().Execute(QStringLiteral("insert into [unit](Id,Name,Rate) values (1,'盒',10)"));
+        const RSale bill = w->SavedSale({{1, 2, 2.5}});
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        ShowActive(frm);
+        QVERIFY(frm.ShowBillById(bill.Id));
+        // Tab from the code box lands on the quantity, not on the read-only goods code
+        frm.edtScan1->setFocus();
+        Press(Qt::Key_Tab);
+        QCOMPARE(frm.DBGrid1->ColumnField(frm.DBGrid1->currentIndex().column()),
+                 frm.Lines()->QtyFld);
+        frm.DBGrid1->SetSelectedColumn(frm.DBGrid1->FindColumn(frm.Lines()->UnitNameFld));
+        TModalScript modal;
+        modal.Then([](QDialog& dlg) {
+            auto& picker = static_cast<TPickerFrm&>(dlg);
+            picker.grdMain1->DataSet()->Locate("Name", QStringLiteral("盒"));
+            picker.btnOk1->click();
+        });
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(modal.Shown, QStringList{"PickerFrm"});
+        QCOMPARE(frm.Lines()->UnitNameFld->AsString(), QStringLiteral("盒"));
+        QCOMPARE(frm.Lines()->UnitRateFld->AsFloat(), 10.0);
+
+        frm.DBGrid1->setFocus();
+        frm.DBGrid1->SetSelectedColumn(frm.DBGrid1->FindColumn(frm.Lines()->PriceFld));
+        QVERIFY(qobject_cast<QLineEdit*>(Focus())); // the price's editor
+        modal.Then([](QDialog& dlg) { static_cast<TSlPricePickFrm&>(dlg).btnCancel1->click(); });
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(modal.Shown, (QStringList{"PickerFrm", "SlPricePickFrm"}));
+        QVERIFY(prompt->Entries().isEmpty());
     }
 
     // The code box proposes the price the window's own picker proposes, also with the option

@@ -1,10 +1,10 @@
 #include "grid/ui/DataExporter.h"
 
-#include "data/DataSet.h"
-#include "grid/DataExport.h"
 #include "core/AppInfo.h"
 #include "core/Common.h"
 #include "core/Prompt.h"
+#include "data/DataSet.h"
+#include "grid/DataExport.h"
 
 #include <QButtonGroup>
 #include <QFile>

@@ -169,6 +169,19 @@ void TqzGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) c
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+void TqzGridDelegate::RunEllipsis() const {
+    const TqzGridModel* model = m_grid->GridModel();
+    const int column = m_grid->SelectedColumn();
+    if (!model || column < 0 || column >= model->ColumnCount() || !model->Column(column).Ellipsis ||
+        !m_grid->OnEditButtonClick) {
+        return;
+    }
+    m_grid->CommitEditor();
+    TqzDBGrid* grid = m_grid;
+    TField* field = model->Column(column).Field;
+    grid->RunGuarded([grid, field] { grid->OnEditButtonClick(field); });
+}
+
 bool TqzGridDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
     if (editor && event->type() == QEvent::KeyPress && m_grid->EnterMovesOn()) {
@@ -176,7 +189,11 @@ bool TqzGridDelegate::eventFilter(QObject* object, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            m_grid->EnterKey();
+            if (key->modifiers() & Qt::ControlModifier) {
+                RunEllipsis();
+            } else {
+                m_grid->EnterKey();
+            }
             return true;
         }
         // Tab leaves the bill grid from a cell as from the grid itself (Enter walks the cells)

@@ -23,6 +23,9 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // Ctrl+Enter in a bill grid: the current cell's ellipsis button (unit picker, price
+    // history), when it has one.
+    void RunEllipsis() const;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -1049,7 +1049,13 @@ TCellStyle TqzBillGrid::CellStyle(const QRect& rect, int row, int column,
 
 bool TqzBillGrid::HandleKey(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        EnterKey();
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (auto* d = qobject_cast<TqzGridDelegate*>(itemDelegate())) {
+                d->RunEllipsis();
+            }
+        } else {
+            EnterKey();
+        }
         return true;
     }
     return TqzDBGrid::HandleKey(event);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -362,18 +363,29 @@ bool TBillFrm::PreviewKey(QKeyEvent* event) {
 }
 
 bool TBillFrm::eventFilter(QObject* watched, QEvent* event) {
-    // entering the grid lands on an editable cell of the current line, so that typing goes
-    // into it
+    // entered from another control by the keyboard, the grid lands on an editable cell of the
+    // current line (the quantity where there is one), so that typing goes into it
     if (watched == DBGrid1 && event->type() == QEvent::FocusIn && m_lines && m_lines->Active() &&
         !m_lines->IsEmpty() && DBGrid1->GridModel()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const TqzGridModel* model = DBGrid1->GridModel();
         const int current = DBGrid1->SelectedColumn();
-        if (current < 0 || !model->CellEditable(current)) {
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            (current < 0 || !model->CellEditable(current))) {
+            int target = -1;
             for (int c = 0; c < model->ColumnCount(); ++c) {
-                if (model->Column(c).Visible && model->CellEditable(c)) {
-                    DBGrid1->SetSelectedColumn(c);
+                if (!model->Column(c).Visible || !model->CellEditable(c)) {
+                    continue;
+                }
+                if (target < 0 || model->Column(c).FieldName == QLatin1String("Qty")) {
+                    target = c;
+                }
+                if (model->Column(c).FieldName == QLatin1String("Qty")) {
                     break;
                 }
+            }
+            if (target >= 0) {
+                DBGrid1->SetSelectedColumn(target);
             }
         }
     }
@@ -707,6 +719,10 @@ bool TBillFrm::SaveAction1Execute() {
     if (m_state != esNew && m_state != esModify) {
         return false;
     }
+    // the cursor stays where the user saved from (a cell's editor closes: the grid)
+    QWidget* const focus = QApplication::focusWidget();
+    const bool inGrid = focus && (focus == DBGrid1 || DBGrid1->isAncestorOf(focus));
+    const QPointer<QWidget> keep = inGrid ? static_cast<QWidget*>(DBGrid1) : focus;
     DBGrid1->CommitEditor();
     if (m_lines &&
         (m_lines->State() == TDataSetState::Edit || m_lines->State() == TDataSetState::Insert)) {
@@ -729,6 +745,9 @@ bool TBillFrm::SaveAction1Execute() {
         return false;
     }
     SetEditState(esBrowse);
+    if (keep && keep->isVisible() && keep->isEnabled() && isAncestorOf(keep)) {
+        keep->setFocus();
+    }
     return true;
 }
 
