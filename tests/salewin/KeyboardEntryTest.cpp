@@ -151,7 +151,11 @@ private slots:
         Type("12");
         Press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(frm.EditState(), esBrowse);
-        QVERIFY(HasFocus(frm.DBGrid1)); // the cursor stays in the lines, not in a footer box
+        // the cursor stays in the lines, on the line saved from, not in a footer box
+        QVERIFY(HasFocus(frm.DBGrid1));
+        QCOMPARE(frm.DBGrid1->currentIndex().row(), 2);
+        QVERIFY(frm.DBGrid1->RowSelected(2));
+        QVERIFY(!frm.DBGrid1->RowSelected(0));
         QVERIFY2(prompt->Entries().isEmpty(), qPrintable(prompt->Texts().join('|')));
 
         RSale saved;

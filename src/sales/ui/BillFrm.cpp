@@ -740,11 +740,16 @@ bool TBillFrm::SaveAction1Execute() {
         return false;
     }
     QString message;
+    const int row = m_lines ? m_lines->RecNo() : 0;
     if (!StoreBill(m_state == esNew, message)) {
         SaveFailed(message);
         return false;
     }
     SetEditState(esBrowse);
+    // the lines shown again from the saved bill: the user stays on the line saved from
+    if (m_lines && row > 1 && row <= m_lines->RecordCount()) {
+        m_lines->SetRecNo(row);
+    }
     if (keep && keep->isVisible() && keep->isEnabled() && isAncestorOf(keep)) {
         keep->setFocus();
     }
