@@ -10,7 +10,7 @@ QZ_PACKAGES=(
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql
     libxlsxwriter-dev libfreexl-dev libminizip-dev libsqlite3-dev
-    postgresql postgresql-client xvfb xauth fonts-noto-cjk imagemagick poppler-utils dpkg-dev
+    postgresql postgresql-client xvfb xauth fonts-noto-cjk imagemagick poppler-utils dpkg-dev cmark-gfm
 )
 
 qz_log() { echo "== $*" >&2; }

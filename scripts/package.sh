@@ -19,6 +19,8 @@ expected=(
     /usr/bin/qzsale-cli
     /usr/share/qzsale/help/index.html
     /usr/share/qzsale/help/main.html
+    /usr/share/qzsale/help/guide.html
+    /usr/share/qzsale/help/guide/main.png
     /usr/share/qzsale/help/readme.txt
     /usr/share/qzsale/splash.jpg
     /usr/share/qzsale/client.xlsx

@@ -474,7 +474,7 @@ void TmainFrm::BuildMenus() {
     help->setObjectName(QStringLiteral("mnuHelp1"));
     QAction* helpFile = AddItem(help, "miHelpFile1", "帮助文件", "help");
     helpFile->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(helpFile, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("main")); });
+    connect(helpFile, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("guide")); });
     item(help, "miDailyTip1", "每日一贴", "tips");
     QAction* faq = AddItem(help, "miFaq1", "常见问题");
     connect(faq, &QAction::triggered, this, [] { ShowHelpTopic(QStringLiteral("faq")); });

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -382,6 +383,52 @@ private slots:
         for (const QMenu* m : m_main->menuBar()->findChildren<QMenu*>()) {
             QVERIFY(!m->actions().contains(m_main->Action("SalePlanAction1")));
             QVERIFY(!m->actions().contains(m_main->Action("PlanDetailAction1")));
+        }
+    }
+
+    // The help menu's pages as the build ships them beside the program: 帮助文件 opens the
+    // guide (written from docs/GUIDE.md), whose pictures ship with it.
+    void helpItemsOpenShippedPages_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("words"); // the page's own, and whether it shows pictures
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("帮助文件") << "miHelpFile1"
+                                  << "help/guide.html"
+                                  << "生成订单" << true;
+        QTest::newRow("常见问题") << "miFaq1"
+                                  << "help/faq.html"
+                                  << "常见问题" << false;
+    }
+    void helpItemsOpenShippedPages() {
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        QFETCH(QString, words);
+        QFETCH(bool, pictures);
+        const QString bin = qEnvironmentVariable("QZ_BIN_DIR");
+        QVERIFY2(!bin.isEmpty(), "QZ_BIN_DIR names the build folder");
+        const QString previousDir = SetShippedDir(bin);
+        QList<QUrl> urls;
+        const TUrlOpener previous = SetUrlOpener([&urls](const QUrl& url) {
+            urls << url;
+            return true;
+        });
+        m_main->findChild<QAction*>(item)->trigger();
+        SetUrlOpener(previous);
+        SetShippedDir(previousDir);
+        QCOMPARE(urls.size(), 1);
+        const QString path = urls.first().toLocalFile();
+        QCOMPARE(QDir::cleanPath(path), QDir::cleanPath(QDir(bin).filePath(page)));
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains("<main>"));
+        QVERIFY(html.contains(words));
+        QCOMPARE(html.contains("<img src="), pictures);
+        static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\""));
+        for (auto m = img.globalMatch(html); m.hasNext();) {
+            const QString picture = QFileInfo(path).dir().filePath(m.next().captured(1));
+            QVERIFY2(QFileInfo(picture).size() > 0, qPrintable(picture));
         }
     }
 
