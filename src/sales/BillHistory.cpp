@@ -2,6 +2,7 @@
 
 #include "data/SqlDialect.h"
 #include "data/SqliteRows.h"
+#include "sales/BillChanges.h"
 #include "sales/BillEditors.h"
 
 #include <QJsonDocument>
@@ -254,17 +255,19 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
              DBParam(QStringLiteral("Id"), billId)},
             true);
         insert.Run();
+        TBillChanges::NoteOwnRow(db, kind.Kind, billId);
         return;
     }
     // literal values: a statement without parameters goes to the server in one round trip
-    // (a prepared one costs the server engine three)
+    // (a prepared one costs the server engine three); the row's notification goes with it
     db.Execute(into +
                QStringLiteral("%1, Id, Code, %2, %3, %4, %5, %6 from %7 where Id=%8")
                    .arg(QString::number(kind.Kind), TSqlDialect::Quote(action),
                         TSqlDialect::Quote(loginId), TSqlDialect::Quote(workstation),
                         NowSql(db.Engine()),
                         changes.isEmpty() ? QStringLiteral("null") : TSqlDialect::Quote(changes),
-                        kind.Master, QString::number(billId)));
+                        kind.Master, QString::number(billId)) +
+               TBillChanges::NotifyClause());
 }
 
 THistoryRecorder::THistoryRecorder(TDatabase& db, const QString& master)

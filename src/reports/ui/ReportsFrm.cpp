@@ -11,6 +11,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
+#include "sales/ui/RefreshLine.h"
 #include "widgets/Resources.h"
 
 #include <QApplication>
@@ -132,6 +133,9 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     main->setSpacing(2);
     main->addWidget(head);
     main->addWidget(pnlTop1);
+    lblRefresh1 = new TRefreshLine(this);
+    lblRefresh1->FollowChanges([this] { return HasResult(); });
+    main->addWidget(lblRefresh1);
     main->addLayout(layResult1, 1);
     main->addWidget(status);
     resize(1000, 640);
@@ -223,6 +227,10 @@ void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bo
 
 void TTblFrm::PopupAtMouse() {
     grdMain1->PopupMenuQz()->popup(QCursor::pos());
+}
+
+bool TTblFrm::HasResult() const {
+    return grdMain1->DataSet() && m_results.contains(grdMain1->DataSet());
 }
 
 bool TTblFrm::CheckResult() {
@@ -319,6 +327,7 @@ void TTblFrm::closeEvent(QCloseEvent* event) {
 TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& caption,
                          const QString& title, const QString& picture)
     : TTblFrm(parent, name, caption, title, picture) {
+    lblRefresh1->OnRefresh = [this] { FindClick(); };
     cbxKind1 = new QComboBox(pnlTop1);
     cbxKind1->setObjectName(QStringLiteral("cbxKind1"));
     cbxKind1->setMaxVisibleItems(12);
@@ -385,6 +394,7 @@ void TReportsFrm::FindClick() {
         CancelQuery();
         return;
     }
+    lblRefresh1->hide();
     do {
         m_findAgain = false;
         const int k = KindIndex();

@@ -28,6 +28,7 @@ class TQueryRunner;
 class TqzDBGrid;
 class TqzDateTimePicker;
 class TqzEdit;
+class TRefreshLine;
 
 // The result window of the analysis lists: picture and title, an area for criteria and
 // buttons, the result grid with its popup menu, and a status panel with a progress bar.
@@ -46,6 +47,9 @@ public:
     QLabel* lblTime1;
     QProgressBar* pbProgress1;
     QPushButton* btnCancel1; // "取消", shown while a query runs
+    // Above the result: "数据已更新 — 刷新" when bills changed elsewhere after the result was
+    // read (a window with kinds queries again by the link).
+    TRefreshLine* lblRefresh1;
 
     // The progress handler of the query objects: equal values reset and hide the bar,
     // otherwise the bar shows position of count. The window repaints meanwhile. Called on the
@@ -70,6 +74,8 @@ public:
     // True when the grid shows a result of a query; otherwise the grid's message "请先打开数据
     // 再操作" (a computed result is an open but empty table before its first query).
     bool CheckResult();
+    // Whether the grid shows a result of a query, without a message.
+    bool HasResult() const;
     void MarkResult(const TDataSet* set) { m_results.insert(set); }
 
     // "打印": the result as d0 and the criteria as d1 with the report group; without an open

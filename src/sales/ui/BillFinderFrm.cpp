@@ -7,6 +7,7 @@
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "sales/ui/BillFrm.h"
+#include "sales/ui/RefreshLine.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -48,8 +49,15 @@ TBillFinderFrm::TBillFinderFrm(const QString& objectName, QWidget* parent) : TaF
     // the result right under the criteria, however few they are; the buttons in a column beside
     lblStatus1 = new QLabel(this);
     lblStatus1->setObjectName(QStringLiteral("lblStatus1"));
+    lblRefresh1 = new TRefreshLine(this);
+    lblRefresh1->OnRefresh = [this] { QueryAgain(); };
+    lblRefresh1->FollowChanges([this] {
+        const TDataSet* result = Result();
+        return result && result->Active();
+    });
     auto* left = new QVBoxLayout;
     left->addWidget(pnlWhere1);
+    left->addWidget(lblRefresh1);
     left->addWidget(grdBill1, 1);
     left->addWidget(lblStatus1);
     auto* layout = new QHBoxLayout(this);
@@ -60,7 +68,10 @@ TBillFinderFrm::TBillFinderFrm(const QString& objectName, QWidget* parent) : TaF
         grdBill1->setEnabled(!running);
         btnOpen1->setEnabled(!running);
     };
-    connect(btnQuery1, &QPushButton::clicked, this, [this] { QueryAgain(); });
+    connect(btnQuery1, &QPushButton::clicked, this, [this] {
+        lblRefresh1->hide();
+        QueryAgain();
+    });
     connect(btnOpen1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OpenClick(); }); });
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnReset1, &QPushButton::clicked, this,

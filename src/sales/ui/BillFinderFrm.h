@@ -15,6 +15,7 @@ class TEdit;
 class TqzDBGrid;
 class TqzDateTimePicker;
 class TqzEdit;
+class TRefreshLine;
 
 // "打开": criteria, a result grid and "查询", "打开", "取消", "重置". The bill window creates
 // its finder once and keeps it, so that Prior and Next walk the last result.
@@ -37,6 +38,8 @@ public:
     bool QueryRunning() const;
     // "取消" and closing stop a running search first; the window stays.
     void reject() override;
+    // "数据已更新 — 刷新" when bills changed elsewhere after the last 查询; the link queries again.
+    TRefreshLine* lblRefresh1;
 
     // "查询": the criteria into the criteria record and the search.
     virtual void QueryClick() = 0;

@@ -8,10 +8,12 @@
 #include "grid/GridModel.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
+#include "sales/BillChanges.h"
 #include "sales/BillHistory.h"
 #include "sales/ui/BillFinderFrm.h"
 #include "sales/ui/EditingHint.h"
 #include "sales/ui/HistoryFrm.h"
+#include "sales/ui/RefreshLine.h"
 #include "widgets/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -262,10 +264,16 @@ void TBillFrm::BuildFrame() {
     rows->addWidget(txtEditing1);
     m_editing = std::make_unique<TEditingHint>(HintKind(), txtEditing1);
 
+    lblRefresh1 = new TRefreshLine(this);
+    lblRefresh1->OnRefresh = [this] { RunBillCommand([this] { RefreshClick(); }); };
+    connect(TBillChanges::Instance(), &TBillChanges::Changed, this,
+            [this](const TBillChange& change) { OtherChanged(change); });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(ToolBar1);
+    layout->addWidget(lblRefresh1);
     layout->addWidget(pnlTop1);
     layout->addWidget(pnlBody1, 1);
     layout->addWidget(pnlBottom1);
@@ -605,6 +613,8 @@ void TBillFrm::ShowNotice(const QString& text) {
 // ---------------------------------------------------------------- showing
 
 void TBillFrm::Showing(const std::function<void()>& show) {
+    // what the line said was about the bill shown until now
+    lblRefresh1->hide();
     ++m_showing;
     AttachLinePost(false);
     try {
@@ -899,6 +909,43 @@ void TBillFrm::HistoryAction1Execute() {
         return;
     }
     TBillHistoryFrm::Open(this, kind->Kind, CurrentId(), CurrentCode());
+}
+
+// ---------------------------------------------------------------- changes elsewhere
+
+void TBillFrm::OtherChanged(const TBillChange& change) {
+    const THistoryKind* kind = THistoryWriter::KindOf(HistoryTable());
+    if (!kind || change.Kind != kind->Kind || change.BillId != CurrentId() || CurrentId() <= 0 ||
+        m_state == esNew || m_state == esClosed) {
+        return;
+    }
+    const QString text = QStringLiteral("此单据已被 %1 修改 — 刷新")
+                             .arg(TBillChanges::Instance()->OperatorName(change.LoginId));
+    // a browsed bill is shown as it now is (a deleted one stays until asked: showing it again
+    // would only say it is missing); a modified one keeps the user's edits, and the save's
+    // stale-copy check protects the stored bill
+    if ((m_state == esBrowse || m_state == esChecked) && change.Action != HistoryAction::Delete) {
+        RunBillCommand([this] {
+            if (LoadCurrent(CurrentId())) {
+                ShowCurrentBill();
+            }
+        });
+    }
+    lblRefresh1->ShowText(text);
+}
+
+void TBillFrm::RefreshClick() {
+    if (m_state == esModify &&
+        !Prompt().OkCancel(TPromptKind::Confirmation,
+                           QStringLiteral("\r\n确定要取消所做的修改吗?\t\t"))) {
+        lblRefresh1->show();
+        return;
+    }
+    DBGrid1->CommitEditor();
+    if (m_lines) {
+        m_lines->Cancel();
+    }
+    ShowBillById(CurrentId());
 }
 
 // ---------------------------------------------------------------- closing and placing

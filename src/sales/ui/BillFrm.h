@@ -20,7 +20,9 @@ class QVBoxLayout;
 class TBillFinderFrm;
 class TDataSet;
 class TEditingHint;
+class TRefreshLine;
 class TqzBillGrid;
+struct TBillChange;
 
 // The five edit states of a bill window and the word each shows in the title.
 enum TEditState { esNew = 0, esModify = 1, esBrowse = 2, esClosed = 3, esChecked = 4 };
@@ -125,6 +127,9 @@ public:
     // Status line: who else is editing the bill shown; a passing notice (e.g. of the code box).
     QLabel* txtEditing1;
     QLabel* txtNotice1;
+    // Above the header: "此单据已被 %s 修改 — 刷新" when another workstation changed the bill
+    // shown. A browsed bill is shown again at once; a modified one only by the link.
+    TRefreshLine* lblRefresh1;
 
     // Who is editing what: registered while the bill is modified, shown in txtEditing1.
     TEditingHint& EditingHint() const { return *m_editing; }
@@ -254,6 +259,8 @@ protected:
 
 private:
     void BuildFrame();
+    void OtherChanged(const TBillChange& change);
+    void RefreshClick();
     void Lock(QWidget* control, bool locked);
     // The required items; false (after the message) when one is missing.
     bool CheckRequired();
