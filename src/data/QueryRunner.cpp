@@ -264,7 +264,6 @@ bool TQueryRunner::Run(const std::function<void()>& work) {
         s.Error = nullptr;
     }
     s.Wake.notify_all();
-    emit Started();
 
     QEventLoop loop;
     // the server engine may be between statements when asked: ask again until the work ends
@@ -302,7 +301,6 @@ bool TQueryRunner::Run(const std::function<void()>& work) {
     }
     m_running = false;
     const bool completed = !s.Cancelled;
-    emit Finished(completed);
     if (error && completed) {
         std::rethrow_exception(error);
     }

@@ -18,7 +18,6 @@ class TDatabase;
 // engine's backend is cancelled (pg_cancel_backend from the session, sent again until the work
 // ends); the next statement the work starts and the next row it reads end it with EAbort.
 class TQueryRunner : public QObject {
-    Q_OBJECT
 public:
     explicit TQueryRunner(TDatabase& session, QObject* parent = nullptr);
     // Cancels running work and waits for it; closes the clone.
@@ -42,10 +41,6 @@ public:
     static bool OnWorker();
 
     struct TState;
-
-signals:
-    void Started();
-    void Finished(bool completed);
 
 private:
     void SendCancel();

@@ -1,14 +1,16 @@
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/PickerFrm.h"
-#include "core/Errors.h"
 
+#include <QApplication>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 namespace {
 
@@ -117,6 +119,63 @@ private slots:
         QCOMPARE(st.Name, QString("退货"));
         c.LoadOrderTypes();
         QVERIFY(c.count() >= 1);
+    }
+
+    // The clients are read when the list is opened, wheeled or typed into, not before: until
+    // then the combo holds the clients it shows; reading them keeps the choice without a change
+    // event.
+    void ClientListReadWhenUsed_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"popup", "key", "wheel", "load"}) {
+            QTest::newRow(how) << how;
+        }
+    }
+    void ClientListReadWhenUsed() {
+        QFETCH(QString, how);
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.Db().Execute("insert into client(Id,Name) values (3,'东海'),(5,'西湖'),(8,'南山')");
+        TComboBox c;
+        c.LoadClients();
+        QVERIFY(c.Pending());
+        QCOMPARE(c.count(), 0);
+        c.SelectClient(99); // no such client
+        QCOMPARE(c.currentIndex(), -1);
+        c.SelectClient(5);
+        QCOMPARE(c.count(), 1);
+        RClient r;
+        c.GetClientItem(r);
+        QCOMPARE(r.Name, QString("西湖"));
+        QSignalSpy changed(&c, &TComboBox::changed);
+        QSignalSpy index(&c, &QComboBox::currentIndexChanged);
+        c.show();
+        if (how == "popup") {
+            c.showPopup();
+            c.hidePopup();
+        } else if (how == "key") {
+            QTest::keyClick(&c, Qt::Key_Shift); // no list for a modifier
+            QVERIFY(c.Pending());
+            QTest::keyClick(&c, Qt::Key_Down);
+        } else if (how == "wheel") {
+            QWheelEvent wheel(QPointF(5, 5), c.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 0),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&c, &wheel);
+        } else {
+            c.LoadPending();
+        }
+        QVERIFY(!c.Pending());
+        QCOMPARE(c.count(), 3);
+        // the key itself moves the choice, as in any combo
+        if (how != "key") {
+            QCOMPARE(changed.count(), 0);
+            QCOMPARE(index.count(), 0);
+            c.GetClientItem(r);
+            QCOMPARE(r.Id, 5);
+        }
+        c.SelectClient(8);
+        c.GetClientItem(r);
+        QCOMPARE(r.Name, QString("南山"));
+        QCOMPARE(c.count(), 3);
     }
 
     void FixedChoices() {

@@ -17,7 +17,6 @@ class TQueryRunner;
 // and the busy handler disables what must not touch the results meanwhile. The window lets its
 // grid go of the sets the work fills, and binds it again afterwards.
 class TQueryRun : public QObject {
-    Q_OBJECT
 public:
     // time and bar may be null; cancel is shown only while work runs when hideCancel is set.
     TQueryRun(QWidget* window, QLabel* status, QLabel* time, QProgressBar* bar, QPushButton* cancel,

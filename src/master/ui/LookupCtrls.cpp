@@ -4,6 +4,11 @@
 #include "master/ui/PickerFrm.h"
 #include "master/ui/TreeFrms.h"
 
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+#include <type_traits>
+
 namespace {
 
 template <class R> int RecId(const QVariant& v) {
@@ -197,7 +202,49 @@ TComboBox::TComboBox(QWidget* parent) : TqzComboBox(parent) {
 }
 
 void TComboBox::ClearItems() {
+    m_pending = false;
     clear();
+}
+
+void TComboBox::LoadPending() {
+    if (!m_pending) {
+        return;
+    }
+    RClient current;
+    GetClientItem(current);
+    // the choice stays: no change event for filling the list
+    const QSignalBlocker quiet(this);
+    Load<RClient>(*this);
+    setCurrentIndex(IndexOfId(current.Id, qMetaTypeId<RClient>()));
+}
+
+void TComboBox::showPopup() {
+    LoadPending();
+    TqzComboBox::showPopup();
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+    // keys that move through the items or search them need the items
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+        break;
+    default:
+        LoadPending();
+    }
+    TqzComboBox::keyPressEvent(event);
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+    LoadPending();
+    TqzComboBox::wheelEvent(event);
 }
 
 int TComboBox::IndexOfId(int id, int typeId) const {
@@ -244,7 +291,16 @@ template <class R> void TComboBox::GetAs(R& r) const {
 }
 
 template <class R> void TComboBox::SelectAs(int id) {
-    setCurrentIndex(IndexOfId(id, qMetaTypeId<R>()));
+    int i = IndexOfId(id, qMetaTypeId<R>());
+    if constexpr (std::is_same_v<R, RClient>) {
+        // a list left for later gets the one client it is to show
+        RClient r;
+        if (i < 0 && m_pending && id > 0 && TClientSet::FindById(id, r)) {
+            addItem(r.Name, QVariant::fromValue(r));
+            i = count() - 1;
+        }
+    }
+    setCurrentIndex(i);
 }
 
 template <class R> bool TComboBox::ShowAs(const R& r) {
@@ -291,7 +347,9 @@ void TComboBox::PickEmployee() {
 }
 
 void TComboBox::LoadClients() {
-    Load<RClient>(*this);
+    ClearItems();
+    setCurrentIndex(-1);
+    m_pending = true;
 }
 void TComboBox::GetClientItem(RClient& r) const {
     GetAs(r);

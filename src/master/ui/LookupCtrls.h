@@ -78,6 +78,8 @@ public:
     bool ShowEmployee(const REmployee& r);
     void PickEmployee();
 
+    // The clients are many: the list is read when it is first opened or typed into; until then
+    // it holds only the clients shown.
     void LoadClients();
     void GetClientItem(RClient& r) const;
     void SelectClient(int id);
@@ -125,11 +127,22 @@ public:
     // Drops every item and its record.
     void ClearItems();
 
+    // Reads a list left for later (LoadClients) now, keeping the choice.
+    void LoadPending();
+    bool Pending() const { return m_pending; }
+
+    void showPopup() override;
+
 signals:
     // The combo's change event: the choice changed (by the user or by a show).
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
+    bool m_pending = false;
     template <class R> void GetAs(R& r) const;
     template <class R> void SelectAs(int id);
     template <class R> bool ShowAs(const R& r);
