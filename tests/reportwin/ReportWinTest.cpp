@@ -18,6 +18,7 @@
 #include "sales/SaleDetails.h"
 #include "sales/SaleSumView.h"
 #include "sales/SumBy.h"
+#include "sales/ui/BillFinderFrm.h"
 #include "sales/ui/OrderReportsFrm.h"
 #include "sales/ui/PlanReportsFrm.h"
 #include "sales/ui/ProfitReportsFrm.h"
@@ -157,8 +158,20 @@ void CloseReportWindows() {
     }
 }
 
-// A report window whose query is slow on purpose (a count to two thousand million on the file
-// engine, a sleep of a minute on the server) unless its criterion says "fast", which answers 42.
+// A statement slow on purpose (a count to two thousand million on the file engine, a sleep of a
+// minute on the server), or a fast one answering 42.
+QString SlowSql(bool fast) {
+    if (fast) {
+        return QStringLiteral("select 42 as Answer");
+    }
+    if (TestEngine() == TEngine::Postgres) {
+        return QStringLiteral("select 1 as Answer from pg_sleep(60)");
+    }
+    return QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
+                          "where x < 2000000000) select count(*) as Answer from c");
+}
+
+// A report window whose query is slow on purpose unless its criterion says "fast".
 class TSlowReportFrm : public TReportsFrm {
 public:
     TSlowReportFrm()
@@ -176,20 +189,32 @@ public:
 
 protected:
     TCustomWhere* Criteria() const override { return nullptr; }
-    void FillCriteria() override {
-        if (m_which->text() == QLatin1String("fast")) {
-            m_sql = QStringLiteral("select 42 as Answer");
-        } else if (TestEngine() == TEngine::Postgres) {
-            m_sql = QStringLiteral("select 1 as Answer from pg_sleep(60)");
-        } else {
-            m_sql = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
-                                   "where x < 2000000000) select count(*) as Answer from c");
-        }
-    }
+    void FillCriteria() override { m_sql = SlowSql(m_which->text() == QLatin1String("fast")); }
 
 private:
     TQuerySet* m_set;
     QString m_sql;
+};
+
+// A bill finder whose search is slow on purpose unless its text says "fast".
+class TSlowFinderFrm : public TBillFinderFrm {
+public:
+    TSlowFinderFrm() : TBillFinderFrm(QStringLiteral("SlowFinderFrm"), nullptr) {
+        m_which = AddText(0, 0, QStringLiteral("查询"), "edtWhich1", false);
+        BindResult(m_set, 0);
+    }
+    void QueryClick() override {
+        const QString sql = SlowSql(m_which->text() == QLatin1String("fast"));
+        RunQuery([this, sql] { m_set->Open(sql); });
+    }
+    TDataSet* Result() const override { return m_set; }
+    TqzEdit* m_which;
+
+protected:
+    bool OpenRow() override { return false; }
+
+private:
+    TQuerySet* m_set = new TQuerySet(nullptr, this);
 };
 
 // Statements the server runs for this database besides the asking one (0 on the file engine,
@@ -558,6 +583,54 @@ private slots:
             QCOMPARE(frm->Set()->FieldByName(QStringLiteral("Answer"))->AsInteger(), 42);
         }
         delete frm;
+    }
+
+    // The bill finders search on their query runner too: 取消 and Esc stop a search without
+    // closing the finder, a second 查询 shows its own result.
+    void slowFinderIsCancelled_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"button", "escape", "find again"}) {
+            QTest::newRow(how) << how;
+        }
+    }
+    void slowFinderIsCancelled() {
+        QFETCH(QString, how);
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        TPromptGuard prompt;
+        TSlowFinderFrm finder;
+        finder.show();
+        bool sawRunning = false;
+        QElapsedTimer sinceCancel;
+        QTimer::singleShot(600, &finder, [&] {
+            sawRunning = finder.QueryRunning() && !finder.grdBill1->isEnabled() &&
+                         finder.lblStatus1->text().contains(QStringLiteral("已读"));
+            sinceCancel.start();
+            if (how == "button") {
+                finder.btnCancel1->click();
+            } else if (how == "escape") {
+                QTest::keyClick(&finder, Qt::Key_Escape);
+            } else {
+                finder.m_which->setText(QStringLiteral("fast"));
+                finder.btnQuery1->click();
+            }
+        });
+        finder.QueryAgain();
+        QVERIFY2(sawRunning, qPrintable(how));
+        QVERIFY2(sinceCancel.elapsed() < 1500, qPrintable(QString::number(sinceCancel.elapsed())));
+        QVERIFY(!finder.QueryRunning());
+        QVERIFY(finder.isVisible());
+        QVERIFY(finder.grdBill1->isEnabled());
+        QCOMPARE(prompt->Texts(), QStringList());
+        QCOMPARE(ActiveStatements(w.Db()), 0);
+        QCOMPARE(finder.grdBill1->DataSet(), finder.Result());
+        if (how == "find again") {
+            QCOMPARE(finder.Result()->FieldByName(QStringLiteral("Answer"))->AsInteger(), 42);
+            QVERIFY(finder.lblStatus1->text().startsWith(QStringLiteral("已读 1 行")));
+        } else {
+            QVERIFY(finder.lblStatus1->text().startsWith(QStringLiteral("已取消")));
+            QVERIFY(!finder.Result()->Active() || finder.Result()->IsEmpty());
+        }
     }
 
     // The report menu items open their windows; 销售计划 does nothing, 计划进度表 opens the plan
