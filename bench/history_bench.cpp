@@ -8,6 +8,7 @@
 #include "admin/Operator.h"
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "sales/BillChanges.h"
 #include "sales/BillHistory.h"
 #include "sales/SaleBill.h"
 
@@ -87,6 +88,33 @@ int main(int argc, char** argv) {
     PrintBench("history_new20_without", engine, newWithout, -1);
     PrintBench("history_new20_with", engine, newWith, newWithout);
 
+    // the same with the other workstations told (server engine: the history row's
+    // notification; file engine: the row noted as this session's own), a second session
+    // listening; "without" switches the telling off (TBillChanges::Enabled)
+    TDatabase other;
+    if (!OpenBenchDatabase(other)) {
+        return 1;
+    }
+    TBillChanges listening(&other);
+    int heard = 0;
+    QObject::connect(&listening, &TBillChanges::Changed, [&heard] { ++heard; });
+    THistoryWriter::Enabled = true;
+    const auto saveTold = [&](bool told) {
+        return [&, told] {
+            TBillChanges::Enabled = told;
+            for (int i = 0; i < 2; ++i) {
+                RSale s = proto;
+                Save(bill, s);
+                made << s.Id;
+            }
+            QCoreApplication::processEvents();
+        };
+    };
+    const auto [untold, told] = perSave(Paired(saveTold(false), saveTold(true), 9));
+    TBillChanges::Enabled = true;
+    PrintBench("notify_new20_without", engine, untold, -1);
+    PrintBench("notify_new20_with", engine, told, untold);
+
     // a stored 20-line delivery saved again with its note and one line's price changed: the
     // history reads the stored head and lines and writes the differences
     RSale stored = proto;
@@ -130,6 +158,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::fprintf(stderr, "bench: with history %.2f× the save without it (new %.2f×)\n",
                  with / without, newWith / newWithout);
+    std::fprintf(stderr, "bench: telling the others %.2f× the save without it (%d heard)\n",
+                 told / untold, heard);
 
     // leave the demo database as it was
     THistoryWriter::Enabled = false;

@@ -57,13 +57,21 @@ QString TBillChanges::Channel() {
     return QStringLiteral("qzsale_bills");
 }
 
+bool TBillChanges::Enabled = true;
+
 QString TBillChanges::NotifyClause() {
+    if (!Enabled) {
+        return QString();
+    }
     return QStringLiteral(" returning pg_notify('%1', Kind || ' ' || BillId || ' ' || Action || "
                           "' ' || coalesce(LoginId, ''))")
         .arg(Channel());
 }
 
 void TBillChanges::NoteOwnRow(TDatabase& db, int kind, int billId) {
+    if (!Enabled) {
+        return;
+    }
     QMutexLocker lock(&RegistryLock());
     TBillChanges* watcher = Registry().value(&db);
     if (watcher) {

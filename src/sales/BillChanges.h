@@ -57,6 +57,8 @@ public:
     static void NoteOwnRow(TDatabase& db, int kind, int billId);
 
     static constexpr int kPollMs = 3000;
+    // Off only in the saving benchmark, which measures a save with and without telling.
+    static bool Enabled;
 
 signals:
     void Changed(const TBillChange& change);
