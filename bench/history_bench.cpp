@@ -74,14 +74,17 @@ int main(int argc, char** argv) {
     };
 
     // a new 20-line delivery
+    const auto saveTwoNew = [&] {
+        for (int i = 0; i < 2; ++i) {
+            RSale s = proto;
+            Save(bill, s);
+            made << s.Id;
+        }
+    };
     const auto saveNew = [&](bool history) {
         return [&, history] {
             THistoryWriter::Enabled = history;
-            for (int i = 0; i < 2; ++i) {
-                RSale s = proto;
-                Save(bill, s);
-                made << s.Id;
-            }
+            saveTwoNew();
         };
     };
     const auto [newWithout, newWith] = perSave(Paired(saveNew(false), saveNew(true), 9));
@@ -102,11 +105,7 @@ int main(int argc, char** argv) {
     const auto saveTold = [&](bool told) {
         return [&, told] {
             TBillChanges::Enabled = told;
-            for (int i = 0; i < 2; ++i) {
-                RSale s = proto;
-                Save(bill, s);
-                made << s.Id;
-            }
+            saveTwoNew();
             QCoreApplication::processEvents();
         };
     };
