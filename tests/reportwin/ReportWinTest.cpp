@@ -9,6 +9,7 @@
 #include "finance/ui/OutlayRepFrm.h"
 #include "finance/ui/ShldinBookFrm.h"
 #include "finance/ui/ShldinSetFrm.h"
+#include "grid/GridLayoutStore.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
@@ -133,6 +135,32 @@ int RowOf(const TDataSet& set, const QString& field, const QVariant& value) {
         }
     }
     return -1;
+}
+
+// A report window by the name the test tables use.
+TReportsFrm* NewReportWindow(const QString& name) {
+    if (name == "sales") {
+        return new TSaleReportsFrm;
+    }
+    if (name == "orders") {
+        return new TOrderReportsFrm;
+    }
+    if (name == "ordersum") {
+        return new TOrderSumReportFrm;
+    }
+    if (name == "quotations") {
+        return new TQuotReportsFrm;
+    }
+    if (name == "profit") {
+        return new TProfitReportsFrm;
+    }
+    if (name == "outlays") {
+        return new TOutlayRepFrm;
+    }
+    if (name == "statement") {
+        return new TShldinBookFrm;
+    }
+    return new TShldinSetFrm;
 }
 
 template <class T> T* NewestWindow() {
@@ -262,6 +290,188 @@ private slots:
                  QStringList({"打印", "调出单据", "查看发货记录", "-", "订单中止/取消"}));
     }
 
+    // A kind set by code (a remembered kind, a script) is set up as one chosen by the
+    // operator: 查找 then runs its own query on its own rows.
+    void kindSetByCode_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("sales 单据列表") << "sales" << 1 << 3;
+        QTest::newRow("sales 收款汇总表") << "sales" << 2 << 3;
+        QTest::newRow("orders 订单列表") << "orders" << 1 << 1;
+        QTest::newRow("quotations 报价列表") << "quotations" << 1 << 0;
+    }
+    void kindSetByCode() {
+        QFETCH(QString, window);
+        QFETCH(int, kind);
+        QFETCH(int, rows);
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TPromptGuard prompt;
+        std::unique_ptr<TReportsFrm> frm(NewReportWindow(window));
+        TDataSet* first = frm->grdMain1->DataSet();
+        frm->cbxKind1->setCurrentIndex(kind);
+        QVERIFY(frm->grdMain1->DataSet() != first);
+        QVERIFY(Entry(*frm, "打印"));
+        frm->FindClick();
+        QVERIFY2(prompt->Texts().isEmpty(), qPrintable(prompt->Texts().join('|')));
+        TDataSet* set = frm->grdMain1->DataSet();
+        QVERIFY(set->Active());
+        QCOMPARE(set->RecordCount(), rows);
+        QVERIFY(frm->CheckResult());
+
+        // no kind at all: 查找 does nothing
+        frm->cbxKind1->setCurrentIndex(-1);
+        frm->FindClick();
+        QVERIFY(prompt->Texts().isEmpty());
+    }
+
+    // The ready layouts put the item and its figures first; a layout the operator saved
+    // wins. Home and End go to the first and last column, scrolled into sight.
+    void readyLayoutsAndHomeEnd_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("after"); // somewhere behind the first ones
+        QTest::newRow("订单执行明细表")
+            << "orders"
+            << QStringList{"Code",       "BizDate",  "ClientName", "WareCode",    "WareName",
+                           "WarePartNo", "UnitName", "OrderQty",   "CompleteQty", "ResidualQty",
+                           "ComFlag",    "Price",    "Discount",   "Fund"}
+            << QStringList{"HouseName", "TypeName", "Note"};
+        QTest::newRow("应收款汇总表")
+            << "receivables"
+            << QStringList{"ClientName",  "PreoutFundA", "PreoutFund1", "PreoutFund",
+                           "ShldinFundA", "ShldinFund1", "ShldinFund"}
+            << QStringList{"ClientLinkman", "ClientTel",  "ClientFax",
+                           "ClientAddr",    "ClientBank", "ClientBankId"};
+        QTest::newRow("应收明细账")
+            << "statement"
+            << QStringList{"BizDate", "BillCode", "Brief",  "WareCode", "WareName",   "UnitName",
+                           "Qty",     "Price",    "InFund", "OutFund",  "BalanceFund"}
+            << QStringList{"WareBrand", "WarePackage", "HouseName"};
+    }
+    void readyLayoutsAndHomeEnd() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, after);
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TPromptGuard prompt;
+        const auto visibleFields = [](TqzDBGrid* g) {
+            QStringList out;
+            for (int c = 0; c < g->ColumnCount(); ++c) {
+                if (g->ColumnVisible(c) && g->ColumnField(c)) {
+                    out << g->ColumnField(c)->FieldName();
+                }
+            }
+            return out;
+        };
+        std::unique_ptr<TReportsFrm> frm(NewReportWindow(window));
+        TqzDBGrid* grid = frm->grdMain1;
+        const QStringList shown = visibleFields(grid);
+        QCOMPARE(shown.mid(0, first.size()), first);
+        for (const QString& f : after) {
+            QVERIFY2(shown.indexOf(f) >= first.size(), qPrintable(f));
+        }
+        if (window == "orders") {
+            QVERIFY(!shown.contains("Id"));
+        }
+
+        // Home / End with a result in a grid narrower than its columns
+        frm->showNormal();
+        frm->setWindowState(Qt::WindowNoState);
+        frm->resize(700, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(frm.get()));
+        if (window == "statement") {
+            RClient client;
+            client.Id = 1;
+            client.Name = "宁波东海电子";
+            static_cast<TShldinBookFrm*>(frm.get())->edtClient1->ShowClient(client);
+        }
+        frm->FindClick();
+        QVERIFY(!grid->DataSet()->IsEmpty());
+        QScrollBar* bar = grid->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(grid->ColumnField(grid->SelectedColumn())->FieldName(), shown.last());
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(bar->value(), bar->minimum());
+        QCOMPARE(grid->ColumnField(grid->SelectedColumn())->FieldName(), shown.first());
+
+        // a saved layout is the operator's: it stays as saved
+        const int key = grid->LayoutId();
+        TGridLayoutStore().Save(key, after.first() + "=True80");
+        frm.reset(NewReportWindow(window));
+        QCOMPARE(visibleFields(frm->grdMain1).first(), after.first());
+    }
+
+    // 订单执行明细表 scrolled sideways while the grid has the focus: the order and delivered
+    // quantities of rows that are not selected paint in the colour of their line (navy when
+    // delivered in full, the normal text otherwise), and the quantity columns have totals.
+    void orderProgressCellsWhenScrolled() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        TOrderReportsFrm frm;
+        frm.show();
+        frm.setWindowState(Qt::WindowNoState);
+        frm.resize(760, 480);
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        frm.FindClick();
+        TqzDBGrid* grid = frm.grdMain1;
+        TDataSet* set = grid->DataSet();
+        QCOMPARE(set->RecordCount(), 3);
+        const int full = RowOf(*set, "OrderdlId", 1);   // 10 ordered, 10 delivered
+        const int open = RowOf(*set, "OrderdlId", 2);   // 5 ordered, none delivered
+        set->SetRecNo(RowOf(*set, "OrderdlId", 3) + 1); // the third line is current
+        QApplication::setActiveWindow(&frm);
+        grid->setFocus();
+        QVERIFY(grid->hasFocus());
+        QVERIFY(!grid->RowSelected(full) && !grid->RowSelected(open));
+
+        // sideways, a step at a time, as the scroll bar does
+        const int qty = grid->FindColumn(set->FieldByName("OrderQty"));
+        const int done = grid->FindColumn(set->FieldByName("CompleteQty"));
+        QScrollBar* bar = grid->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        while (grid->columnViewportPosition(done) + grid->columnWidth(done) >
+                   grid->viewport()->width() &&
+               bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + bar->singleStep() * 3);
+            QApplication::processEvents();
+        }
+        const QImage shot = grid->viewport()->grab().toImage();
+        const auto pixels = [&](int row, int column, auto test) {
+            const QRect cell(grid->columnViewportPosition(column), grid->rowViewportPosition(row),
+                             grid->columnWidth(column) - 1, grid->rowHeight(row) - 1);
+            int n = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                for (int x = qMax(0, cell.left()); x <= qMin(shot.width() - 1, cell.right()); ++x) {
+                    n += test(shot.pixelColor(x, y)) ? 1 : 0;
+                }
+            }
+            return n;
+        };
+        const auto navy = [](QColor c) {
+            return c.blue() - c.red() > 50 && c.blue() - c.green() > 50;
+        };
+        const auto dark = [](QColor c) {
+            return c.red() < 110 && c.green() < 110 && c.blue() < 110;
+        };
+        for (int column : {qty, done}) {
+            QVERIFY2(pixels(full, column, navy) > 3, "delivered in full: navy figures");
+            QCOMPARE(pixels(open, column, navy), 0);
+        }
+        QVERIFY2(pixels(open, qty, dark) > 3, "open line: its order quantity in plain text");
+
+        QCOMPARE(grid->FooterText(qty), QString("17"));
+        QCOMPARE(grid->FooterText(done), QString("10"));
+    }
+
     void printBeforeSearch_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("entry");
@@ -276,24 +486,7 @@ private slots:
         TReportWorld w;
         QZ_REQUIRE_WORLD(w);
         TPromptGuard prompt;
-        std::unique_ptr<TTblFrm> frm;
-        if (window == "sales") {
-            frm.reset(new TSaleReportsFrm);
-        } else if (window == "orders") {
-            frm.reset(new TOrderReportsFrm);
-        } else if (window == "ordersum") {
-            frm.reset(new TOrderSumReportFrm);
-        } else if (window == "quotations") {
-            frm.reset(new TQuotReportsFrm);
-        } else if (window == "profit") {
-            frm.reset(new TProfitReportsFrm);
-        } else if (window == "outlays") {
-            frm.reset(new TOutlayRepFrm);
-        } else if (window == "statement") {
-            frm.reset(new TShldinBookFrm);
-        } else {
-            frm.reset(new TShldinSetFrm);
-        }
+        std::unique_ptr<TTblFrm> frm(NewReportWindow(window));
         QAction* print = Entry(*frm, entry);
         QVERIFY(print);
         print->trigger();
@@ -403,6 +596,61 @@ private slots:
         QVERIFY(frm.grdMain1->FindColumn(view->TotFundFld) >= 0);
         QCOMPARE(view->ValueAt(r, quarterFld->Index()).toDouble(), 100.0);
         QCOMPARE(view->ValueAt(RowOf(*view, "ClientId", 2), quarterFld->Index()).toDouble(), 300.0);
+    }
+
+    // The window starts with this year so far; a period of more than twelve months (the same
+    // month twice) or without dates is refused, the last summary stays.
+    void saleSumWithinOneYear() {
+        TReportWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddDocuments();
+        // the same month a year earlier: outside the window's first period
+        const QDateTime before = w.First.addYears(-1).startOfDay();
+        w.Db().Execute("insert into sale(Id,Code,BizDate,ClientId,SalemanId,HouseId,TypeId,"
+                       "TotalFund,Billman,BillTime) values (9,'CG9',:D,1,1,1,1,1000,'sa',:D)",
+                       {DBParam("D", before)});
+        w.Db().Execute("insert into saledl(dlId,MastId,WareId,UnitRate,Qty,Price,Discount,Fund) "
+                       "values (9,9,1,1,1,1000,1,1000)");
+        TPromptGuard prompt;
+        TSaleSumFrm frm;
+        auto* begin = frm.findChild<TqzDateTimePicker*>("dtpBegin1");
+        auto* end = frm.findChild<TqzDateTimePicker*>("dtpEnd1");
+        const QDate today = TFactory::ServerDate();
+        QCOMPARE(begin->AsDate().toDate(), QDate(today.year(), 1, 1));
+        QCOMPARE(end->AsDate().toDate(), today);
+        frm.ChooseKind(0); // 客户
+        frm.FindClick();
+        TSaleSumView* view = frm.View();
+        QVERIFY(view);
+        QVERIFY(prompt->Texts().isEmpty());
+        const TField* month = view->MonthFld(w.First.month());
+        QCOMPARE(view->ValueAt(RowOf(*view, "ClientId", 1), month->Index()).toDouble(), 100.0);
+
+        const QString refused = "\r\n汇总按月份和季度相加, 请选择起始日期和截止日期, "
+                                "时间段不能超过十二个月.\t";
+        struct TCase {
+            QVariant Begin, End;
+            bool Refused;
+        };
+        const QList<TCase> cases = {
+            {before, w.First.startOfDay(), true},                            // 13 months
+            {QVariant(), w.First.startOfDay(), true},                        // no begin
+            {before.addMonths(1), w.First.startOfDay(), false},              // 12 months
+            {w.First.startOfDay(), w.First.addYears(1).startOfDay(), true}}; // 13 months ahead
+        for (const TCase& c : cases) {
+            prompt->Clear();
+            begin->SetAsDate(c.Begin);
+            end->SetAsDate(c.End);
+            frm.FindClick();
+            if (c.Refused) {
+                QCOMPARE(prompt->Texts(), QStringList{refused});
+                QCOMPARE(frm.View(), view); // the last summary stays
+            } else {
+                QVERIFY(prompt->Texts().isEmpty());
+                QVERIFY(frm.View());
+                view = frm.View();
+            }
+        }
     }
 
     // 订单中止/取消 without a selection acts on the current row only; the refused right ends

@@ -34,6 +34,9 @@ TShldinBookFrm::TShldinBookFrm(QWidget* parent)
         AddKindEntry(QStringLiteral("应收"), [this] { TFactory::OpenBill(3, this, -1); });
         OnDblClick = [this] { OpenRowBill(); };
     };
+    // the line, its goods and the amounts first; the goods' other columns after them
+    SetReadyLayout(259, {"BizDate", "BillCode", "Brief", "WareCode", "WareName", "UnitName", "Qty",
+                         "Price", "InFund", "OutFund", "BalanceFund", "InvDate", "InvNo"});
     AddKind(
         QStringLiteral("应收对账单"),
         [this, entries] {

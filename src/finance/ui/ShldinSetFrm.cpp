@@ -28,6 +28,12 @@ TShldinSetFrm::TShldinSetFrm(QWidget* parent)
     AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("DeptId"));
     chkMore1->setVisible(false);
     m_funds->OnProgress = [this](int count, int position) { Progress(count, position); };
+    // the client and its amounts first, the contact columns after them
+    QStringList first{QStringLiteral("ClientName")};
+    for (const TField* f : AmountFields()) {
+        first << f->FieldName();
+    }
+    SetReadyLayout(228, first);
     AddKind(
         QStringLiteral("应收款汇总"),
         [this] {

@@ -740,6 +740,22 @@ bool TqzDBGrid::HandleKey(QKeyEvent* event) {
         }
         return true;
     }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        if (event->modifiers() & Qt::ControlModifier) {
+            break;
+        }
+        // the first or last column, scrolled into sight even without a current row
+        const bool home = event->key() == Qt::Key_Home;
+        const int c = home ? NextVisibleColumn(0, 1, ColumnCount() - 1)
+                           : NextVisibleColumn(ColumnCount() - 1, -1, 0);
+        if (c >= 0) {
+            SetSelectedColumn(c);
+        }
+        QScrollBar* bar = horizontalScrollBar();
+        bar->setValue(home ? bar->minimum() : bar->maximum());
+        return true;
+    }
     default:
         break;
     }

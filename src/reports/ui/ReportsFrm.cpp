@@ -4,6 +4,8 @@
 #include "core/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSet.h"
+#include "grid/GridLayoutStore.h"
+#include "grid/GridModel.h"
 #include "grid/ui/QueryRun.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
@@ -220,9 +222,42 @@ void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bo
     grdMain1->SetMultiSelect(multiSelect);
     grdMain1->SetDataSet(set);
     grdMain1->SetLayoutId(layout);
+    const auto ready = m_ready.constFind(layout);
+    if (ready != m_ready.constEnd() && set && TGridLayoutStore().Load(layout).isEmpty()) {
+        ApplyReadyLayout(*ready);
+    }
     for (TField* f : sums) {
         grdMain1->SetFooterSum(f);
     }
+}
+
+void TTblFrm::SetReadyLayout(int layout, const QStringList& first, const QStringList& hidden) {
+    m_ready.insert(layout, {first, hidden});
+}
+
+void TTblFrm::ApplyReadyLayout(const TReadyLayout& ready) {
+    TqzGridModel* model = grdMain1->GridModel();
+    if (!model) {
+        return;
+    }
+    QVector<int> order;
+    for (const QString& name : ready.First) {
+        const int c = model->FindColumn(name);
+        if (c >= 0 && !order.contains(c)) {
+            order << c;
+        }
+    }
+    for (int c = 0; c < model->ColumnCount(); ++c) {
+        if (!order.contains(c)) {
+            order << c;
+        }
+    }
+    QVector<bool> visible;
+    for (int c : order) {
+        const TqzGridColumn& column = model->Column(c);
+        visible << (column.Visible && !ready.Hidden.contains(column.FieldName));
+    }
+    model->ArrangeColumns(order, visible);
 }
 
 void TTblFrm::PopupAtMouse() {
@@ -359,7 +394,8 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
     pnlMore1->setVisible(false);
     static_cast<QVBoxLayout*>(layout())->insertWidget(2, pnlMore1);
 
-    connect(cbxKind1, &QComboBox::activated, this, [this](int i) { ChooseKind(i); });
+    // every change of the kind sets it up, made by the operator or by code
+    connect(cbxKind1, &QComboBox::currentIndexChanged, this, [this](int i) { ChooseKind(i); });
     connect(btnFind1, &QPushButton::clicked, this, [this] { FindClick(); });
     connect(btnReset1, &QPushButton::clicked, this, [this] { ResetClick(); });
     connect(chkMore1, &QCheckBox::toggled, pnlMore1, &QWidget::setVisible);
@@ -368,6 +404,9 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
 void TReportsFrm::AddKind(const QString& name, std::function<void()> setup,
                           std::function<void()> query, std::function<void()> done) {
     m_kinds.append({name, std::move(setup), std::move(query), std::move(done)});
+    // the first entry becomes current while the window is still being built: the window
+    // chooses its kind when it is complete
+    const QSignalBlocker block(cbxKind1);
     cbxKind1->addItem(name);
 }
 
@@ -376,11 +415,16 @@ void TReportsFrm::ChooseKind(int index) {
         return;
     }
     if (cbxKind1->currentIndex() != index) {
+        const QSignalBlocker block(cbxKind1);
         cbxKind1->setCurrentIndex(index);
     }
     RemoveKindEntries();
     OnDblClick = nullptr;
-    RunGuarded(m_kinds[index].Setup);
+    m_setUp = -1;
+    RunGuarded([this, index] {
+        m_kinds[index].Setup();
+        m_setUp = index;
+    });
 }
 
 int TReportsFrm::KindIndex() const {
@@ -398,7 +442,8 @@ void TReportsFrm::FindClick() {
     do {
         m_findAgain = false;
         const int k = KindIndex();
-        if (k < 0 || k >= m_kinds.size()) {
+        // a kind whose set-up did not run (or failed) has no query object yet
+        if (k < 0 || k >= m_kinds.size() || k != m_setUp) {
             return;
         }
         RunGuarded([this, k] {

@@ -3,10 +3,12 @@
 #include "widgets/BusyCursor.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -66,6 +68,9 @@ public:
 
     // Binds the grid to the kind's result under its layout with footer sums on the fields.
     void BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect = false);
+    // The ready layout of a grid position the operator has not arranged and saved: the named
+    // fields first, in that order, then the others; hidden ones stay in the column chooser.
+    void SetReadyLayout(int layout, const QStringList& first, const QStringList& hidden = {});
     // What a double click on a data row does (nothing when empty).
     std::function<void()> OnDblClick;
     // Opens the grid's menu at the mouse (the double click of some kinds).
@@ -113,6 +118,12 @@ protected:
     bool Closing() const { return m_closeAfter; }
 
 private:
+    struct TReadyLayout {
+        QStringList First;
+        QStringList Hidden;
+    };
+    void ApplyReadyLayout(const TReadyLayout& ready);
+    QHash<int, TReadyLayout> m_ready;
     QAction* m_firstGridCommand = nullptr;
     QSet<const TDataSet*> m_results;
     QElapsedTimer m_repaint;
@@ -215,6 +226,7 @@ protected:
 
 private:
     bool m_findAgain = false;
+    int m_setUp = -1; // the kind whose set-up ran
     using TFill = std::function<void(TCustomWhere& where)>;
     void Place(const QString& label, QWidget* control, bool more);
     void Bind(QWidget* control, const QString& field, TFill fill);

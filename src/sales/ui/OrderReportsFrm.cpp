@@ -1,6 +1,7 @@
 #include "sales/ui/OrderReportsFrm.h"
 
 #include "admin/Operator.h"
+#include "core/Prompt.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/Factory.h"
@@ -9,7 +10,6 @@
 #include "sales/OrderSet.h"
 #include "sales/OrderWareSums.h"
 #include "sales/SalesOptions.h"
-#include "core/Prompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +33,13 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
     AddCombo("cbxType1", QStringLiteral("订单类型"), TList::OrderTypes, QStringLiteral("TypeId"),
              true);
 
+    // the order line, its goods and how far it is delivered first; the bill's other head
+    // fields after them
+    SetReadyLayout(257,
+                   {"Code", "BizDate", "ClientName", "WareCode", "WareName", "WarePartNo",
+                    "UnitName", "OrderQty", "CompleteQty", "ResidualQty", "ComFlag", "Price",
+                    "Discount", "Fund", "LastSendDate", "TimeLimit", "SalemanName"},
+                   {"Id"});
     AddKind(
         QStringLiteral("订单执行明细表"),
         [this] {
@@ -41,7 +48,10 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
                 m_progress->OnProgress = [this](int c, int p) { TTblFrm::Progress(c, p); };
             }
             m_unfinished->setVisible(true);
-            BindGrid(m_progress, 257, {m_progress->FundFld}, true);
+            BindGrid(m_progress, 257,
+                     {m_progress->OrderQtyFld, m_progress->CompleteQtyFld,
+                      m_progress->ResidualQtyFld, m_progress->FundFld},
+                     true);
             AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 51); });
             AddKindEntry(QStringLiteral("调出单据"),
                          [this] { OpenBillOfRow(0, m_progress->BillIdFld); });
@@ -77,7 +87,9 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
             (field != p->OrderQtyFld && field != p->CompleteQtyFld && field != p->ComFlagFld)) {
             return;
         }
-        if ((state & gdFocused) && grdMain1->hasFocus()) {
+        // gdFocused is the grid's focus, not the cell's: only a highlighted (selected) cell
+        // keeps its white text, every other cell takes the colour of its line
+        if ((state & gdSelected) && (state & gdFocused)) {
             style.Foreground = Qt::white;
             return;
         }

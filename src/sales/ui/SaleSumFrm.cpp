@@ -1,7 +1,10 @@
 #include "sales/ui/SaleSumFrm.h"
 
+#include "core/Errors.h"
 #include "core/Prompt.h"
+#include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
+#include "master/ui/Factory.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
@@ -35,8 +38,8 @@ const QList<TSaleSumFrm::TRepItem>& TSaleSumFrm::Items() {
 TSaleSumFrm::TSaleSumFrm(QWidget* parent)
     : TReportsFrm(parent, QStringLiteral("SaleSumFrm"), QStringLiteral("销售汇总"),
                   QStringLiteral("请选择一个汇总对象"), QStringLiteral("salesum")) {
-    AddDate("dtpBegin1", QStringLiteral("起始日期"), QStringLiteral("BeginDate"));
-    AddDate("dtpEnd1", QStringLiteral("截止日期"), QStringLiteral("EndDate"));
+    m_begin = AddDate("dtpBegin1", QStringLiteral("起始日期"), QStringLiteral("BeginDate"));
+    m_end = AddDate("dtpEnd1", QStringLiteral("截止日期"), QStringLiteral("EndDate"));
     AddCombo("cbxSaleman1", QStringLiteral("业务员"), TList::Employees,
              QStringLiteral("SalemanId"));
     AddCombo("cbxHouse1", QStringLiteral("仓库"), TList::Houses, QStringLiteral("HouseId"));
@@ -71,13 +74,34 @@ TSaleSumFrm::TSaleSumFrm(QWidget* parent)
     }
     ChooseKind(0);
     ResetClick();
+    // this year so far: the month columns add the months of one year only
+    const QDate today = TFactory::ServerDate();
+    m_begin->SetAsDate(QDate(today.year(), 1, 1).startOfDay());
+    m_end->SetAsDate(today.startOfDay());
 }
 
 TSaleSumFrm* TSaleSumFrm::Open(QWidget* owner) {
     return ShowNew<TSaleSumFrm>(owner);
 }
 
+bool TSaleSumFrm::PeriodFits() const {
+    const QDate begin = m_begin->AsDate().toDate();
+    const QDate end = m_end->AsDate().toDate();
+    if (!begin.isValid() || !end.isValid()) {
+        return false;
+    }
+    // a month of one year and the same month of the next would fall into one column
+    return (end.year() * 12 + end.month()) - (begin.year() * 12 + begin.month()) < 12;
+}
+
 void TSaleSumFrm::FillCriteria() {
+    if (!PeriodFits()) {
+        // refused before anything changes: the last summary stays
+        Prompt().Message(TPromptKind::Information,
+                         QStringLiteral("\r\n汇总按月份和季度相加, 请选择起始日期和截止日期, "
+                                        "时间段不能超过十二个月.\t"));
+        throw EAbort();
+    }
     const int item = KindIndex();
     grdMain1->SetDataSet(nullptr);
     delete m_view;

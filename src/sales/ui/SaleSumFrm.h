@@ -35,6 +35,10 @@ protected:
     void FillCriteria() override;
 
 private:
+    // Both dates given and no more than twelve months apart.
+    bool PeriodFits() const;
+    TqzDateTimePicker* m_begin = nullptr;
+    TqzDateTimePicker* m_end = nullptr;
     TSaleSumView* m_view = nullptr;
     int m_viewItem = -1;
     int m_boundLayout = 0;
