@@ -90,6 +90,23 @@ QString TDesktopView::NameOf(const QModelIndex& index) {
     return index.data(kNameRole).toString();
 }
 
+void TDesktopView::ShowOnly(const QStringList& names) {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const bool shown = names.contains(NameOf(m_model->index(row, 0)));
+        if (!shown) {
+            selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Deselect);
+        }
+        setRowHidden(row, !shown);
+    }
+    doItemsLayout();
+    viewport()->update();
+}
+
+bool TDesktopView::IconShown(const QString& name) const {
+    const QModelIndex index = IndexOf(name);
+    return index.isValid() && !isRowHidden(index.row());
+}
+
 QPoint TDesktopView::IconPos(const QString& name) const {
     const auto it = m_positions.constFind(name);
     if (it != m_positions.constEnd()) {

@@ -22,6 +22,10 @@ public:
     QStringList Names() const;
     QModelIndex IndexOf(const QString& name) const;
     static QString NameOf(const QModelIndex& index);
+    // Shows the named icons and hides the others (a page of the desktop); hidden icons keep
+    // their positions and leave the selection.
+    void ShowOnly(const QStringList& names);
+    bool IconShown(const QString& name) const;
 
     // Top-left of the icon in the view's contents.
     QPoint IconPos(const QString& name) const;

@@ -177,6 +177,11 @@ QStringList TmainFrm::DesktopActionNames() {
             "ShldinListAction1",  "ShldinBookAction1", "OutlayFindAction1"};
 }
 
+QStringList TmainFrm::FinanceActionNames() {
+    return {"SlInvAction1",      "SaleReceiptAction1", "ShldinAction1",    "OutlayAction1",
+            "ShldinListAction1", "ShldinBookAction1",  "OutlayFindAction1"};
+}
+
 QStringList TmainFrm::MasterActionNames() {
     return {"ClientAction1", "WareAction1", "EmployeeAction1", "HouseAction1", "BankAction1"};
 }
@@ -284,6 +289,7 @@ void TmainFrm::BuildNavigation(QWidget* parent) {
     imgNav1->setFixedHeight(36);
     imgSale1 = new TqzImgBtn(imgNav1);
     imgSale1->setObjectName(QStringLiteral("imgSale1"));
+    imgSale1->setProperty("hint", QStringLiteral("销售管理:报价、订单、发货及其报表"));
     // the current page: highlighted from the first login on, no reaction to the mouse
     imgSale1->SetSwap(false);
     imgFinance1 = new TqzImgBtn(imgNav1);
@@ -499,21 +505,39 @@ void TmainFrm::BuildMenus() {
 void TmainFrm::LoadNavPictures() {
     const qreal dpr = devicePixelRatioF();
     const QColor dark(0x1b, 0x2f, 0x4a);
-    QPixmap saleNormal = TabPicture(QStringLiteral("tab"), QStringLiteral("销售管理"),
-                                    QStringLiteral("salesend"), QColor(0x44, 0x55, 0x6a), dpr);
-    QPixmap saleHot = TabPicture(QStringLiteral("tab_active"), QStringLiteral("销售管理"),
-                                 QStringLiteral("salesend"), dark, dpr);
-    LoadPictureFile(QStringLiteral("Z005A"), saleNormal);
-    LoadPictureFile(QStringLiteral("Z005B"), saleHot);
-    imgSale1->SetPictures(saleNormal, saleHot);
-    imgFinance1->SetPictures(TabPicture(QStringLiteral("tab"), QStringLiteral("财务管理"),
-                                        QStringLiteral("salereceipt"), QColor(0x44, 0x55, 0x6a),
-                                        dpr),
-                             TabPicture(QStringLiteral("tab_hover"), QStringLiteral("财务管理"),
-                                        QStringLiteral("salereceipt"), dark, dpr));
-    connect(imgFinance1, &TqzImgBtn::mouseEnter, this,
-            [this] { lblHint2->setText(imgFinance1->property("hint").toString()); });
-    connect(imgFinance1, &TqzImgBtn::mouseLeave, this, [this] { lblHint2->clear(); });
+    const QColor grey(0x44, 0x55, 0x6a);
+    const QString names[2] = {QStringLiteral("销售管理"), QStringLiteral("财务管理")};
+    const QString icons[2] = {QStringLiteral("salesend"), QStringLiteral("salereceipt")};
+    for (int page = 0; page < 2; ++page) {
+        m_tabs[page][0] = TabPicture(QStringLiteral("tab"), names[page], icons[page], grey, dpr);
+        m_tabs[page][1] =
+            TabPicture(QStringLiteral("tab_hover"), names[page], icons[page], dark, dpr);
+        m_tabs[page][2] =
+            TabPicture(QStringLiteral("tab_active"), names[page], icons[page], dark, dpr);
+    }
+    LoadPictureFile(QStringLiteral("Z005A"), m_tabs[0][0]);
+    LoadPictureFile(QStringLiteral("Z005B"), m_tabs[0][2]);
+    m_tabs[0][1] = m_tabs[0][2];
+    imgSale1->SetPictures(m_tabs[0][0], m_tabs[0][2]);
+    imgFinance1->SetPictures(m_tabs[1][0], m_tabs[1][1]);
+    for (TqzImgBtn* tab : {imgSale1, imgFinance1}) {
+        // only a page that is not shown reacts to the mouse
+        connect(tab, &TqzImgBtn::mouseEnter, this, [this, tab] {
+            if (tab->Swap()) {
+                lblHint2->setText(tab->property("hint").toString());
+            }
+        });
+        connect(tab, &TqzImgBtn::mouseLeave, this, [this, tab] {
+            if (tab->Swap()) {
+                lblHint2->clear();
+            }
+        });
+        connect(tab, &TqzImgBtn::clicked, this, [this, tab] {
+            if (m_desktopBuilt && tab->Swap()) {
+                ShowPage(tab == imgFinance1);
+            }
+        });
+    }
 
     QPixmap exitNormal = ProgramPicture(QStringLiteral("exit"), QSize(28, 28), dpr);
     QPixmap exitHot = ProgramPicture(QStringLiteral("exit_hover"), QSize(28, 28), dpr);
@@ -660,7 +684,6 @@ void TmainFrm::BuildDesktop() {
     }
     const QString stored = LoadDesktop(*Database, Operator->LoginId);
     m_layout.Parse(stored);
-    imgSale1->ShowHover(true);
     ListView1->Clear();
     for (const QString& name : DesktopActionNames()) {
         const QAction* a = m_actions.value(name);
@@ -676,7 +699,7 @@ void TmainFrm::BuildDesktop() {
             ListView1->SetIconPos(name, m_layout.Position(name));
         }
     }
-    ListView1->viewport()->update();
+    ShowPage(m_financePage);
     if (QAction* upgrade = findChild<QAction*>(QStringLiteral("miDBUpgrade1"))) {
         upgrade->setVisible(Operator->IsSuperUser());
     }
@@ -684,6 +707,26 @@ void TmainFrm::BuildDesktop() {
     // no hint of the previous operator's desktop stays behind
     lblHint2->clear();
     UpdateOperatorLabel();
+}
+
+void TmainFrm::ShowPage(bool finance) {
+    m_financePage = finance;
+    const QStringList money = FinanceActionNames();
+    QStringList shown;
+    for (const QString& name : DesktopActionNames()) {
+        if (money.contains(name) == finance) {
+            shown << name;
+        }
+    }
+    ListView1->ShowOnly(shown);
+    TqzImgBtn* tabs[2] = {imgSale1, imgFinance1};
+    for (int page = 0; page < 2; ++page) {
+        const bool current = (page == 1) == finance;
+        tabs[page]->SetPictures(m_tabs[page][0], m_tabs[page][current ? 2 : 1]);
+        tabs[page]->SetSwap(!current);
+        tabs[page]->ShowHover(current);
+    }
+    lblHint2->clear();
 }
 
 void TmainFrm::UpdateOperatorLabel() {
@@ -733,18 +776,20 @@ void TmainFrm::ShowDesktopMenu(const QPoint& pos) {
 }
 
 void TmainFrm::ArrangeDesktop() {
-    // bills on the first row, their reports below, the money side last
-    const QList<QStringList> rows = {
-        {"SaleQuotAction1", "SaleOrderAction1", "SaleSendAction1", "SlInvAction1"},
-        {"QuotDetailAction1", "OrderDetailAction1", "OrderSumAction1", "SaleDetailAction1",
-         "SaleSumAction1"},
-        {"SaleReceiptAction1", "ShldinAction1", "OutlayAction1", "ShldinListAction1",
-         "ShldinBookAction1", "OutlayFindAction1"}};
+    // per page: the bills on the first row, their reports below
+    const QList<QList<QStringList>> pages = {
+        {{"SaleQuotAction1", "SaleOrderAction1", "SaleSendAction1"},
+         {"QuotDetailAction1", "OrderDetailAction1", "OrderSumAction1", "SaleDetailAction1",
+          "SaleSumAction1"}},
+        {{"SlInvAction1", "SaleReceiptAction1", "ShldinAction1", "OutlayAction1"},
+         {"ShldinListAction1", "ShldinBookAction1", "OutlayFindAction1"}}};
     const QSize cell = ListView1->gridSize();
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < rows[r].size(); ++c) {
-            ListView1->SetIconPos(
-                rows[r][c], QPoint(24 + c * (cell.width() + 16), 20 + r * (cell.height() + 24)));
+    for (const QList<QStringList>& rows : pages) {
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows[r].size(); ++c) {
+                ListView1->SetIconPos(rows[r][c], QPoint(24 + c * (cell.width() + 16),
+                                                         20 + r * (cell.height() + 24)));
+            }
         }
     }
     ListView1->viewport()->update();

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStringList>
 
 class QLabel;
@@ -39,6 +40,12 @@ public:
     // The icons of the sales page (ListView1) and of the master data (ListView2), in order.
     static QStringList DesktopActionNames();
     static QStringList MasterActionNames();
+    // The icons of the finance page (money documents and their reports); the sales page
+    // shows the other icons of ListView1.
+    static QStringList FinanceActionNames();
+    // Switches the desktop to the finance page or back to the sales page.
+    void ShowPage(bool finance);
+    bool FinancePage() const { return m_financePage; }
     QAction* Action(const QString& name) const { return m_actions.value(name); }
 
     // Logs in (Login.h) and, on success, builds the desktop of the operator. connect and
@@ -119,6 +126,9 @@ private:
     QHash<QString, int> m_itemRights;
     TDesktopLayout m_layout;
     bool m_desktopBuilt = false;
+    bool m_financePage = false;
+    // the navigation pictures: normal, under the mouse, current page
+    QPixmap m_tabs[2][3];
     bool m_closing = false;
     int m_fixedToolItems = 0;
 };

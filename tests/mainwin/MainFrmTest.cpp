@@ -159,11 +159,13 @@ private slots:
         TDesktopView* view = m_main->ListView1;
         QCOMPARE(view->Names(), TmainFrm::DesktopActionNames());
         QHash<QString, QPoint> arranged;
-        QSet<QString> spots;
+        QSet<QString> spots; // per page: the pages are shown one at a time
         for (const QString& name : view->Names()) {
             arranged.insert(name, view->IconPos(name));
-            spots.insert(
-                QStringLiteral("%1,%2").arg(view->IconPos(name).x()).arg(view->IconPos(name).y()));
+            spots.insert(QStringLiteral("%1:%2,%3")
+                             .arg(TmainFrm::FinanceActionNames().contains(name))
+                             .arg(view->IconPos(name).x())
+                             .arg(view->IconPos(name).y()));
         }
         QCOMPARE(spots.size(), view->Names().size());
         m_main->PopupMenu1->findChild<QAction*>("miArrange1")->trigger();
@@ -207,6 +209,45 @@ private slots:
         QCOMPARE(stored.Position("SaleSendAction1"), QPoint(245, 45));
         QCOMPARE(stored.Position("SlInvAction1"), QPoint(20, 300));
         QCOMPARE(stored.Position("OutlayFindAction1"), outlayFind);
+    }
+
+    // 财务管理 shows the money documents and their reports, 销售管理 the others; the page shown
+    // is highlighted and does not react to the mouse, the other one does.
+    void financeAndSalesPages() {
+        LogIn("wang", "w");
+        TDesktopView* view = m_main->ListView1;
+        const QStringList money = TmainFrm::FinanceActionNames();
+        QCOMPARE(money, QStringList({"SlInvAction1", "SaleReceiptAction1", "ShldinAction1",
+                                     "OutlayAction1", "ShldinListAction1", "ShldinBookAction1",
+                                     "OutlayFindAction1"}));
+        const auto shown = [view] {
+            QStringList out;
+            for (const QString& name : view->Names()) {
+                if (view->IconShown(name)) {
+                    out << name;
+                }
+            }
+            return out;
+        };
+        QStringList sales = TmainFrm::DesktopActionNames();
+        for (const QString& name : money) {
+            sales.removeAll(name);
+        }
+        QVERIFY(!m_main->FinancePage());
+        QCOMPARE(shown(), sales);
+        QVERIFY(m_main->imgSale1->ShowsHover() && !m_main->imgSale1->Swap());
+        QVERIFY(!m_main->imgFinance1->ShowsHover() && m_main->imgFinance1->Swap());
+
+        view->SelectNames({"SaleQuotAction1"});
+        QTest::mouseClick(m_main->imgFinance1, Qt::LeftButton);
+        QVERIFY(m_main->FinancePage());
+        QCOMPARE(shown(), money);
+        QVERIFY(view->SelectedNames().isEmpty()); // nothing hidden stays selected
+        QVERIFY(m_main->imgFinance1->ShowsHover() && !m_main->imgFinance1->Swap());
+        QVERIFY(!m_main->imgSale1->ShowsHover() && m_main->imgSale1->Swap());
+        QTest::mouseClick(m_main->imgSale1, Qt::LeftButton);
+        QVERIFY(!m_main->FinancePage());
+        QCOMPARE(shown(), sales);
     }
 
     // Stored entries that are "0,0", have no comma or are missing put their icons at 10,10.
@@ -271,11 +312,12 @@ private slots:
         QCOMPARE(view->IconPos("SaleOrderAction1"), QPoint(30, 200));
         QCOMPARE(view->IconPos("SaleSendAction1"), QPoint(30, 200));
 
-        // arranging puts every icon on a place of its own
+        // arranging puts every icon on a place of its own on its page
         arrange->trigger();
         QStringList places;
         for (const QString& name : view->Names()) {
-            places << QStringLiteral("%1,%2")
+            places << QStringLiteral("%1:%2,%3")
+                          .arg(TmainFrm::FinanceActionNames().contains(name))
                           .arg(view->IconPos(name).x())
                           .arg(view->IconPos(name).y());
         }
