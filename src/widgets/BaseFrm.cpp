@@ -68,12 +68,78 @@ QRect ScreenRectAt(QPoint global) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The window manager's frame around a window: known once the window was shown; before that
+// a title bar and thin borders are assumed where there is a window manager at all.
+QMargins FrameOf(const QWidget* w) {
+    if (w->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        return {};
+    }
+    const QMargins known = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    if (!known.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        QGuiApplication::platformName() == QLatin1String("minimal")) {
+        return known;
+    }
+    return QMargins(2, 26, 2, 2);
+}
+
+// The whole window, frame included, on the available area of the screen it is placed on; a
+// window larger than that area is made smaller.
+void KeepOnScreen(QWidget* w) {
+    if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    const QMargins frame = FrameOf(w);
+    const QRect area = ScreenRectAt(QRect(w->pos(), w->size()).center());
+    const QSize room(area.width() - frame.left() - frame.right(),
+                     area.height() - frame.top() - frame.bottom());
+    if (w->width() > room.width() || w->height() > room.height()) {
+        const QSize smaller = w->size().boundedTo(room);
+        if (w->minimumSize() == w->maximumSize()) {
+            w->setFixedSize(smaller);
+        } else {
+            w->setMinimumSize(w->minimumSize().boundedTo(smaller));
+            w->resize(smaller);
+        }
+    }
+    const QSize outer = w->size().grownBy(frame);
+    // the top-left corner wins where the window is still larger (its title bar stays reachable)
+    const int x = qMax(area.left(), qMin(w->x(), area.right() + 1 - outer.width()));
+    const int y = qMax(area.top(), qMin(w->y(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != w->pos()) {
+        w->move(x, y);
+    }
+}
+
+// A window of its own (not a dialog) that has an owner stays above the owner: the window
+// manager keeps a dialog above the window it belongs to, a plain window it does not.
+Qt::WindowFlags OwnedWindowFlags(QWidget* parent, Qt::WindowFlags flags) {
+    if (!parent || (flags & Qt::WindowType_Mask) != Qt::Window) {
+        return flags;
+    }
+    return (flags & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+           Qt::WindowCloseButtonHint;
+}
+
+// The owner of a window of its own: the main window, whichever window opened it, so that it
+// stays above the main window and outlives the window it was opened from.
+QWidget* OwnerOf(QWidget* parent) {
+    QWidget* main = MainFormRef();
+    if (parent && main && parent->window() != main) {
+        return main;
+    }
+    return parent;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TaFrm
 
 void SetDialogButtons(QWidget* dialog) {
-    if (dialog->windowType() != Qt::Dialog) {
+    // an owned window keeps its own buttons (OwnedWindowFlags)
+    if (dialog->windowType() != Qt::Dialog ||
+        dialog->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint)) {
         return;
     }
     // without the customise hint the window manager gives a dialog minimise and maximise
@@ -85,7 +151,8 @@ void SetDialogButtons(QWidget* dialog) {
                            Qt::WindowCloseButtonHint | keep);
 }
 
-TaFrm::TaFrm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {
+TaFrm::TaFrm(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, OwnedWindowFlags(parent, flags)) {
     SetDialogButtons(this);
     setFont(ProgramFont(12));
     setMouseTracking(true);
@@ -163,9 +230,15 @@ void TaFrm::setVisible(bool visible) {
             setAttribute(Qt::WA_Resized, false);
         }
         PlaceWindow(!m_shown);
+        KeepOnScreen(this);
         m_shown = true;
     }
     QDialog::setVisible(visible);
+    if (visible && isWindow() && !isModal()) {
+        // a window opened or shown again comes to the front with the focus
+        raise();
+        activateWindow();
+    }
 }
 
 void TaFrm::PlaceWindow(bool firstShow) {
@@ -335,7 +408,7 @@ void TAInfoDlgFrm::PlaceWindow(bool) {
     CentreOn(main && main != this ? main : (parentWidget() ? parentWidget()->window() : nullptr));
 }
 
-TWinFrm::TWinFrm(QWidget* parent) : TaFrm(parent, Qt::Window) {
+TWinFrm::TWinFrm(QWidget* parent) : TaFrm(OwnerOf(parent), Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 }

@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -227,6 +230,73 @@ private slots:
         QVERIFY(again->isVisible());
         again->close();
         QTRY_VERIFY(again.isNull());
+    }
+
+    // Whatever a window's own placement says, it is shown whole on the available screen
+    // area; one larger than the area is made smaller.
+    void windowKeptOnTheScreen_data() {
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QSize>("size");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("past the bottom") << QPoint(30, area.bottom() - 100) << QSize(400, 300);
+        QTest::newRow("past the right") << QPoint(area.right() - 50, 40) << QSize(400, 300);
+        QTest::newRow("taller than the screen")
+            << QPoint(30, 50) << QSize(400, area.height() + 200);
+        QTest::newRow("larger than the screen")
+            << QPoint(-40, -40) << QSize(area.width() + 100, area.height() + 100);
+    }
+    void windowKeptOnTheScreen() {
+        QFETCH(QPoint, at);
+        QFETCH(QSize, size);
+        class TPlacedFrm : public TaFrm {
+        public:
+            QPoint At;
+            void PlaceWindow(bool) override { move(At); }
+        };
+        TPlacedFrm frm;
+        frm.At = at;
+        frm.resize(size);
+        frm.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        const QRect area = frm.screen()->availableGeometry();
+        QVERIFY2(area.contains(frm.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(frm.x())
+                                                                    .arg(frm.y())
+                                                                    .arg(frm.width())
+                                                                    .arg(frm.height())));
+        if (size.width() <= area.width() && size.height() <= area.height()) {
+            QCOMPARE(frm.size(), size); // moved, not shrunk
+        }
+    }
+
+    // A window of its own opened from another window belongs to the main window: the window
+    // manager keeps it above the main window, and it outlives the window it came from.
+    void windowsBelongToTheMainWindow() {
+        QWidget main;
+        main.show();
+        TaFrm::SetMainForm(&main);
+        QPointer<TWinFrm> list = new TWinFrm(&main);
+        list->show();
+        QPointer<TWinFrm> bill = new TWinFrm(list);
+        bill->show();
+        QCOMPARE(bill->parentWidget(), &main);
+        QCOMPARE(list->parentWidget(), &main);
+        for (TWinFrm* w : {list.data(), bill.data()}) {
+            // a dialog to the window manager (kept above its owner), with its own buttons
+            QCOMPARE(w->windowType(), Qt::Dialog);
+            QVERIFY(w->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+            QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            QCOMPARE(w->windowHandle()->transientParent(), main.windowHandle());
+        }
+        list->close();
+        QTRY_VERIFY(list.isNull());
+        QVERIFY(bill && bill->isVisible());
+        bill->close();
+        QTRY_VERIFY(bill.isNull());
+        TaFrm::SetMainForm(nullptr);
+        // without an owner a window stays a window of its own
+        TWinFrm alone;
+        QCOMPARE(alone.windowType(), Qt::Window);
     }
 
     void windowPlacedAtMouseWhenShown() {

@@ -19,8 +19,7 @@
 #include <QVBoxLayout>
 
 TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
-    : TaFrm(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      m_rows(std::make_unique<TSaleGathering>()) {
+    : TaFrm(parent, Qt::Window), m_rows(std::make_unique<TSaleGathering>()) {
     setObjectName(QStringLiteral("ReceiptPickerFrm"));
     setWindowTitle(QStringLiteral("选择"));
     setModal(false);

@@ -48,7 +48,6 @@ TBillFrmDef TSlInvBillFrm::Definition() {
 TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     : TBillFrmOf(SlInvDef(), parent), m_lines(std::make_unique<THookedLines<TSlInvdlSet>>()),
       m_found(std::make_unique<TSlInvSet>()) {
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     resize(1180, 620);
     lblNo1 = Named<QLabel>(pnlTop1, "lblNo1");
     {

@@ -43,8 +43,8 @@ void Remember(const std::function<void()>& store) {
 } // namespace
 
 TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
-    : TaFrm(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      m_rows(std::make_unique<TSaleDetails>()), m_where(std::make_unique<TSaleWhere>()) {
+    : TaFrm(parent, Qt::Window), m_rows(std::make_unique<TSaleDetails>()),
+      m_where(std::make_unique<TSaleWhere>()) {
     setObjectName(QStringLiteral("SlInvPickerFrm"));
     setWindowTitle(QStringLiteral("选择"));
     setModal(false);

@@ -1,9 +1,9 @@
 #include "master/ui/EditorBase.h"
 
-#include "master/ui/MasterUi.h"
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "core/Prompt.h"
+#include "master/ui/MasterUi.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -34,6 +34,12 @@ TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
     layout->addLayout(buttons);
     connect(btnOk1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OkBtn1Click(); }); });
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TEditorFrm::PlaceWindow(bool firstShow) {
+    if (firstShow) {
+        CentreOn(parentWidget() ? parentWidget()->window() : MainForm());
+    }
 }
 
 void TEditorFrm::OkBtn1Click() {

@@ -23,6 +23,8 @@ protected:
     // The input check and the save; true closes with OK. Errors of the save are shown and
     // keep the editor open.
     virtual bool ApplyInput() = 0;
+    // Centred on the window it was opened from (the list), not at the mouse.
+    void PlaceWindow(bool firstShow) override;
     // Enter in the last field presses "确定", as in the password dialog.
     bool PreviewKey(QKeyEvent* event) override;
     // The last control of the form that takes the focus from the keyboard; a multi-line field
