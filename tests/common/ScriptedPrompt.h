@@ -14,6 +14,7 @@ public:
         QString Call; // "Message", "OkCancel", "YesNo", "YesNoCancel", "InputText", "OpenFile"...
         TPromptKind Kind = TPromptKind::Information;
         QString Text;
+        QString Dir; // file and folder questions: the folder or file proposed
     };
 
     // Answers: bool for OkCancel/YesNo, TPromptAnswer for YesNoCancel, QString for text,

@@ -9,6 +9,9 @@
 
 #include <QAtomicInt>
 #include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDate>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -391,6 +394,64 @@ private slots:
         });
         BackupSettings();
         QCOMPARE(TMaintWorld::Fingerprint(w->Db()), saved);
+    }
+
+    // 备份 proposes qzsale-yyyymmdd.bak in the backup folder. A restore first closes the
+    // windows that show data; one that refuses to close (a bill the operator keeps) stops it.
+    void backupNameAndWindowsOpenAtRestore() {
+        struct TKeptWindow : TWinFrm {
+            bool Refuse = true;
+            void closeEvent(QCloseEvent* e) override {
+                if (Refuse) {
+                    e->ignore();
+                } else {
+                    TWinFrm::closeEvent(e);
+                }
+            }
+        };
+        w->SaveDelivery(1, 2);
+        QPointer<TWinFrm> list = new TWinFrm;
+        QPointer<TKeptWindow> bill = new TKeptWindow;
+        list->show();
+        bill->show();
+        TPromptGuard prompt;
+        TModalScript script;
+        script.Then([&](QDialog& d) {
+            auto& frm = static_cast<TFrmBackup&>(d);
+            frm.edtBackDir1->setText(w->Dir());
+            prompt->Answer(QString());
+            frm.btnBackup1->click();
+            QCOMPARE(prompt->Entries().last().Call, "SaveFile");
+            QCOMPARE(prompt->Entries().last().Dir,
+                     QDir(w->Dir()).filePath("qzsale-" + QDate::currentDate().toString("yyyyMMdd") +
+                                             ".bak"));
+            QVERIFY(!QFile::exists(QDir(w->Dir()).filePath(
+                "qzsale-" + QDate::currentDate().toString("yyyyMMdd") + ".bak")));
+            prompt->Answer(w->PathOf("open.bak"));
+            frm.btnBackup1->click();
+            QCOMPARE(prompt->LastText(), "\r\n备份操作执行成功!");
+            w->SaveDelivery(2, 9);
+
+            prompt->Answer(w->PathOf("open.bak"));
+            prompt->Answer(true);
+            frm.btnRestore1->click();
+            QVERIFY(bill && bill->isVisible());
+            QCOMPARE(Count(w->Db(), "sale"), 2); // not restored
+            QVERIFY(SafetyFiles(w->Dir()).isEmpty());
+
+            bill->Refuse = false;
+            prompt->Answer(w->PathOf("open.bak"));
+            prompt->Answer(true);
+            frm.btnRestore1->click();
+            QVERIFY(prompt->LastText().startsWith("\r\n恢复操作执行成功!"));
+            QVERIFY(!bill);
+            QVERIFY(!list);
+            QCOMPARE(Count(w->Db(), "sale"), 1);
+            TModalScript::Press(d, "btnCancel1");
+        });
+        BackupSettings();
+        delete bill.data();
+        delete list.data();
     }
 
     // The folder picker: OK gives the folder chosen, Cancel the start folder; a start folder

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +51,25 @@ void KeepPainting() {
 QString DirOf(const QString& text) {
     const QString dir = text.trimmed();
     return dir.isEmpty() ? QDir::homePath() : dir;
+}
+
+// Closes the windows that show rows of the database (bills, lists, reports), each with its
+// own question about unsaved work; false when one stays open.
+bool CloseDataWindows() {
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TWinFrm*>(w) && w->isVisible()) {
+            windows << w;
+        }
+    }
+    for (const QPointer<QWidget>& w : windows) {
+        if (w && w->isVisible() && !w->close()) {
+            return false;
+        }
+    }
+    // the closed windows go now, before the data they showed is replaced
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 } // namespace
@@ -144,8 +165,11 @@ void TFrmBackup::PickDirBtn1Click() {
 }
 
 void TFrmBackup::BackupBtn1Click() {
-    QString file =
-        Prompt().SaveFileName(QStringLiteral("备份"), DirOf(edtBackDir1->text()), kBackupFilter);
+    const QString proposed =
+        QDir(DirOf(edtBackDir1->text()))
+            .filePath(
+                QStringLiteral("qzsale-%1.bak").arg(QDate::currentDate().toString("yyyyMMdd")));
+    QString file = Prompt().SaveFileName(QStringLiteral("备份"), proposed, kBackupFilter);
     if (file.isEmpty()) {
         return;
     }
@@ -172,6 +196,10 @@ void TFrmBackup::RestoreBtn1Click() {
     }
     if (!Prompt().OkCancel(TPromptKind::Warning,
                            QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"))) {
+        return;
+    }
+    // no bill or list goes on showing (or saving) the rows the restore replaces
+    if (!CloseDataWindows()) {
         return;
     }
     QString safety;
