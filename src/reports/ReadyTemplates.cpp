@@ -324,6 +324,12 @@ TColumn Num(const QString& caption, const QString& expr, double width, const QSt
 TColumn Money(const QString& caption, const QString& expr, double width, bool sum = true) {
     return Num(caption, expr, width, QStringLiteral("Money"), sum);
 }
+// A line's unit: its packing unit, or the goods' own unit when it is sold in that.
+TColumn Unit(const QString& set) {
+    return Ctr(QStringLiteral("单位"),
+               QStringLiteral("IIF(Trim(%1.UnitName) = '', %1.WareUnit, %1.UnitName)").arg(set),
+               11);
+}
 
 // ---------------------------------------------------------------- the documents
 
@@ -336,10 +342,11 @@ QList<TColumn> GoodsColumns(double nameWidth, double partWidth, bool discount, b
     if (brand) {
         c << Txt("品牌", "d1.WareBrand", 16);
     }
-    c << Ctr("单位", "d1.UnitName", 11) << Num("数量", "d1.Qty", 17, "Qty", true)
+    c << Unit(QStringLiteral("d1")) << Num("数量", "d1.Qty", 17, "Qty", true)
       << Num("单价", "d1.Price", discount ? 17 : 18, "Price");
     if (discount) {
-        c << Num("折扣", "d1.Discount", 11, "0.##");
+        // no discount (1) prints nothing
+        c << Num("折扣", "IIF(d1.Discount = 1, '', d1.Discount)", 11, "0.##");
     }
     c << Money("金额", "d1.Fund", 24) << Txt("备注", "d1.dlNote", 18, true);
     return c;
@@ -437,7 +444,7 @@ TRptTemplate Invoice() {
                  Txt("货号", "d1.WareCode", 24),
                  Txt("品名", "d1.WareName", 36, true),
                  Txt("规格", "d1.WarePartNo", 30, true),
-                 Ctr("单位", "d1.UnitName", 11),
+                 Unit(QStringLiteral("d1")),
                  Num("数量", "d1.Qty", 17, "Qty", true),
                  Num("单价", "d1.Price", 17, "Price"),
                  Money("金额", "d1.Fund", 24),

@@ -1,5 +1,6 @@
 #include "ReportWorld.h"
 #include "TestRegistry.h"
+#include "core/Common.h"
 #include "reports/PrintData.h"
 #include "reports/ReadyTemplates.h"
 #include "reports/Rep.h"
@@ -15,7 +16,6 @@
 #include "sales/SaleDetails.h"
 #include "sales/SaleGathering.h"
 #include "sales/SaleSet.h"
-#include "core/Common.h"
 
 #include <QDir>
 #include <QProcess>
@@ -264,6 +264,60 @@ private slots:
             QVERIFY(r.Text.contains(QStringLiteral("宁波东海电子有限公司")));
         }
         QVERIFY(!data.Load(group, 999));
+    }
+
+    // The delivery note's line columns: a line in the goods' own unit prints that unit, a
+    // packed line its packing unit; no discount prints nothing, a discount its rate.
+    void deliveryUnitAndDiscount() {
+        RSale s = Delivery(2);
+        s.Lines[0].WareId = 3; // sold in its own unit, 卷
+        s.Lines[0].UnitName.clear();
+        s.Lines[1].WareId = 1;
+        s.Lines[1].UnitName = QStringLiteral("盒");
+        s.Lines[1].UnitRate = 10;
+        s.Lines[1].Discount = 0.85;
+        s.Lines[1].Fund = 4.25;
+        s.TotalFund = 6.75;
+        QString message;
+        QVERIFY2(TSaleBill(&w->Db(), &w->Op()).SaveBill(s, message), qPrintable(message));
+        TDocumentPrintData data(&w->Db());
+        QVERIFY(data.Load(1, s.Id));
+        TProjRep job(&w->Db());
+        job.SetDataSets(data.DataSets());
+        const TRendered r = Render(job, 1);
+        QVERIFY2(r.Warnings.isEmpty(), qPrintable(r.Warnings.join('\n')));
+        const TRptPreparedPage& page = r.Report.Pages[0];
+        // the cell of a detail row under a column title
+        const auto cell = [&page](const QString& title, int row) -> QString {
+            double x = -1;
+            QList<const TRptPreparedBand*> rows;
+            for (const TRptPreparedBand& b : page.Bands) {
+                for (int i = b.First; i < b.First + b.Count; ++i) {
+                    if (b.Kind == TRptBandKind::ColumnHeader && page.Prims[i].Text == title) {
+                        x = page.Prims[i].Rect.center().x();
+                    }
+                }
+                if (b.Kind == TRptBandKind::DetailData) {
+                    rows << &b;
+                }
+            }
+            if (x < 0 || row >= rows.size()) {
+                return QStringLiteral("(none)");
+            }
+            const TRptPreparedBand& b = *rows[row];
+            for (int i = b.First; i < b.First + b.Count; ++i) {
+                const TRptPrim& p = page.Prims[i];
+                if (p.Kind == TRptPrimKind::Text && p.Rect.left() < x && x < p.Rect.right()) {
+                    return p.Text;
+                }
+            }
+            return QStringLiteral("(none)");
+        };
+        QCOMPARE(cell("单位", 0), QStringLiteral("卷"));
+        QCOMPARE(cell("折扣", 0), QString());
+        QCOMPARE(cell("单位", 1), QStringLiteral("盒"));
+        QCOMPARE(cell("折扣", 1), QStringLiteral("0.85"));
+        QCOMPARE(cell("金额", 1), QStringLiteral("4.25"));
     }
 
     void reportWindowDataMatchTheirTemplates() {
