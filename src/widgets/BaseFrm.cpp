@@ -75,11 +75,7 @@ QMargins FrameOf(const QWidget* w) {
         return {};
     }
     const QMargins known = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
-    if (!known.isNull() || QGuiApplication::platformName() == QLatin1String("offscreen") ||
-        QGuiApplication::platformName() == QLatin1String("minimal")) {
-        return known;
-    }
-    return QMargins(2, 26, 2, 2);
+    return known.isNull() ? QMargins(2, 26, 2, 2) : known;
 }
 
 // The whole window, frame included, on the available area of the screen it is placed on; a
@@ -89,8 +85,9 @@ void KeepOnScreen(QWidget* w) {
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         return;
     }
+    const QPoint at = w->pos();
     const QMargins frame = FrameOf(w);
-    const QRect area = ScreenRectAt(QRect(w->pos(), w->size()).center());
+    const QRect area = ScreenRectAt(QRect(at, w->size()).center());
     const QSize room(area.width() - frame.left() - frame.right(),
                      area.height() - frame.top() - frame.bottom());
     if (w->width() > room.width() || w->height() > room.height()) {
@@ -104,9 +101,10 @@ void KeepOnScreen(QWidget* w) {
     }
     const QSize outer = w->size().grownBy(frame);
     // the top-left corner wins where the window is still larger (its title bar stays reachable)
-    const int x = qMax(area.left(), qMin(w->x(), area.right() + 1 - outer.width()));
-    const int y = qMax(area.top(), qMin(w->y(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != w->pos()) {
+    const int x = qMax(area.left(), qMin(at.x(), area.right() + 1 - outer.width()));
+    const int y = qMax(area.top(), qMin(at.y(), area.bottom() + 1 - outer.height()));
+    // a window that fits is left alone (one nobody placed keeps the dialog's centring)
+    if (QPoint(x, y) != at) {
         w->move(x, y);
     }
 }

@@ -5,6 +5,8 @@
 #include "reports/ui/ReportWindowsImpl.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -26,8 +28,20 @@ TestRegistrar::TestRegistrar(const char* name, std::function<QObject*()> factory
 
 // Usage: test_area [ClassName] [qtest options...]; without a class name every class runs.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    // the windows meet the screen they are made for (1366 × 900), not the plugin's 800 × 800
+    QTemporaryDir screenDir;
+    if ((platform.isEmpty() || platform == "offscreen") && screenDir.isValid()) {
+        QFile config(screenDir.filePath(QStringLiteral("screen.json")));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, )"
+                         R"("width": 1366, "height": 900, "logicalDpi": 96, )"
+                         R"("logicalBaseDpi": 96, "dpr": 1}]})");
+            config.close();
+            platform = "offscreen:configfile=" + config.fileName().toLocal8Bit();
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     QApplication app(argc, argv);
     InstallReportWindows();
     QStringList args = app.arguments();

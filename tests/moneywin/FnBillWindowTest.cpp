@@ -165,8 +165,9 @@ private slots:
                 frm.FindAction1->trigger();
             }
             QCOMPARE(beginChecked, (QList<bool>{false, kept}));
+            // within the frame, which is not known before the first show
             for (const QPoint& d : offCentre) {
-                QVERIFY2(d.manhattanLength() <= 2,
+                QVERIFY2(d.manhattanLength() <= 4,
                          qPrintable(QStringLiteral("%1,%2").arg(d.x()).arg(d.y())));
             }
             QCOMPARE(frm.findChildren<TFnBillFinderFrm*>().size(), kept ? 1 : 0);

@@ -258,12 +258,17 @@ private slots:
         frm.resize(size);
         frm.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frm));
+        // the window and the right and bottom edges of its frame (a platform without a window
+        // manager puts the frame's corner where the window manager puts the window's)
         const QRect area = frm.screen()->availableGeometry();
-        QVERIFY2(area.contains(frm.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                    .arg(frm.x())
-                                                                    .arg(frm.y())
-                                                                    .arg(frm.width())
-                                                                    .arg(frm.height())));
+        const QRect frame = frm.frameGeometry();
+        QVERIFY2(area.contains(frm.geometry()) && frame.right() <= area.right() &&
+                     frame.bottom() <= area.bottom(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(frm.x())
+                                .arg(frm.y())
+                                .arg(frm.width())
+                                .arg(frm.height())));
         if (size.width() <= area.width() && size.height() <= area.height()) {
             QCOMPARE(frm.size(), size); // moved, not shrunk
         }

@@ -8,6 +8,7 @@
 #include "sales/ui/HistoryModel.h"
 #include "widgets/BusyCursor.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -83,7 +84,9 @@ TBillHistoryFrm* TBillHistoryFrm::Open(QWidget* owner, int kind, int billId, con
 
 void TBillHistoryFrm::PlaceWindow(bool firstShow) {
     if (firstShow) {
-        CentreOn(parentWidget());
+        // over the bill window it was opened from (its owner is the main window)
+        QWidget* from = QApplication::activeWindow();
+        CentreOn(from && from != this ? from : parentWidget());
     }
 }
 
