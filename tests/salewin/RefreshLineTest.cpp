@@ -70,12 +70,12 @@ private slots:
         QVERIFY(!LineShows(frm.lblRefresh1, ChangedBy(saName)));
         OtherSaves(bill, "已改");
         QVERIFY(LineShows(frm.lblRefresh1, ChangedBy(saName)));
-        QCOMPARE(frm.edtNote1->text(), QString("已改"));
+        QTRY_COMPARE_WITH_TIMEOUT(frm.edtNote1->text(), QString("已改"), 1000);
         QCOMPARE(frm.EditState(), esBrowse);
         RSale checked = frm.CurrentBill();
         QVERIFY(TSaleBill(s2.get(), &zhao).CheckBill(checked));
         QVERIFY(LineShows(frm.lblRefresh1, ChangedBy("赵六")));
-        QCOMPARE(frm.EditState(), esChecked);
+        QTRY_COMPARE_WITH_TIMEOUT(frm.EditState(), esChecked, 1000);
         QCOMPARE(frm.txtCheckman1->text(), QString("zhao"));
         QVERIFY(prompt->Entries().isEmpty());
         // the link reads it once more and the line goes

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -924,14 +925,23 @@ void TBillFrm::OtherChanged(const TBillChange& change) {
     // a browsed bill is shown as it now is (a deleted one stays until asked: showing it again
     // would only say it is missing); a modified one keeps the user's edits, and the save's
     // stale-copy check protects the stored bill
+    lblRefresh1->ShowText(text);
     if ((m_state == esBrowse || m_state == esChecked) && change.Action != HistoryAction::Delete) {
-        RunBillCommand([this] {
-            if (LoadCurrent(CurrentId())) {
-                ShowCurrentBill();
+        // a moment later: the saving workstation lets go of its editing entry right after its
+        // save, and the bill shown again should not still name it as editing
+        const int id = CurrentId();
+        QTimer::singleShot(kReloadDelayMs, this, [this, id, text] {
+            if (CurrentId() != id || (m_state != esBrowse && m_state != esChecked)) {
+                return;
             }
+            RunBillCommand([this] {
+                if (LoadCurrent(CurrentId())) {
+                    ShowCurrentBill();
+                }
+            });
+            lblRefresh1->ShowText(text);
         });
     }
-    lblRefresh1->ShowText(text);
 }
 
 void TBillFrm::RefreshClick() {

@@ -130,6 +130,8 @@ public:
     // Above the header: "此单据已被 %s 修改 — 刷新" when another workstation changed the bill
     // shown. A browsed bill is shown again at once; a modified one only by the link.
     TRefreshLine* lblRefresh1;
+    // How long after the notice a browsed bill is read again.
+    static constexpr int kReloadDelayMs = 250;
 
     // Who is editing what: registered while the bill is modified, shown in txtEditing1.
     TEditingHint& EditingHint() const { return *m_editing; }
