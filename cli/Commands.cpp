@@ -31,8 +31,11 @@ const QList<TCliCommand>& CliCommands() {
         {QStringLiteral("restore"),
          QStringLiteral("FILE"),
          QStringLiteral("replace the database by the backup in FILE, after checking it and "
-                        "saving the current database beside it (the name is printed)"),
-         {},
+                        "saving the current database beside it (the name is printed); refused "
+                        "while other workstations are connected unless --despite-others"),
+         {QCommandLineOption(QStringLiteral("despite-others"),
+                             QStringLiteral("restore although other workstations are connected "
+                                            "(they are listed)"))},
          CmdRestore},
         {QStringLiteral("demo"),
          QStringLiteral("[--clients N] [--goods N] [--bills N] [--seed S] [--today YYYY-MM-DD]"),

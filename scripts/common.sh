@@ -9,7 +9,7 @@ QZ_PACKAGES=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev qt6-translations-l10n
     libqt6sql6-sqlite libqt6sql6-psql
-    libxlsxwriter-dev libfreexl-dev libminizip-dev libsqlite3-dev
+    libxlsxwriter-dev libfreexl-dev libminizip-dev libsqlite3-dev libpq-dev sqlite3
     postgresql postgresql-client xvfb xauth fonts-noto-cjk imagemagick poppler-utils dpkg-dev cmark-gfm
 )
 

@@ -50,6 +50,13 @@ public:
     // The safety backup beside path for a restore at that moment: "恢复前备份yyyyMMdd-HHmmss.bak",
     // numbered on when that name is taken or is path itself.
     static QString SafetyBackupName(const QString& path, const QDateTime& at);
+    // Who else uses the database now, one line each: server engine, the other sessions of this
+    // database (workstation and operator for this program's); file engine, the other programs
+    // holding the file. A restore takes away what they saved after the backup.
+    QStringList OtherSessions();
+    // SQLite's full integrity check of a database file: empty when sound, else the first
+    // problem (or why the file cannot be read).
+    static QString IntegrityProblem(const QString& file, const TBackupProgress& progress = {});
     // The backup of the closing sequence: by the stored plan for that day. Returns the file
     // written, empty when the plan says no. Errors raise EQzError.
     QString AutoBackup(const QDate& today, const TBackupProgress& progress = {});

@@ -1,11 +1,11 @@
 #include "admin/Operator.h"
 
 #include "admin/PasswordHash.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
-#include "core/Common.h"
-#include "core/Errors.h"
 
 TOperator* Operator = nullptr;
 
@@ -49,6 +49,8 @@ bool TOperator::Authenticate(const QString& password) {
     if (renew) {
         SetPassword(password); // plain text of an older version leaves the table now
     }
+    // from now on a restore by someone else stops this session's writes
+    SessionOf(m_db).LoggedIn(LoginId);
     return true;
 }
 

@@ -34,3 +34,11 @@ private:
     QString m_driverText;
     QString m_sql;
 };
+
+// The database could not be reached or written for a reason outside the program (the
+// connection went, the disk is full): the message says what happened to the operation and is
+// shown as it is, never as a program fault.
+class EDatabaseUnavailable : public EQzError {
+public:
+    using EQzError::EQzError;
+};

@@ -280,6 +280,8 @@ bool TDBConfiger::Save() {
     // a smart connection has no port of its own: the next start must not add mssqlPort
     ini.setValue(Key("aliasPort"), SmartCon && providerIdx == piServer ? 1 : 0);
     ini.sync();
+    // it holds the server password: readable by its owner only (each sync writes a new file)
+    QFile::setPermissions(ini.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_loadError.clear(); // the user confirmed these values, written or not
     return ini.status() == QSettings::NoError;
 }

@@ -11,6 +11,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSysInfo>
+#include <QUrl>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 TDatabase* Database = nullptr;
@@ -31,6 +34,20 @@ QAtomicInt g_connectionCounter;
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int kDefaultServerPort = 5432;
 constexpr int kRewriteCacheLimit = 4000;
+const QString kAppPrefix = QStringLiteral("qzsale/");
+const QString kLostPrefix = QStringLiteral("与数据库的连接已断开, ");
+
+PGconn* PgConnOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<PGconn* const*>(v.constData());
+}
+
+QString FirstLine(const QString& text) {
+    return text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+}
 
 } // namespace
 
@@ -135,6 +152,9 @@ bool TDatabase::Connect(const QString& connectionString) {
 bool TDatabase::TryConnect(const QString& connectionString, QString* error) {
     Close();
     m_connectionString = connectionString;
+    // another database: its operator logs in afresh
+    m_loginId.clear();
+    m_markKept = false;
     QString message;
     const bool ok = OpenWith(connectionString, &message);
     if (error) {
@@ -185,7 +205,9 @@ bool TDatabase::OpenWith(const QString& cs, QString* error) {
         m_db.setDatabaseName(ConnectionValue(s, QStringLiteral("Initial Catalog")));
         m_db.setUserName(ConnectionValue(s, QStringLiteral("User ID")));
         m_db.setPassword(ConnectionValue(s, QStringLiteral("Password")));
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        // other workstations see who is connected (before a restore, for one)
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=") +
+                               ApplicationName(Workstation(), m_loginId));
         m_engine = TEngine::Postgres;
     } else {
         *error = QStringLiteral("不支持的数据提供者: %1").arg(provider);
@@ -238,6 +260,11 @@ void TDatabase::SetConnected(bool value) {
 }
 
 void TDatabase::Close() {
+    DropConnection();
+    m_inTransaction = false;
+}
+
+void TDatabase::DropConnection() {
     // prepared statements belong to the connection, which does not close while they live
     for (sqlite3_stmt* statement : std::as_const(m_kept)) {
         sqlite3_finalize(statement);
@@ -246,15 +273,30 @@ void TDatabase::Close() {
     if (m_db.isValid() && m_db.isOpen()) {
         m_db.close();
     }
-    m_inTransaction = false;
 }
 
 void TDatabase::EnsureOpen() {
-    if (!Connected()) {
-        if (m_connectionString.isEmpty()) {
-            throw EDatabaseError(QStringLiteral("数据库尚未连接."), QString());
-        }
-        SetConnected(true);
+    if (Connected()) {
+        return;
+    }
+    if (m_connectionString.isEmpty()) {
+        throw EDatabaseError(QStringLiteral("数据库尚未连接."), QString());
+    }
+    if (m_inTransaction) {
+        // what the transaction wrote went with the connection; a new one would write the rest
+        // without it
+        throw EDatabaseUnavailable(
+            kLostPrefix + QStringLiteral("这次操作没有保存任何内容, 窗口中所做的修改仍然保留. "
+                                         "程序会在下一次操作前自动重新连接."));
+    }
+    QString error;
+    if (!OpenWith(m_connectionString, &error)) {
+        throw EDatabaseUnavailable(
+            kLostPrefix +
+            QStringLiteral(
+                "重新连接没有成功, 这次操作没有执行, 没有保存任何内容, 窗口中所做的修改仍然"
+                "保留. 请检查网络和数据库服务器, 稍后再试.\r\n") +
+            FirstLine(error));
     }
 }
 
@@ -358,40 +400,114 @@ QDateTime TDatabase::ParseDateTime(const QVariant& value) {
     return dt;
 }
 
-void TDatabase::RaiseError(const QSqlError& error, const QString& sql) const {
+void TDatabase::RaiseError(const QSqlError& error, const QString& sql) {
     QString text = error.databaseText();
     if (text.isEmpty()) {
         text = error.text();
     }
-    throw EDatabaseError(text.trimmed(), sql);
+    Fail(text, error.nativeErrorCode(), sql);
+}
+
+bool TDatabase::IsLost(const QString& nativeCode) const {
+    if (m_engine == TEngine::Postgres) {
+        // 57P01..03: the server shuts down, crashed or is not ready yet
+        if (nativeCode.startsWith(QLatin1String("08")) ||
+            nativeCode.startsWith(QLatin1String("57P0"))) {
+            return true;
+        }
+        const PGconn* conn = PgConnOf(m_db);
+        return !m_db.isOpen() || !conn || PQstatus(conn) == CONNECTION_BAD;
+    }
+    if (m_engine == TEngine::Sqlite) {
+        const int rc = nativeCode.toInt() & 0xff;
+        return rc == SQLITE_IOERR || rc == SQLITE_CANTOPEN;
+    }
+    return false;
+}
+
+void TDatabase::Fail(const QString& driverText, const QString& nativeCode, const QString& sql) {
+    const bool full = m_engine == TEngine::Sqlite ? (nativeCode.toInt() & 0xff) == SQLITE_FULL
+                                                  : nativeCode == QLatin1String("53100");
+    if (full) {
+        if (m_engine == TEngine::Sqlite) {
+            // the write-ahead log holds the space the failed transaction took: given back at
+            // once, so that the disk is not left full by the log (the next start writes too);
+            // the connection goes, so nothing more of the transaction runs on it
+            QSqlQuery q(m_db);
+            q.exec(QStringLiteral("ROLLBACK"));
+            q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            q = QSqlQuery();
+            DropConnection();
+        }
+        const QString where = m_engine == TEngine::Sqlite
+                                  ? QStringLiteral("数据库文件所在的文件夹 %1 所在的磁盘")
+                                        .arg(QFileInfo(m_db.databaseName()).absolutePath())
+                                  : QStringLiteral("数据库服务器 %1 的磁盘").arg(m_db.hostName());
+        throw EDatabaseUnavailable(QStringLiteral("磁盘已满: %1没有剩余空间. 这次操作没有保存, "
+                                                  "窗口中所做的修改仍然保留; 腾出空间后可以再试.")
+                                       .arg(where));
+    }
+    if (!IsLost(nativeCode)) {
+        throw EDatabaseError(driverText.trimmed(), sql);
+    }
+    const QString where =
+        m_engine == TEngine::Sqlite
+            ? QStringLiteral("数据库文件 %1").arg(m_db.databaseName())
+            : QStringLiteral("数据库服务器 %1:%2").arg(m_db.hostName()).arg(m_db.port());
+    QString what;
+    if (sql == QLatin1String("COMMIT")) {
+        what = QStringLiteral("无法确定这次保存是否已经完成; 窗口中所做的修改仍然保留, 连接恢复后请"
+                              "重新打开单据查看.");
+    } else if (m_inTransaction) {
+        what = QStringLiteral("这次操作没有保存任何内容, 窗口中所做的修改仍然保留; 程序会在下一次"
+                              "操作前自动重新连接, 连接恢复后可以再保存一次.");
+    } else {
+        what = QStringLiteral("这次操作没有完成, 窗口中所做的修改仍然保留; 程序会在下一次操作前自动"
+                              "重新连接.");
+    }
+    // the next statement opens a new connection (outside a transaction)
+    DropConnection();
+    throw EDatabaseUnavailable(kLostPrefix + what + QStringLiteral("\r\n") + where +
+                               QStringLiteral(": ") + FirstLine(driverText));
 }
 
 QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
-                             bool forwardOnly) {
-    EnsureOpen();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(forwardOnly);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+                             bool forwardOnly, TRetry retry) {
     const QString text = Rewrite(sql);
-    if (params.isEmpty() && blobs.isEmpty()) {
-        if (!q.exec(text)) {
-            RaiseError(q.lastError(), sql);
+    for (int attempt = 0;; ++attempt) {
+        EnsureOpen();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(forwardOnly);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        bool ok;
+        if (params.isEmpty() && blobs.isEmpty()) {
+            ok = q.exec(text);
+        } else {
+            ok = q.prepare(text);
+            if (ok) {
+                for (const TDBParameter& p : params) {
+                    q.bindValue(QLatin1Char(':') + p.Name, ToBindValue(p.Value));
+                }
+                for (const TxDBParameter& b : blobs) {
+                    q.bindValue(QLatin1Char(':') + b.Name, b.Data, QSql::In | QSql::Binary);
+                }
+                ok = q.exec();
+            }
         }
-        return q;
+        if (ok) {
+            return q;
+        }
+        const QSqlError error = q.lastError();
+        q = QSqlQuery();
+        // the first statement after a server restart finds the old connection gone: a read
+        // (or the start of a transaction) runs once more on a new one, a write never does
+        if (attempt == 0 && retry == TRetry::Read && !m_inTransaction &&
+            m_engine == TEngine::Postgres && IsLost(error.nativeErrorCode())) {
+            DropConnection();
+            continue;
+        }
+        RaiseError(error, sql);
     }
-    if (!q.prepare(text)) {
-        RaiseError(q.lastError(), sql);
-    }
-    for (const TDBParameter& p : params) {
-        q.bindValue(QLatin1Char(':') + p.Name, ToBindValue(p.Value));
-    }
-    for (const TxDBParameter& b : blobs) {
-        q.bindValue(QLatin1Char(':') + b.Name, b.Data, QSql::In | QSql::Binary);
-    }
-    if (!q.exec()) {
-        RaiseError(q.lastError(), sql);
-    }
-    return q;
 }
 
 int TDatabase::ExecSQL(const QString& sql, const TDBParams& params, const TxDBParams& blobs) {
@@ -404,11 +520,11 @@ void TDatabase::Execute(const QString& sql, const TDBParams& params, const TxDBP
 }
 
 QSqlQuery TDatabase::Query(const QString& sql, const TDBParams& params) {
-    return Prepare(sql, params, {});
+    return Prepare(sql, params, {}, true, TRetry::Read);
 }
 
 QSqlQuery TDatabase::SeekableQuery(const QString& sql, const TDBParams& params) {
-    return Prepare(sql, params, {}, false);
+    return Prepare(sql, params, {}, false, TRetry::Read);
 }
 
 sqlite3_stmt* TDatabase::TakeStatement(const QString& sql) {
@@ -426,7 +542,7 @@ void TDatabase::KeepStatement(const QString& sql, sqlite3_stmt* statement) {
 }
 
 QVariant TDatabase::ScalarValue(const QString& sql, const TDBParams& params) {
-    QSqlQuery q = Prepare(sql, params, {});
+    QSqlQuery q = Prepare(sql, params, {}, true, TRetry::Read);
     if (q.next()) {
         return q.value(0);
     }
@@ -437,9 +553,145 @@ void TDatabase::BeginTrans() {
     if (m_inTransaction) {
         throw EQzError(QStringLiteral("事务不能嵌套."));
     }
-    Execute(m_engine == TEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
-                                        : QStringLiteral("BEGIN"));
+    if (m_markKept) {
+        BeginChecked();
+        return;
+    }
+    // nothing has run yet: on a connection found gone it starts again on a new one
+    Prepare(m_engine == TEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                        : QStringLiteral("BEGIN"),
+            {}, {}, true, TRetry::Read);
     m_inTransaction = true;
+}
+
+QString TDatabase::MarkSql() const {
+    // on the server a restore re-creates every table of the dump, so the identity of one of
+    // the first version's tables changes with it even before the new mark is written
+    return m_engine == TEngine::Postgres
+               ? QStringLiteral("select 'company'::regclass::oid::text || '/' || "
+                                "coalesce(max(Generation), ''), max(RestoredAt) from dbstate")
+               : QStringLiteral(
+                     "select coalesce(max(Generation), ''), max(RestoredAt) from dbstate");
+}
+
+void TDatabase::BeginChecked() {
+    QString mark;
+    QDateTime restoredAt;
+    PGconn* conn = m_engine == TEngine::Postgres && Connected() ? PgConnOf(m_db) : nullptr;
+    // a restore on the server holds this lock while pg_restore runs: a save waits for it at
+    // its start, where it holds nothing the restore could wait for in turn
+    const QString restoreLock =
+        QStringLiteral("select pg_advisory_xact_lock_shared(hashtext('qz_restore'))");
+    if (conn && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        // the start of the transaction, the lock and the mark in one round trip
+        const QString sql = MarkSql();
+        const QByteArray text =
+            (QStringLiteral("BEGIN; ") + restoreLock + QStringLiteral("; ") + sql).toUtf8();
+        PGresult* r = PQexec(conn, text.constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+            mark = QString::fromUtf8(PQgetvalue(r, 0, 0));
+            if (!PQgetisnull(r, 0, 1)) {
+                restoredAt = ParseDateTime(QString::fromUtf8(PQgetvalue(r, 0, 1)));
+            }
+            PQclear(r);
+            m_inTransaction = true;
+        } else {
+            const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+            const QString code = state ? QString::fromLatin1(state) : QString();
+            const QString error =
+                QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+            PQclear(r);
+            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+                PQclear(PQexec(conn, "ROLLBACK"));
+            }
+            if (!IsLost(code)) {
+                Fail(error, code, sql);
+            }
+            // a server restart since the last statement: once more, the long way
+            DropConnection();
+        }
+    }
+    if (!m_inTransaction) {
+        Prepare(m_engine == TEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+                                            : QStringLiteral("BEGIN"),
+                {}, {}, true, TRetry::Read);
+        m_inTransaction = true;
+        try {
+            if (m_engine == TEngine::Postgres) {
+                Prepare(restoreLock, {}, {});
+            }
+            // the engine is known only once connected
+            QSqlQuery q = Prepare(MarkSql(), {}, {});
+            if (q.next()) {
+                mark = q.value(0).toString();
+                restoredAt = ParseDateTime(q.value(1));
+            }
+        } catch (...) {
+            RollbackTrans();
+            throw;
+        }
+    }
+    if (mark != m_mark) {
+        RollbackTrans();
+        throw EDatabaseUnavailable(
+            restoredAt.isValid()
+                ? QStringLiteral("数据库已于 %1 被恢复, 请重新登录.")
+                      .arg(restoredAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                : QStringLiteral("数据库已被恢复, 请重新登录."));
+    }
+}
+
+QString TDatabase::ReadRestoreMark(QDateTime* restoredAt) {
+    if (!HasTable(QStringLiteral("dbstate"))) {
+        return QString();
+    }
+    QSqlQuery q = Query(MarkSql());
+    if (!q.next()) {
+        return QString();
+    }
+    if (restoredAt) {
+        *restoredAt = ParseDateTime(q.value(1));
+    }
+    return q.value(0).toString();
+}
+
+void TDatabase::LoggedIn(const QString& loginId) {
+    m_loginId = loginId;
+    if (m_engine == TEngine::Postgres) {
+        Execute(QStringLiteral("set application_name = '%1'")
+                    .arg(ApplicationName(Workstation(), loginId)));
+    }
+    // a database of an older version without the table: nothing to compare with
+    m_markKept = HasTable(QStringLiteral("dbstate"));
+    m_mark = m_markKept ? ReadRestoreMark() : QString();
+}
+
+void TDatabase::KeepRestoreMark() {
+    if (m_markKept) {
+        m_mark = ReadRestoreMark();
+    }
+}
+
+QString TDatabase::Workstation() {
+    const QString fromEnv = qEnvironmentVariable("QZSALE_WORKSTATION").trimmed();
+    return fromEnv.isEmpty() ? QSysInfo::machineHostName() : fromEnv;
+}
+
+QString TDatabase::ApplicationName(const QString& workstation, const QString& loginId) {
+    // the server keeps 63 bytes
+    return (kAppPrefix + QString::fromLatin1(QUrl::toPercentEncoding(workstation)) +
+            QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(loginId)))
+        .left(63);
+}
+
+bool TDatabase::ParseApplicationName(const QString& name, QString* workstation, QString* loginId) {
+    if (!name.startsWith(kAppPrefix)) {
+        return false;
+    }
+    const QStringList parts = name.mid(kAppPrefix.size()).split(QLatin1Char('/'));
+    *workstation = QUrl::fromPercentEncoding(parts.value(0).toLatin1());
+    *loginId = QUrl::fromPercentEncoding(parts.value(1).toLatin1());
+    return true;
 }
 
 void TDatabase::CommitTrans() {

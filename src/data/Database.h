@@ -109,17 +109,53 @@ public:
     sqlite3_stmt* TakeStatement(const QString& sql);
     void KeepStatement(const QString& sql, sqlite3_stmt* statement);
 
+    // After an operator logged in: the restore mark is read and from then on compared at the
+    // start of every transaction, in the statement that begins it; after a restore of the
+    // database by anyone else the transaction is refused with "数据库已于 … 被恢复, 请重新登录."
+    // (EQzError). The server engine also names the operator in the session's application name.
+    void LoggedIn(const QString& loginId);
+    // The restore mark now: a restore writes a new one into the restored data (server engine:
+    // a restore also re-creates the tables, which changes their identity). restoredAt: when
+    // the last restore was made (invalid when never).
+    QString ReadRestoreMark(QDateTime* restoredAt = nullptr);
+    // After this session restored the database itself: the new mark is the one to keep.
+    void KeepRestoreMark();
+    // The name of this workstation: QZSALE_WORKSTATION when set, otherwise the host name.
+    static QString Workstation();
+    // The server engine's application name of a session: "qzsale/workstation/login" (each
+    // part percent-encoded, as the server keeps ASCII only), and its parts back.
+    static QString ApplicationName(const QString& workstation, const QString& loginId);
+    static bool ParseApplicationName(const QString& name, QString* workstation, QString* loginId);
+
+    // A failed statement: a lost connection or a full disk raise EDatabaseUnavailable in the
+    // program's words (the session reconnects before its next statement, never inside an open
+    // transaction); anything else EDatabaseError. nativeCode: SQLite's result code or the
+    // server's SQLSTATE.
+    [[noreturn]] void Fail(const QString& driverText, const QString& nativeCode,
+                           const QString& sql);
+
     // Date-times travel as "yyyy-MM-dd HH:mm:ss" text; other values unchanged.
     static QVariant ToBindValue(const QVariant& value);
     // Reads the text forms back; invalid for anything else.
     static QDateTime ParseDateTime(const QVariant& value);
 
 private:
+    // Reads may run again once on a new connection when the old one turns out to be gone
+    // (a server restart); writes never do.
+    enum class TRetry { No, Read };
     QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
-                      bool forwardOnly = true);
-    void RaiseError(const QSqlError& error, const QString& sql) const;
+                      bool forwardOnly = true, TRetry retry = TRetry::No);
+    [[noreturn]] void RaiseError(const QSqlError& error, const QString& sql);
+    bool IsLost(const QString& nativeCode) const;
     void EnsureOpen();
     bool OpenWith(const QString& connectionString, QString* error);
+    void BeginChecked();
+    QString MarkSql() const;
+    void DropConnection();
+
+    QString m_loginId;
+    QString m_mark;          // the restore mark read at login
+    bool m_markKept = false; // compared at the start of every transaction
 
     QString m_connName;
     QSqlDatabase m_db;

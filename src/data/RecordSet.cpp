@@ -206,6 +206,9 @@ int TRecordSet::Open(const QString& sql, const TDBParams& params) {
 }
 
 void AbortWithSqlError(const QString& sql, const EQzError& error) {
+    if (dynamic_cast<const EDatabaseUnavailable*>(&error)) {
+        throw EDatabaseUnavailable(error.Message()); // told as it is, not as a wrong statement
+    }
     const EDatabaseError* dbe = dynamic_cast<const EDatabaseError*>(&error);
     ShowInfo(QStringLiteral("SQL语句错误,原文如下:\r\n") + sql +
              QStringLiteral("\r\n\r\n错误提示:\r\n") + (dbe ? dbe->DriverText() : error.Message()));

@@ -206,6 +206,9 @@ QList<TTableDef> BuildTables() {
                 {Txt("Kind", 20), Int("BillId"), Txt("LoginId", 20), Txt("Workstation", 64),
                  Dt("Since"), Dt("Renewed")},
                 {{{"Kind", "BillId", "Workstation", "LoginId"}, true}}));
+    // the restore mark: a new Generation with every restore; sessions compare it with what they
+    // read at login at the start of each transaction
+    later(Table("dbstate", {Txt("Generation", 40), Dt("RestoredAt"), Txt("Workstation", 64)}));
     return t;
 }
 

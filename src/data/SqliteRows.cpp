@@ -20,6 +20,11 @@ sqlite3* TSqliteRows::HandleOf(TDatabase& db) {
 
 TSqliteRows::TSqliteRows(TDatabase& db, const QString& sql, const TDBParams& params, bool kept)
     : m_db(db), m_kept(kept), m_handle(HandleOf(db)), m_sql(sql) {
+    if (!m_handle && db.Engine() == TEngine::Sqlite && !db.InTransaction()) {
+        // the connection went with an error of the file: a new one, as for every statement
+        db.SetConnected(true);
+        m_handle = HandleOf(db);
+    }
     if (!m_handle) {
         throw EDatabaseError(QStringLiteral("数据库尚未连接."), sql);
     }
@@ -94,8 +99,14 @@ TSqliteRows::~TSqliteRows() {
     }
 }
 
-void TSqliteRows::Fail() const {
-    throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_handle)).trimmed(), m_sql);
+void TSqliteRows::Fail() {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_handle));
+    const QString code = QString::number(sqlite3_extended_errcode(m_handle));
+    // a damaged or vanished file and a full disk are told in the session's words, and the
+    // session may close its connection for them, which no statement of it may outlive
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_db.Fail(text, code, m_sql);
 }
 
 int TSqliteRows::ColumnCount() const {

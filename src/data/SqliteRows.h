@@ -45,7 +45,7 @@ public:
 
 private:
     void Bind(const TDBParams& params);
-    [[noreturn]] void Fail() const;
+    [[noreturn]] void Fail();
 
     TDatabase& m_db;
     bool m_kept;

@@ -31,9 +31,7 @@ TBillEditors::TBillEditors(TDatabase* db, const TOperator* op, QString workstati
 }
 
 QString TBillEditors::ThisWorkstation() {
-    const QString fromEnv = qEnvironmentVariable("QZSALE_WORKSTATION").trimmed();
-    const QString name = fromEnv.isEmpty() ? QSysInfo::machineHostName() : fromEnv;
-    return name.left(64);
+    return TDatabase::Workstation().left(64);
 }
 
 int TBillEditors::StaleMinutes() {

@@ -28,11 +28,8 @@ TQzApplication::TQzApplication(int& argc, char** argv) : QApplication(argc, argv
 bool TQzApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EAbort&) {
-    } catch (const EDatabaseError& e) {
-        HandleError(e.Message(), QStringLiteral("EDatabaseError"));
     } catch (const EQzError& e) {
-        HandleError(e.Message(), QStringLiteral("EQzError"));
+        HandleError(e);
     } catch (const std::exception& e) {
         HandleError(QString::fromUtf8(e.what()), QStringLiteral("std::exception"));
     }

@@ -840,6 +840,21 @@ bool TmainFrm::CloseOtherWindows() {
 void TmainFrm::Shutdown() {
     // 2.
     hide();
+    // a database that went away is told once, with what the closing could not do, instead of
+    // a failed statement for each step
+    if (Database) {
+        try {
+            Database->ScalarValue(QStringLiteral("select 1"));
+        } catch (const EDatabaseUnavailable& e) {
+            ShowInfo(
+                QStringLiteral("与数据库的连接已断开, 重新连接也没有成功: 桌面图标的位置没有保存, "
+                               "自动备份没有执行. 数据库恢复正常后请手动备份一次.\r\n") +
+                e.Message().section(QStringLiteral("\r\n"), -1));
+            Database->Close();
+            return;
+        } catch (const EQzError&) {
+        }
+    }
     // 3. the operator's arrangement
     if (m_desktopBuilt && Operator && !Operator->LoginId.isEmpty()) {
         RecordPositions();

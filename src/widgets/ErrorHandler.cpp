@@ -1,5 +1,6 @@
 #include "widgets/ErrorHandler.h"
 
+#include "core/Errors.h"
 #include "core/Prompt.h"
 
 namespace {
@@ -19,4 +20,18 @@ void HandleError(const QString& message, const QString& className) {
     } else {
         Prompt().Message(TPromptKind::Error, message);
     }
+}
+
+void HandleError(const EQzError& error) {
+    if (dynamic_cast<const EAbort*>(&error)) {
+        return;
+    }
+    if (dynamic_cast<const EDatabaseUnavailable*>(&error)) {
+        // not a fault of the program: no error report
+        Prompt().Message(TPromptKind::Warning, QStringLiteral("\r\n") + error.Message());
+        return;
+    }
+    HandleError(error.Message(), dynamic_cast<const EDatabaseError*>(&error)
+                                     ? QStringLiteral("EDatabaseError")
+                                     : QStringLiteral("EQzError"));
 }

@@ -9,3 +9,7 @@
 using TErrorHandler = std::function<void(const QString& message, const QString& className)>;
 void SetErrorHandler(TErrorHandler handler);
 void HandleError(const QString& message, const QString& className = QString());
+// An error caught by a window: nothing for EAbort; a database that went away (connection, full
+// disk, restored) as a warning in its own words; every other error through the handler.
+class EQzError;
+void HandleError(const EQzError& error);

@@ -47,6 +47,7 @@ public:
     bool Ok() const { return m_db.Ok(); }
     QString Error() const { return m_db.Error(); }
     TDatabase& Db() { return m_db.Session(); }
+    TTestDatabase& TestDb() { return m_db.Db(); }
     QString Home() const { return m_home.path(); }
 
     void AddOperator(const QString& loginId, const QString& password, const QString& rights,

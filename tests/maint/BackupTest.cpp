@@ -29,36 +29,6 @@ struct TRestored {
     }
 };
 
-// qzsale-cli with the connection options of the session.
-struct TCliRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-TCliRun RunCli(TDatabase& db, const QStringList& args) {
-    const QString cs = db.ConnectionString();
-    auto v = [&](const char* key) { return TDatabase::ConnectionValue(cs, key); };
-    QStringList options;
-    if (db.IsSqlServer()) {
-        options << "--server" << v("Data Source") << "--port" << v("Port") << "--database"
-                << v("Initial Catalog") << "--user" << v("User ID")
-                << "--password=" + v("Password");
-    } else {
-        options << "--db" << v("Data Source");
-    }
-    QProcess p;
-    p.start(QDir(qEnvironmentVariable("QZ_BIN_DIR", ".")).filePath("qzsale-cli"), options + args);
-    TCliRun r;
-    if (!p.waitForFinished(120000)) {
-        r.Err = p.errorString();
-        return r;
-    }
-    r.Code = p.exitCode();
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
 QStringList SafetyFiles(const QString& dir) {
     return QDir(dir).entryList({QStringLiteral("恢复前备份*")}, QDir::Files);
 }
@@ -233,8 +203,11 @@ private slots:
         TCliRun r = RunCli(w->Db(), {"backup", file});
         QVERIFY2(r.Code == 0, qPrintable(r.Err));
         w->SaveDelivery(2, 5);
-        r = RunCli(w->Db(), {"restore", file});
+        // this test's own session uses the database: the tool lists it and goes on as told
+        r = RunCli(w->Db(), {"restore", file, "--despite-others"});
         QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QVERIFY2(r.Out.startsWith("Restoring although these workstations use the database:"),
+                 qPrintable(r.Out));
         QCOMPARE(SafetyFiles(w->Dir()).size(), 1);
         QVERIFY(r.Out.contains(SafetyFiles(w->Dir()).first()));
         w->Db().Close();
@@ -245,7 +218,7 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("hello");
         text.close();
-        r = RunCli(w->Db(), {"restore", text.fileName()});
+        r = RunCli(w->Db(), {"restore", text.fileName(), "--despite-others"});
         QCOMPARE(r.Code, 1);
         QVERIFY2(r.Err.contains("不是本系统数据库的备份文件"), qPrintable(r.Err));
         QCOMPARE(SafetyFiles(w->Dir()).size(), 1);

@@ -1,11 +1,12 @@
 #pragma once
 #include "../admin/AdminWorld.h"
 #include "ScriptedPrompt.h"
-#include "sales/SaleBill.h"
 #include "core/Errors.h"
+#include "sales/SaleBill.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -25,7 +26,11 @@ public:
         }
         Wang.LoginId = QStringLiteral("wang");
         Wang.Rights = TOperator::BuildRights({16, 54, 59});
-        TDatabase& db = Db();
+        AddMasterData(Db());
+    }
+
+    // The little master data above, on any session.
+    static void AddMasterData(TDatabase& db) {
         db.Execute("insert into wareclass(Id,Code,Name,SlfId,PrtId) values (1,'1.','五金',1,0)");
         db.Execute("insert into ware(Id,ClassId,Code,Name,[Unit],CostPrice,SalePrice1) values "
                    "(1,1,'W001','螺丝','个',1.5,2.5),(2,1,'W002','螺母','个',2,3)");
@@ -114,4 +119,41 @@ private slots:
 
 inline int Count(TDatabase& db, const QString& table) {
     return db.ScalarValue(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+// qzsale-cli with the connection options of the session.
+struct TCliRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+inline QStringList CliConnection(TDatabase& db) {
+    const QString cs = db.ConnectionString();
+    auto v = [&](const char* key) { return TDatabase::ConnectionValue(cs, key); };
+    if (db.IsSqlServer()) {
+        return {"--server", v("Data Source"), "--port",
+                v("Port"),  "--database",     v("Initial Catalog"),
+                "--user",   v("User ID"),     "--password=" + v("Password")};
+    }
+    return {"--db", v("Data Source")};
+}
+inline QString CliPath() {
+    return QDir(qEnvironmentVariable("QZ_BIN_DIR", ".")).filePath("qzsale-cli");
+}
+// The started program's end: exit code and both outputs (two minutes at most).
+inline TCliRun Finish(QProcess& p) {
+    TCliRun r;
+    if (!p.waitForFinished(120000)) {
+        r.Err = p.errorString();
+        return r;
+    }
+    r.Code = p.exitCode();
+    r.Out = QString::fromUtf8(p.readAllStandardOutput());
+    r.Err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+inline TCliRun RunCli(TDatabase& db, const QStringList& args) {
+    QProcess p;
+    p.start(CliPath(), CliConnection(db) + args);
+    return Finish(p);
 }

@@ -194,6 +194,18 @@ void TFrmBackup::RestoreBtn1Click() {
     if (file.isEmpty()) {
         return;
     }
+    // a restore takes away what the others saved after the backup: never behind their backs
+    const QStringList others = TBackup().OtherSessions();
+    if (!others.isEmpty() &&
+        !Prompt().OkCancel(
+            TPromptKind::Warning,
+            QStringLiteral("\r\n以下工作站正在使用数据库:\r\n\r\n") +
+                others.join(QStringLiteral("\r\n")) +
+                QStringLiteral(
+                    "\r\n\r\n恢复会去掉它们在备份之后保存的全部内容, 恢复之后它们的保存会被"
+                    "拒绝, 必须重新登录. 最好先请它们退出.\r\n仍然要恢复吗?"))) {
+        return;
+    }
     if (!Prompt().OkCancel(TPromptKind::Warning,
                            QStringLiteral("\r\n您确定要进行数据恢复操作吗?\t"))) {
         return;

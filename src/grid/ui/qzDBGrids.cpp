@@ -130,9 +130,8 @@ void TqzDBGrid::BuildMenu() {
 void TqzDBGrid::RunGuarded(const std::function<void()>& command) {
     try {
         command();
-    } catch (const EAbort&) {
     } catch (const EQzError& e) {
-        HandleError(e.Message());
+        HandleError(e);
     } catch (const std::exception& e) {
         HandleError(QString::fromUtf8(e.what()));
     }

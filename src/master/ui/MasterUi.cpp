@@ -9,9 +9,8 @@
 void RunGuarded(const std::function<void()>& command) {
     try {
         command();
-    } catch (const EAbort&) {
     } catch (const EQzError& e) {
-        HandleError(e.Message());
+        HandleError(e);
     } catch (const std::exception& e) {
         HandleError(QString::fromUtf8(e.what()));
     }
