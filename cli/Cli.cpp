@@ -211,7 +211,9 @@ const TOperator& TCliContext::Login(std::initializer_list<int> rights) {
         if (qEnvironmentVariableIsSet("QZSALE_PASSWORD")) {
             ok = op->Authenticate(qEnvironmentVariable("QZSALE_PASSWORD"));
         } else if (op->CheckPassword(QString())) {
-            ok = true; // as the dialog: an empty password is typed by pressing Enter
+            // as the dialog: an empty password is typed by pressing Enter
+            ok = true;
+            db.LoggedIn(op->LoginId);
         } else if (!op->LoginId.isEmpty() && isatty(STDIN_FILENO)) {
             ok = op->Authenticate(TerminalSecret(QStringLiteral("操作员 %1 的密码: ").arg(name)));
         } else if (!op->LoginId.isEmpty()) {
