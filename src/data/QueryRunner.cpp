@@ -148,7 +148,10 @@ void Connect(TQueryRunner::TState& s, std::unique_ptr<TDatabase>& clone) {
     QString error;
     if (!clone->TryConnect(s.ConnectionString, &error)) {
         clone.reset();
-        throw EDatabaseError(error, QString());
+        // the server or the file cannot be reached: told as such, not as a wrong statement
+        throw EDatabaseUnavailable(QStringLiteral("与数据库的连接已断开, 数据没有读出. 请检查网络和"
+                                                  "数据库服务器, 稍后再试.\r\n") +
+                                   error.trimmed());
     }
     if (sqlite3* h = TSqliteRows::HandleOf(*clone)) {
         // statements started after a cancel stop at their first steps
