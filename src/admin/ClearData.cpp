@@ -11,7 +11,7 @@ QStringList TDataClearer::BusinessTables() {
             QStringLiteral("quotationfrmdl"), QStringLiteral("quotationfrm"),
             QStringLiteral("planfrmdl"),      QStringLiteral("planfrm"),
             QStringLiteral("shouldin"),       QStringLiteral("billhist"),
-            QStringLiteral("billedit")};
+            QStringLiteral("billedit"),       QStringLiteral("periodclose")};
 }
 
 QStringList TDataClearer::MasterTables() {

@@ -10,7 +10,8 @@ public:
 
     // The tables emptied, in order. Invoice lines and heads and the order-line termination
     // marks go with the documents: they refer to lines by key, and new lines reuse keys.
-    // So do the editing hints (bill keys start again after clearing).
+    // So do the editing hints (bill keys start again after clearing) and the closing date
+    // (no closed bill is left).
     static QStringList BusinessTables();
     // Emptied as well when everything is cleared; units, districts, sale and order types and
     // other-receivable items stay.

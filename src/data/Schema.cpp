@@ -37,6 +37,10 @@ TColumnDef AutoKey(const char* name) {
 TColumnDef RowKey(const char* name) {
     return {QLatin1String(name), K::RowKey, 0};
 }
+TColumnDef Later(TColumnDef c) {
+    c.AddedLater = true;
+    return c;
+}
 bool EngineKey(const TColumnDef& c) {
     return c.Kind == K::AutoKey || c.Kind == K::RowKey;
 }
@@ -49,6 +53,9 @@ QList<TColumnDef> BillHead(bool withBizDate = true) {
     }
     c << Txt("Billman", 20) << Dt("BillTime") << Txt("Checkman", 20) << Dt("CheckTime")
       << Txt("Note", 50);
+    // raised by every save, check and uncheck: a save from an older copy is refused (Null on
+    // bills written before it, read as 0)
+    c << Later(Int("Revision"));
     return c;
 }
 
@@ -189,6 +196,9 @@ QList<TTableDef> BuildTables() {
         table.AddedLater = true;
         t << table;
     };
+    // the closing date: bills dated on or before ClosedTo are no longer changed (one row at
+    // most)
+    later(Table("periodclose", {Dt("ClosedTo"), Txt("LoginId", 20), Dt("At")}));
     // the import wizard's remembered column mappings, per import kind and workbook layout
     later(Table("importmap",
                 {Txt("Kind", 20), Txt("Layout", 40), Memo("Titles"), Memo("Mapping"), Dt("Saved")},
@@ -459,6 +469,39 @@ void AddMissingIndexes(TDatabase& db) {
     }
 }
 
+bool HasColumn(TDatabase& db, const QString& table, const QString& column) {
+    const QString sql =
+        db.Engine() == TEngine::Postgres
+            ? QStringLiteral("select count(*) from information_schema.columns where "
+                             "table_schema=current_schema() and table_name=:T and column_name=:C")
+            : QStringLiteral("select count(*) from pragma_table_info(:T) where lower(name)=:C");
+    return db.ScalarValue(sql, {DBParam(QStringLiteral("T"), table.toLower()),
+                                DBParam(QStringLiteral("C"), column.toLower())})
+               .toInt() > 0;
+}
+
+// Columns later versions added to the first version's tables.
+void AddMissingColumns(TDatabase& db) {
+    for (const TTableDef& t : TSchema::Tables()) {
+        if (t.AddedLater) {
+            continue;
+        }
+        for (const TColumnDef& c : t.Columns) {
+            if (!c.AddedLater || HasColumn(db, t.Name, c.Name)) {
+                continue;
+            }
+            TTransaction tr(db);
+            db.LockTable(QStringLiteral("qz_schema"));
+            if (!HasColumn(db, t.Name, c.Name)) {
+                db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                               .arg(Ident(db.Engine(), t.Name), Ident(db.Engine(), c.Name),
+                                    ColumnType(db.Engine(), c)));
+            }
+            tr.Commit();
+        }
+    }
+}
+
 } // namespace
 
 QStringList TSchema::AddMissingTables(TDatabase& db) {
@@ -468,6 +511,7 @@ QStringList TSchema::AddMissingTables(TDatabase& db) {
             return t.AddedLater || have.contains(t.Name, Qt::CaseInsensitive);
         });
         if (ours) {
+            AddMissingColumns(db);
             AddMissingIndexes(db);
         }
     }

@@ -16,6 +16,9 @@ struct TColumnDef {
     QString Name;
     TColumnKind Kind = TColumnKind::Int;
     int Size = 0; // characters the program shows and edits (Text only)
+    // A column a later version added to a table of the first version: AddMissingTables adds
+    // it to databases made before it.
+    bool AddedLater = false;
 };
 
 struct TIndexDef {
@@ -65,7 +68,8 @@ public:
     static bool Create(TDatabase& db);
     // On a database of ours (it holds every table the first version had), creates the tables
     // added later that it does not have yet, with their indexes; idempotent, safe when two
-    // workstations start at once. Returns the names of the tables created.
+    // workstations start at once. Columns added later to older tables are added the same way.
+    // Returns the names of the tables created.
     static QStringList AddMissingTables(TDatabase& db);
     // A text column that an older version made narrower than declared now is widened (server
     // engine; the file engine never limits text).

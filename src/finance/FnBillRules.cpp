@@ -29,6 +29,7 @@ QDateTime ServerDay(TDatabase& db) {
 
 bool DropSingleBill(TDatabase& db, const QString& table, int id, const QString& loginId) {
     TTransaction tr(db);
+    TBillGuard(db, table).StoredBill(id);
     if (const THistoryKind* hk = THistoryWriter::KindOf(table)) {
         THistoryWriter::Write(db, *hk, id, HistoryAction::Delete, loginId);
     }

@@ -2,6 +2,7 @@
 #include "admin/Operator.h"
 #include "data/BillNumber.h"
 #include "data/Database.h"
+#include "sales/BillGuard.h"
 #include "sales/BillHistory.h"
 
 #include <QDateTime>
@@ -63,7 +64,8 @@ template <class R> R CopyAsNewBill(const R& shown, TDatabase& db, const TOperato
 // moment never get the same key or number. R needs Id and Code; params gives the statement's
 // values for a record. The record takes the new Id and Code only when exactly one row was
 // written; database errors are raised (the transaction is rolled back). The history row of
-// the save (operator loginId) goes in the same transaction.
+// the save (operator loginId) goes in the same transaction. A copy older than the stored bill
+// and a closed period raise EBillRefused, nothing written. R needs Revision and BizDate.
 template <class R, class P>
 bool SaveSingleBill(TDatabase& db, const QString& table, const QString& prefix, R& bill,
                     const QString& insertSql, const QString& updateSql, P params,
@@ -71,20 +73,28 @@ bool SaveSingleBill(TDatabase& db, const QString& table, const QString& prefix, 
     R work = bill;
     TTransaction tr(db);
     THistoryRecorder history(db, table);
+    const TBillGuard guard(db, table);
+    const QDateTime date = BillDateOf(work);
     const bool isNew = work.Id <= 0;
     if (!isNew) {
+        guard.StoredBill(work.Id, &date);
         history.ReadOld(work.Id);
         const TDBParams values = params(work);
-        if (db.ExecSQL(updateSql, values) != 1) {
+        if (db.ExecSQL(TBillGuard::RevisedUpdate(updateSql),
+                       TDBParams(values) << TBillGuard::RevisionParam(work.Revision)) != 1) {
+            guard.RefuseStale(work.Id, work.Revision);
             return false;
         }
         history.Head(values);
+        ++work.Revision;
     } else {
+        guard.NewBill(date);
         work.Id = NextKey(db, table);
         work.Code = NewBillCode(db, prefix, table);
         if (db.ExecSQL(insertSql, params(work)) != 1) {
             return false;
         }
+        work.Revision = 0;
     }
     history.Finish(work.Id, isNew, loginId);
     tr.Commit();
@@ -93,4 +103,5 @@ bool SaveSingleBill(TDatabase& db, const QString& table, const QString& prefix, 
 }
 
 // "delete from <table> where Id=:Id" with its history row; True when one row went.
+// A closed period raises EBillRefused.
 bool DropSingleBill(TDatabase& db, const QString& table, int id, const QString& loginId);

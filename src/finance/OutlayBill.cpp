@@ -57,7 +57,7 @@ bool TOutlayBill::LoadBill(int id, ROutlay& bill) const {
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.Sign, m.ItemId, m.BankId, m.Fund, m.HandmanId, "
             "m.ClientId, m.HouseId, m.SalemanId, m.Billman, m.BillTime, m.Checkman, "
-            "m.CheckTime, m.[Note], i.Name as ItemName, b.Name as BankName, "
+            "m.CheckTime, m.[Note], m.Revision, i.Name as ItemName, b.Name as BankName, "
             "c.Name as ClientName, e.Name as HandmanName, h.Name as HouseName, "
             "e2.Name as SalemanName "
             "from outlay m left join outlay_item i on i.Id=m.ItemId "
@@ -92,6 +92,7 @@ bool TOutlayBill::LoadBill(int id, ROutlay& bill) const {
     b.Checkman = m.value(c["Checkman"]).toString();
     b.BillTime = DateTimeOf(m.value(c["BillTime"]));
     b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
+    b.Revision = m.value(c["Revision"]).toInt();
     b.Note = m.value(c["Note"]).toString();
     if (m.next()) {
         return false;

@@ -32,6 +32,8 @@ struct ROutlay {
     QDateTime BillTime;
     QDateTime CheckTime;
     QString Note;
+    // as loaded: a save from an older copy is refused
+    int Revision = 0;
 };
 
 // One entry of the direction list of the outlay window and the expense query window.

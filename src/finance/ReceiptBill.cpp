@@ -51,7 +51,8 @@ bool TReceiptBill::LoadBill(int id, RReceipt& bill) const {
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.ClientId, m.Prefund, m.OtherFund, m.PayFund, "
             "m.DisFund, m.Sign, m.BankId, m.HandmanId, m.DeptId, m.Billman, m.BillTime, "
-            "m.Checkman, m.CheckTime, m.[Note], c.Name as ClientName, b.Name as BankName, "
+            "m.Checkman, m.CheckTime, m.[Note], m.Revision, c.Name as ClientName, b.Name as "
+            "BankName, "
             "e.Name as HandmanName, h.Name as DeptName "
             "from receipt m left join client c on c.Id=m.ClientId "
             "left join fn_bank b on b.Id=m.BankId left join employee e on e.Id=m.HandmanId "
@@ -83,6 +84,7 @@ bool TReceiptBill::LoadBill(int id, RReceipt& bill) const {
     b.BillTime = DateTimeOf(m.value(c["BillTime"]));
     b.Checkman = m.value(c["Checkman"]).toString();
     b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
+    b.Revision = m.value(c["Revision"]).toInt();
     b.Note = m.value(c["Note"]).toString();
     if (m.next()) {
         return false; // the bill exists only when exactly one row comes back
@@ -155,6 +157,7 @@ bool TReceiptBill::DropBill(const RReceipt& bill, QString& message) const {
     const QString me = m_store.Op().LoginId;
     try {
         TTransaction tr(db);
+        TBillGuard(db, QStringLiteral("receipt")).StoredBill(bill.Id);
         if (const THistoryKind* hk = THistoryWriter::KindOf(QStringLiteral("receipt"))) {
             THistoryWriter::Write(db, *hk, bill.Id, HistoryAction::Delete, me);
         }

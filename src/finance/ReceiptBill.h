@@ -47,6 +47,8 @@ struct RReceipt {
     QDateTime BillTime;
     QDateTime CheckTime;
     QString Note;
+    // as loaded: a save from an older copy is refused
+    int Revision = 0;
     RReceiptdls Lines;
 };
 

@@ -34,7 +34,7 @@ bool TShldinBill::LoadBill(int id, RShldin& bill) const {
     QSqlQuery m = m_store.Db().Query(
         QStringLiteral("select m.Id, m.Code, m.BizDate, m.ClientId, m.ItemId, m.Fund, m.Sign, "
                        "m.HandmanId, m.DeptId, m.Billman, m.BillTime, m.Checkman, m.CheckTime, "
-                       "m.[Note], i.Name as ItemName, c.Name as ClientName, "
+                       "m.[Note], m.Revision, i.Name as ItemName, c.Name as ClientName, "
                        "e.Name as HandmanName, h.Name as DeptName "
                        "from shouldin m left join shouldin_item i on i.Id=m.ItemId "
                        "left join client c on c.Id=m.ClientId "
@@ -64,6 +64,7 @@ bool TShldinBill::LoadBill(int id, RShldin& bill) const {
     b.BillTime = DateTimeOf(m.value(c["BillTime"]));
     b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
     b.Note = m.value(c["Note"]).toString();
+    b.Revision = m.value(c["Revision"]).toInt();
     if (m.next()) {
         return false;
     }

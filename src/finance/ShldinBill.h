@@ -27,6 +27,8 @@ struct RShldin {
     QDateTime BillTime;
     QDateTime CheckTime;
     QString Note;
+    // as loaded: a save from an older copy is refused
+    int Revision = 0;
 };
 
 // Other receivables: load, save, drop, check and browse, and the rules of their window.

@@ -1,7 +1,7 @@
 #include "finance/SlInvBill.h"
 
-#include "sales/SaleDetails.h"
 #include "core/Common.h"
+#include "sales/SaleDetails.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -50,7 +50,7 @@ bool TSlInvBill::LoadBill(int id, RSlInv& bill) const {
     QSqlQuery m = db.Query(
         QStringLiteral("select i.Id, i.Code, i.InvCode, i.InvNo, i.InvDate, i.ClientId, "
                        "i.TotalFund, i.HandmanId, i.[Note], i.Billman, i.BillTime, i.Checkman, "
-                       "i.CheckTime, p.Name as ClientName, e.Name as HandmanName "
+                       "i.CheckTime, i.Revision, p.Name as ClientName, e.Name as HandmanName "
                        "from slinvfrm i left join client p on i.ClientId=p.Id "
                        "left join employee e on i.HandmanId=e.Id where i.Id=:Id"),
         {DBParam(QStringLiteral("Id"), id)});
@@ -74,6 +74,7 @@ bool TSlInvBill::LoadBill(int id, RSlInv& bill) const {
     b.BillTime = DateTimeOf(m.value(c["BillTime"]));
     b.Checkman = m.value(c["Checkman"]).toString();
     b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
+    b.Revision = m.value(c["Revision"]).toInt();
     if (m.next()) {
         return false; // the invoice exists only when exactly one row comes back
     }

@@ -57,6 +57,8 @@ struct RSlInv {
     QString Checkman;
     QDateTime BillTime;
     QDateTime CheckTime;
+    // as loaded: a save from an older copy is refused
+    int Revision = 0;
     RSlInvdls Lines;
 };
 

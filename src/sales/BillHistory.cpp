@@ -18,10 +18,11 @@ namespace {
 
 // keys, makers and stamps are no changes of the contents
 bool Ignored(const QString& lowerName) {
-    static const QSet<QString> names{
-        QStringLiteral("id"),       QStringLiteral("code"),     QStringLiteral("billman"),
-        QStringLiteral("billtime"), QStringLiteral("checkman"), QStringLiteral("checktime"),
-        QStringLiteral("mastid"),   QStringLiteral("dlid"),     QStringLiteral("checker")};
+    static const QSet<QString> names{QStringLiteral("id"),       QStringLiteral("code"),
+                                     QStringLiteral("billman"),  QStringLiteral("billtime"),
+                                     QStringLiteral("checkman"), QStringLiteral("checktime"),
+                                     QStringLiteral("mastid"),   QStringLiteral("dlid"),
+                                     QStringLiteral("checker"),  QStringLiteral("revision")};
     return names.contains(lowerName);
 }
 

@@ -121,7 +121,7 @@ bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params, QStri
     return true;
 }
 
-bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id,
+bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id, int revision,
                               QString& message) const {
     const QString me = Op().LoginId;
     bool bound = false;
@@ -134,18 +134,22 @@ bool TBillStore::UpdateMaster(const QString& sql, TDBParams params, int id,
     if (!bound) {
         params << DBParam(QStringLiteral("Billman"), me);
     }
-    if (Db().ExecSQL(sql, params) == 1) {
+    params << TBillGuard::RevisionParam(revision);
+    if (Db().ExecSQL(TBillGuard::RevisedUpdate(sql), params) == 1) {
         return true;
     }
-    QSqlQuery q =
-        Db().Query(QStringLiteral("select CheckTime, Checkman, Billman from %1 where Id=:Id")
-                       .arg(m_kind.Master),
-                   {DBParam(QStringLiteral("Id"), id)});
+    QSqlQuery q = Db().Query(
+        QStringLiteral("select CheckTime, Checkman, Billman, coalesce(Revision,0) from %1 "
+                       "where Id=:Id")
+            .arg(m_kind.Master),
+        {DBParam(QStringLiteral("Id"), id)});
     if (!q.next()) {
         message = QStringLiteral("单据已经被删除.");
     } else if (!q.value(0).isNull()) {
         message = QStringLiteral("单据已经被用户%1在%2时审核.")
                       .arg(q.value(1).toString(), LongDateText(DateTimeOf(q.value(0))));
+    } else if (q.value(3).toInt() != revision) {
+        message = TBillGuard(Db(), m_kind.Master).StaleText(id);
     } else if (q.value(2).toString() != me) {
         message =
             QStringLiteral("操作员%1不是单据的编制人%2,不允许修改.").arg(me, q.value(2).toString());
@@ -192,6 +196,7 @@ bool TBillStore::Drop(int id, QString& message) const {
     const QString me = Op().LoginId;
     try {
         TTransaction tr(Db());
+        TBillGuard(Db(), m_kind.Master).StoredBill(id);
         // the history row first, while the bill is there to name it; a refused delete takes
         // it back with the transaction
         if (const THistoryKind* hk = THistoryWriter::KindOf(m_kind.Master)) {
@@ -231,18 +236,19 @@ bool TBillStore::Drop(int id, QString& message) const {
     return false;
 }
 
-bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
+bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime, int& revision) const {
     const TOperator& op = Op();
     op.CheckRight(m_kind.CheckRight);
     const QString sql =
-        QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime where Id=:Id")
-            .arg(m_kind.Master);
+        QStringLiteral("update %1 set Checkman=:Checkman, CheckTime=:CheckTime, %2 where Id=:Id")
+            .arg(m_kind.Master, TBillGuard::RevisionRaise());
     // the check and its history row together
     std::optional<TTransaction> tr;
     const auto begin = [&] {
         if (!Db().InTransaction()) {
             tr.emplace(Db());
         }
+        TBillGuard(Db(), m_kind.Master).StoredBill(id);
     };
     const auto record = [&](const QString& action) {
         if (const THistoryKind* hk = THistoryWriter::KindOf(m_kind.Master)) {
@@ -271,6 +277,7 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
         record(HistoryAction::Uncheck);
         checkman.clear();
         checkTime = QDateTime();
+        ++revision;
         return true;
     }
     begin();
@@ -286,6 +293,7 @@ bool TBillStore::Check(int id, QString& checkman, QDateTime& checkTime) const {
     record(HistoryAction::Check);
     checkman = op.LoginId;
     checkTime = now;
+    ++revision;
     return true;
 }
 

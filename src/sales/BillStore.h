@@ -1,6 +1,7 @@
 #pragma once
 #include "admin/Operator.h"
 #include "data/Database.h"
+#include "sales/BillGuard.h"
 #include "sales/BillHistory.h"
 
 #include <QDateTime>
@@ -76,9 +77,11 @@ public:
     void NewMaster(int& id, QString& code, QDateTime& billTime) const;
     // Anything but one inserted row: "主表insert未返回正确标识,原因未知.".
     bool InsertMaster(const QString& sql, const TDBParams& params, QString& message) const;
-    // The guarded update, with Billman bound to the operator; when it changes no row the
-    // message says why (deleted, checked, another maker).
-    bool UpdateMaster(const QString& sql, TDBParams params, int id, QString& message) const;
+    // The guarded update, with Billman bound to the operator, raising the revision and only
+    // while the stored revision is the loaded one; when it changes no row the message says why
+    // (deleted, checked, changed meanwhile, another maker).
+    bool UpdateMaster(const QString& sql, TDBParams params, int id, int revision,
+                      QString& message) const;
     // Removes the stored lines of the bill that are not among keep (all of them when empty),
     // after history has named them.
     void DeleteOtherLines(int mastId, const QList<int>& keep,
@@ -90,9 +93,10 @@ public:
 
     // Lines and master in one transaction; only the maker's unchecked bill goes.
     bool Drop(int id, QString& message) const;
-    // Checks an unchecked bill or unchecks a checked one (only by its checker). The right is
-    // checked first (a refusal ends the operation silently after the rights message).
-    bool Check(int id, QString& checkman, QDateTime& checkTime) const;
+    // Checks an unchecked bill or unchecks a checked one (only by its checker), raising its
+    // revision. The right is checked first (a refusal ends the operation silently after the
+    // rights message); a closed period raises EBillRefused.
+    bool Check(int id, QString& checkman, QDateTime& checkTime, int& revision) const;
 
     int PriorId(int id) const;
     int NextId(int id) const;
@@ -104,11 +108,14 @@ private:
     const TOperator* m_op;
 };
 
-// Checking and browsing, the same for every kind of bill; R needs Id, Checkman, CheckTime.
+// Checking and browsing, the same for every kind of bill; R needs Id, Checkman, CheckTime,
+// Revision.
 template <class R> class TStoredBill {
 public:
     // Checks an unchecked bill or unchecks a checked one (only by its checker).
-    bool CheckBill(R& bill) const { return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime); }
+    bool CheckBill(R& bill) const {
+        return m_store.Check(bill.Id, bill.Checkman, bill.CheckTime, bill.Revision);
+    }
     // The neighbouring bill by Id, 0 when there is none.
     int GetPriorId(const R& bill) const { return m_store.PriorId(bill.Id); }
     int GetNextId(const R& bill) const { return m_store.NextId(bill.Id); }
@@ -124,9 +131,10 @@ protected:
 };
 
 // Saves a goods document and its lines in one transaction. R needs Id, Code, Billman,
-// BillTime and Lines; its lines need dlId and MastId. The bill is changed only when the save
-// succeeds: a failed or raising save leaves it exactly as it was passed, so that the caller
-// can simply try again.
+// BillTime, Revision, its date (BillDateOf) and Lines; its lines need dlId and MastId. The
+// bill is changed only when the save succeeds: a failed or raising save leaves it exactly as
+// it was passed, so that the caller can simply try again. A copy older than the stored bill
+// and a closed period are refused with the message and nothing written.
 template <class R, class L>
 bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
                    const std::function<bool(R&)>& afterSave, const QString& insertSql,
@@ -142,6 +150,18 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
     // the history row is written in the same transaction: a refused save leaves none
     THistoryRecorder history(store.Db(), store.Kind().Master);
     const bool isNew = work.Id == 0;
+    const TBillGuard guard(store.Db(), store.Kind().Master);
+    const QDateTime date = BillDateOf(work);
+    try {
+        if (isNew) {
+            guard.NewBill(date);
+        } else {
+            guard.StoredBill(work.Id, &date);
+        }
+    } catch (const EBillRefused& e) {
+        message = e.Message();
+        return false;
+    }
     if (isNew) {
         if (work.Billman.isEmpty()) {
             work.Billman = store.Op().LoginId;
@@ -150,13 +170,15 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         if (!store.InsertMaster(insertSql, masterParams(work), message)) {
             return false;
         }
+        work.Revision = 0;
     } else {
         history.ReadOld(work.Id);
         TDBParams head = masterParams(work);
-        if (!store.UpdateMaster(updateSql, head, work.Id, message)) {
+        if (!store.UpdateMaster(updateSql, head, work.Id, work.Revision, message)) {
             return false;
         }
         history.Head(head);
+        ++work.Revision;
     }
     QList<int> keep;
     for (const L& line : work.Lines) {

@@ -28,6 +28,7 @@ void ReadGoodsHead(const QSqlQuery& q, const TColumns& c, RGoodsHead& b) {
     b.BillTime = DateTimeOf(q.value(c["BillTime"]));
     b.CheckTime = DateTimeOf(q.value(c["CheckTime"]));
     b.Note = q.value(c["Note"]).toString();
+    b.Revision = q.value(c["Revision"]).toInt();
 }
 
 void ReadGoodsLine(const QSqlQuery& d, const TColumns& k, RGoodsLine& l) {

@@ -50,6 +50,8 @@ struct RGoodsHead {
     QDateTime BillTime;
     QDateTime CheckTime;
     QString Note;
+    // as loaded: a save from an older copy is refused
+    int Revision = 0;
 };
 
 // The common columns of a master row read with the names of the master select ("HouseName",

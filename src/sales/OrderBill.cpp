@@ -31,7 +31,8 @@ bool TOrderBill::LoadBill(int id, ROrder& bill) const {
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.SalemanId, m.ClientId, "
             "m.TypeId, m.TimeLimit, m.TotalFund, m.Billman, m.Checkman, m.BillTime, m.CheckTime, "
-            "m.[Note], h.Name as HouseName, u.Name as ClientName, e.Name as SalemanName, "
+            "m.[Note], m.Revision, h.Name as HouseName, u.Name as ClientName, e.Name as "
+            "SalemanName, "
             "t.Name as TypeName "
             "from orderfrm m left join warehouse h on h.Id=m.HouseId "
             "left join client u on u.Id=m.ClientId left join employee e on e.Id=m.SalemanId "

@@ -28,7 +28,7 @@ bool TQuotBill::LoadBill(int id, RQuot& bill) const {
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.SalemanId, m.ClientId, "
             "m.TimeLimit, m.TotalFund, m.Billman, m.Checkman, m.BillTime, m.CheckTime, m.[Note], "
-            "h.Name as HouseName, u.Name as ClientName, e.Name as SalemanName "
+            "m.Revision, h.Name as HouseName, u.Name as ClientName, e.Name as SalemanName "
             "from quotationfrm m left join warehouse h on h.Id=m.HouseId "
             "left join client u on u.Id=m.ClientId left join employee e on e.Id=m.SalemanId "
             "where m.Id=:Id"),

@@ -41,7 +41,8 @@ bool TSaleBill::LoadBill(int id, RSale& bill) const {
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.SalemanId, m.ClientId, "
             "m.TypeId, m.DiscountFund, m.TotalFund, m.Conveyancer, m.Transcode, m.Transcosts, "
-            "m.Billman, m.Checkman, m.BillTime, m.CheckTime, m.[Note], h.Name as HouseName, "
+            "m.Billman, m.Checkman, m.BillTime, m.CheckTime, m.[Note], m.Revision, h.Name as "
+            "HouseName, "
             "u.Name as ClientName, e.Name as SalemanName, t.Name as TypeName "
             "from sale m left join warehouse h on h.Id=m.HouseId "
             "left join client u on u.Id=m.ClientId left join employee e on e.Id=m.SalemanId "

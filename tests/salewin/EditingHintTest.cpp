@@ -4,6 +4,7 @@
 #include "TestRegistry.h"
 #include "grid/ui/qzCtrls.h"
 #include "sales/BillEditors.h"
+#include "sales/SaleBill.h"
 #include "sales/ui/SaleBillFrm.h"
 
 #include <QAction>
@@ -150,6 +151,53 @@ private slots:
         clock = clock.addSecs(30);
         QTest::keyClicks(frm.edtOldCode1, "D");
         QCOMPARE(Renewed(), old);
+    }
+
+    // The same maker on another workstation saved the bill after the window showed it: the
+    // window's save is refused and leaves the typed change until the user has the stored bill
+    // read again; then the next change saves.
+    void aStaleCopyIsRefusedAndReloadedOnRequest() {
+        const RSale bill = w->SavedSale({{1, 2, 2.5}});
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        QVERIFY(frm.ShowBillById(bill.Id));
+        TOperator sa;
+        sa.LoginId = QStringLiteral("sa");
+        const TSaleBill other(s2.get(), &sa);
+        RSale theirs;
+        QVERIFY(other.LoadBill(bill.Id, theirs));
+        theirs.OldCode = QStringLiteral("THEIRS");
+        QString message;
+        QVERIFY2(other.SaveBill(theirs, message), qPrintable(message));
+
+        QTest::keyClicks(frm.edtOldCode1, "MINE");
+        prompt->Answer(false);
+        QVERIFY(!frm.SaveAction1Execute());
+        QCOMPARE(prompt->Texts().size(), 1);
+        const QString refusal = prompt->Texts().constFirst();
+        QVERIFY2(
+            refusal.contains(
+                QStringLiteral("该单据已被 sa 在 %1 于 ").arg(TBillEditors::ThisWorkstation())),
+            qPrintable(refusal));
+        QVERIFY(refusal.contains(QStringLiteral("修改, 请刷新后再改.")));
+        QVERIFY(refusal.contains(QStringLiteral("现在重新读取该单据吗?")));
+        QCOMPARE(frm.EditState(), esModify);
+        QCOMPARE(frm.edtOldCode1->text(), QStringLiteral("MINE"));
+
+        prompt->Answer(true);
+        QVERIFY(!frm.SaveAction1Execute());
+        QCOMPARE(frm.EditState(), esBrowse);
+        QCOMPARE(frm.edtOldCode1->text(), QStringLiteral("THEIRS"));
+        QCOMPARE(
+            w->Scalar("select OldCode from sale where Id=:Id", {DBParam("Id", bill.Id)}).toString(),
+            QStringLiteral("THEIRS"));
+
+        QTest::keyClicks(frm.edtOldCode1, "+");
+        QVERIFY(frm.SaveAction1Execute());
+        QCOMPARE(
+            w->Scalar("select OldCode from sale where Id=:Id", {DBParam("Id", bill.Id)}).toString(),
+            QStringLiteral("THEIRS+"));
+        QCOMPARE(prompt->Texts().size(), 2);
     }
 
     // Without the table (or with any other failure of the hint) the user works as before.

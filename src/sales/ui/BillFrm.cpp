@@ -9,6 +9,7 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
 #include "sales/BillChanges.h"
+#include "sales/BillGuard.h"
 #include "sales/BillHistory.h"
 #include "sales/ui/BillFinderFrm.h"
 #include "sales/ui/EditingHint.h"
@@ -752,8 +753,19 @@ bool TBillFrm::SaveAction1Execute() {
     }
     QString message;
     const int row = m_lines ? m_lines->RecNo() : 0;
-    if (!StoreBill(m_state == esNew, message)) {
-        SaveFailed(message);
+    bool stored = false;
+    try {
+        stored = StoreBill(m_state == esNew, message);
+    } catch (const EBillRefused& e) {
+        // bills saved by a single statement tell a refusal by raising it
+        message = e.Message();
+    }
+    if (!stored) {
+        if (IsStaleRefusal(message)) {
+            OfferReload(message);
+        } else {
+            SaveFailed(message);
+        }
         return false;
     }
     SetEditState(esBrowse);
@@ -765,6 +777,19 @@ bool TBillFrm::SaveAction1Execute() {
         keep->setFocus();
     }
     return true;
+}
+
+void TBillFrm::OfferReload(const QString& message) {
+    if (!Prompt().YesNo(TPromptKind::Warning,
+                        QStringLiteral("\r\n%1\r\n\r\n现在重新读取该单据吗? 您所做的修改将被放弃.")
+                            .arg(message))) {
+        return;
+    }
+    DBGrid1->CommitEditor();
+    if (m_lines) {
+        m_lines->Cancel();
+    }
+    ShowBillById(CurrentId());
 }
 
 void TBillFrm::SaveFailed(const QString& message) {

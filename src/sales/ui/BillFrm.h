@@ -239,6 +239,10 @@ protected:
     virtual void SaveFailed(const QString& message);
     // ---- end of hooks
 
+    // A save from a copy older than the stored bill: the refusal, and the stored bill read
+    // again on request.
+    void OfferReload(const QString& message);
+
     // Shows the current bill with the line-post handler detached and sets the state that
     // follows from it: new (Id 0), browse or checked.
     void ShowCurrentBill();
