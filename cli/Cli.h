@@ -104,5 +104,10 @@ int CmdPrint(TCliContext& ctx);
 int CmdStatement(TCliContext& ctx);
 // Receivable balances of every client (FinanceCommands.cpp).
 int CmdReceivables(TCliContext& ctx);
+// A bill kind of the history (ECliUsage for another number; HistoryCommand.cpp).
+void RequireBillKind(int kind);
 // The change history of one bill (HistoryCommand.cpp).
 int CmdHistory(TCliContext& ctx);
+// The closing date and restoring a deleted bill (BillCommands.cpp).
+int CmdClose(TCliContext& ctx);
+int CmdRestoreBill(TCliContext& ctx);

@@ -81,7 +81,7 @@ const QList<TCliCommand>& CliCommands() {
                         "template to a file"),
          {{QStringLiteral("group"), QStringLiteral("templates, print: the report group."),
            QStringLiteral("N")},
-          {QStringLiteral("id"), QStringLiteral("print, history: the document's Id."),
+          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
            QStringLiteral("ID")},
           {QStringLiteral("template"),
            QStringLiteral("print, statement: the template's title (the group's first by title "
@@ -107,7 +107,8 @@ const QList<TCliCommand>& CliCommands() {
            QStringLiteral("ID")},
           {QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
            QStringLiteral("DATE")},
-          {QStringLiteral("to"), QStringLiteral("statement, receivables: the last day."),
+          {QStringLiteral("to"),
+           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
            QStringLiteral("DATE")},
           {QStringLiteral("detail"),
            QStringLiteral("statement: one row per delivery line (应收明细账).")},
@@ -132,7 +133,8 @@ const QList<TCliCommand>& CliCommands() {
                         "closing amounts, invoiced and not invoiced, and the balance"),
          {{QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
            QStringLiteral("DATE")},
-          {QStringLiteral("to"), QStringLiteral("statement, receivables: the last day."),
+          {QStringLiteral("to"),
+           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
            QStringLiteral("DATE")},
           {QStringLiteral("dept"), QStringLiteral("receivables: only this department's documents."),
            QStringLiteral("ID")},
@@ -147,10 +149,30 @@ const QList<TCliCommand>& CliCommands() {
                         "delivery, 2 receipt, 3 other receivable, 5 quotation, 6 sales invoice, "
                         "7 outlay); a deleted bill's history stays; --csv gives the changes as "
                         "JSON"),
-         {{QStringLiteral("kind"), QStringLiteral("history: the bill kind."), QStringLiteral("K")},
-          {QStringLiteral("id"), QStringLiteral("print, history: the document's Id."),
+         {{QStringLiteral("kind"), QStringLiteral("history, restore-bill: the bill kind."),
+           QStringLiteral("K")},
+          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
            QStringLiteral("ID")}},
          CmdHistory},
+        {QStringLiteral("close"),
+         QStringLiteral("[--to YYYY-MM-DD | --open]"),
+         QStringLiteral("show the closing date; --to closes every day up to and including DATE "
+                        "(bills dated then are no longer saved, deleted, checked or unchecked), "
+                        "--open opens every period again (right 结账)"),
+         {{QStringLiteral("to"),
+           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
+           QStringLiteral("DATE")},
+          {QStringLiteral("open"), QStringLiteral("close: no period closed any more.")}},
+         CmdClose},
+        {QStringLiteral("restore-bill"),
+         QStringLiteral("--kind K --id ID"),
+         QStringLiteral("store a deleted bill again with its lines (kinds as for history): under "
+                        "its old number when that is free, else under a new one (printed)"),
+         {{QStringLiteral("kind"), QStringLiteral("history, restore-bill: the bill kind."),
+           QStringLiteral("K")},
+          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
+           QStringLiteral("ID")}},
+         CmdRestoreBill},
     };
     return commands;
 }

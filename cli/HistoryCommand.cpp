@@ -5,14 +5,18 @@
 #include "sales/BillStore.h"
 #include "sales/HistoryQuery.h"
 
-int CmdHistory(TCliContext& ctx) {
-    const int kind = IntOption(ctx, QStringLiteral("kind"));
-    const int id = IntOption(ctx, QStringLiteral("id"));
+void RequireBillKind(int kind) {
     if (!THistoryWriter::KindOf(kind)) {
         throw ECliUsage(QStringLiteral("unknown kind %1: 0 order, 1 delivery, 2 receipt, 3 other "
                                        "receivable, 5 quotation, 6 sales invoice, 7 outlay")
                             .arg(kind));
     }
+}
+
+int CmdHistory(TCliContext& ctx) {
+    const int kind = IntOption(ctx, QStringLiteral("kind"));
+    const int id = IntOption(ctx, QStringLiteral("id"));
+    RequireBillKind(kind);
     // the history is shown from the bill's window, which asks for its open right
     if (const int right = BillOpenRight(kind)) {
         ctx.Login({right});

@@ -73,9 +73,12 @@ QString TPeriodClose::RefusalText(const QDate& closedTo) {
 }
 
 TBillGuard::TBillGuard(TDatabase& db, const QString& master)
-    : m_db(db), m_master(master),
-      m_dateColumn(master == QLatin1String("slinvfrm") ? QStringLiteral("InvDate")
-                                                       : QStringLiteral("BizDate")) {}
+    : m_db(db), m_master(master), m_dateColumn(DateColumn(master)) {}
+
+QString TBillGuard::DateColumn(const QString& master) {
+    return master == QLatin1String("slinvfrm") ? QStringLiteral("InvDate")
+                                               : QStringLiteral("BizDate");
+}
 
 void TBillGuard::Refuse(const QDate& closedTo, const QDateTime& date) const {
     if (closedTo.isValid() && date.isValid() && date.date() <= closedTo) {

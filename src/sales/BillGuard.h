@@ -62,6 +62,9 @@ public:
     // Raises the revision with an update that sets other columns of the head.
     static QString RevisionRaise();
 
+    // The column a kind's bills are dated by ("BizDate", an invoice's "InvDate").
+    static QString DateColumn(const QString& master);
+
     // The stale copy's refusal: who changed the bill last, where and when (change history).
     QString StaleText(int id) const;
     // After a guarded update changed nothing: EBillRefused with StaleText when the stored

@@ -4,6 +4,7 @@
 #include "data/SqliteRows.h"
 #include "sales/BillChanges.h"
 #include "sales/BillEditors.h"
+#include "sales/BillRecycle.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -238,6 +239,13 @@ void THistoryWriter::Write(TDatabase& db, const THistoryKind& kind, int billId,
                            const QString& action, const QString& loginId, const QString& changes) {
     if (!Enabled) {
         return;
+    }
+    if (action == HistoryAction::Delete && changes.isEmpty()) {
+        const QString deleted = DeletedBillJson(db, kind.Kind, billId);
+        if (!deleted.isEmpty()) {
+            Write(db, kind, billId, action, loginId, deleted);
+            return;
+        }
     }
     const QString workstation = TBillEditors::ThisWorkstation();
     const QString into = QStringLiteral("insert into billhist(Kind, BillId, BillCode, Action, "

@@ -33,6 +33,7 @@ inline const QString Save = QStringLiteral("save");
 inline const QString Delete = QStringLiteral("delete");
 inline const QString Check = QStringLiteral("check");
 inline const QString Uncheck = QStringLiteral("uncheck");
+inline const QString Restore = QStringLiteral("restore");
 } // namespace HistoryAction
 
 class THistoryWriter {
@@ -46,7 +47,8 @@ public:
     static const QList<THistoryKind>& Kinds();
 
     // Inside the caller's transaction: one row for the stored bill (its number is read from
-    // the master row by the same statement), at the server's time and this workstation.
+    // the master row by the same statement), at the server's time and this workstation. A
+    // delete without changes keeps the bill itself (DeletedBillJson) for the recycle bin.
     static void Write(TDatabase& db, const THistoryKind& kind, int billId, const QString& action,
                       const QString& loginId, const QString& changes = QString());
 };

@@ -124,8 +124,8 @@ QString THistoryNames::NameOf(int kind, const QString& field, qint64 id) {
     } else if (f == QLatin1String("wareid")) {
         source = QStringLiteral("ware.Code");
     } else if (f == QLatin1String("itemid") && (kind == 3 || kind == 7)) {
-        source = kind == 3 ? QStringLiteral("shouldin_item.Name")
-                           : QStringLiteral("outlay_item.Name");
+        source =
+            kind == 3 ? QStringLiteral("shouldin_item.Name") : QStringLiteral("outlay_item.Name");
     } else if (f == QLatin1String("typeid") && (kind == 0 || kind == 1)) {
         source = kind == 0 ? QStringLiteral("orderfrmtype.Name") : QStringLiteral("saletype.Name");
     } else {
@@ -135,8 +135,8 @@ QString THistoryNames::NameOf(int kind, const QString& field, qint64 id) {
     if (it == m_tables.end()) {
         const qsizetype dot = source.indexOf(QLatin1Char('.'));
         QHash<qint64, QString> names;
-        QSqlQuery q = SessionOf(m_db).Query(QStringLiteral("select Id, %1 from %2")
-                                                .arg(source.mid(dot + 1), source.left(dot)));
+        QSqlQuery q = SessionOf(m_db).Query(
+            QStringLiteral("select Id, %1 from %2").arg(source.mid(dot + 1), source.left(dot)));
         while (q.next()) {
             names.insert(q.value(0).toLongLong(), q.value(1).toString());
         }
@@ -179,6 +179,10 @@ QString THistoryQuery::ListSql(const THistoryFilter& f, TDBParams& params) const
     if (f.Kind >= 0) {
         where << QStringLiteral("Kind=:Kind");
         params << DBParam(QStringLiteral("Kind"), f.Kind);
+    }
+    if (!f.Action.isEmpty()) {
+        where << QStringLiteral("Action=:Action");
+        params << DBParam(QStringLiteral("Action"), f.Action);
     }
     return QStringLiteral("select %1 from billhist%2 order by At desc, Id desc")
         .arg(kColumns, where.isEmpty()
@@ -227,7 +231,8 @@ QString THistoryQuery::ActionName(const QString& action) {
                                                {HistoryAction::Save, QStringLiteral("修改")},
                                                {HistoryAction::Delete, QStringLiteral("删除")},
                                                {HistoryAction::Check, QStringLiteral("审核")},
-                                               {HistoryAction::Uncheck, QStringLiteral("反审核")}};
+                                               {HistoryAction::Uncheck, QStringLiteral("反审核")},
+                                               {HistoryAction::Restore, QStringLiteral("恢复")}};
     return names.value(action, action);
 }
 
@@ -289,6 +294,12 @@ QString THistoryQuery::ChangesText(const QString& changesJson, int kind, THistor
     if (o.contains(QStringLiteral("lines"))) {
         parts << QStringLiteral("明细 %1 行").arg(o.value(QStringLiteral("lines")).toInt());
     }
+    // a deleted bill as kept for the recycle bin
+    const QJsonArray deletedLines =
+        o.value(QStringLiteral("deleted")).toObject().value(QStringLiteral("lines")).toArray();
+    if (!deletedLines.isEmpty()) {
+        parts << QStringLiteral("明细 %1 行").arg(deletedLines.size());
+    }
     parts << PairsText(o.value(QStringLiteral("head")).toObject(), show);
     for (const QJsonValue& v : o.value(QStringLiteral("added")).toArray()) {
         const QJsonObject line = v.toObject();
@@ -312,8 +323,7 @@ QString THistoryQuery::ChangesText(const QString& changesJson, int kind, THistor
         const QJsonObject line = v.toObject();
         parts << QStringLiteral("%1 %2").arg(
             LineName(line),
-            PairsText(line.value(QStringLiteral("v")).toObject(), show)
-                .join(QStringLiteral(", ")));
+            PairsText(line.value(QStringLiteral("v")).toObject(), show).join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral("; "));
 }

@@ -27,7 +27,8 @@ struct THistoryFilter {
     QDate To;
     QString LoginId;
     QString BillCode;
-    int Kind = -1; // -1: every kind
+    int Kind = -1;  // -1: every kind
+    QString Action; // empty: every action
 };
 
 // The names behind the keys a history shows (client, salesman, department, goods...): each

@@ -4,9 +4,10 @@
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "admin/KeyValue2.h"
-#include "admin/ui/OptionSettingFrm.h"
 #include "admin/PickListSet.h"
+#include "admin/ui/OptionSettingFrm.h"
 #include "grid/ui/qzCtrls.h"
+#include "sales/BillGuard.h"
 
 #include <QButtonGroup>
 #include <QListWidget>
@@ -244,6 +245,38 @@ private slots:
         QCOMPARE(row.Vint.toInt(), 1);
         QCOMPARE(row.Vbool.toBool(), true);
         QCOMPARE(row.Vstr.toString(), QString());
+    }
+
+    // The closing date is shown and set in the options window by an operator with the right
+    // 结账; anyone else sees it without changing it.
+    void optionsWindowClosingDate() {
+        TAdminWorld world;
+        QZ_REQUIRE_DB(world);
+        LoadSettings(*KeyValue2);
+        Operator->LoginId = "li";
+        Operator->Rights = TOperator::BuildRights({8, TPeriodClose::Right});
+        {
+            TOptionSettingFrm frm;
+            QVERIFY(frm.dtpClosed1->isEnabled());
+            QVERIFY(frm.dtpClosed1->AsDate().isNull());
+            frm.dtpClosed1->SetAsDate(QDate(2012, 3, 31).startOfDay());
+            frm.btnOk1->click();
+            QCOMPARE(TPeriodClose::ClosedTo(world.Db()), QDate(2012, 3, 31));
+        }
+        {
+            TOptionSettingFrm frm;
+            QCOMPARE(frm.dtpClosed1->AsDate().toDate(), QDate(2012, 3, 31));
+            frm.dtpClosed1->SetChecked(false);
+            frm.btnOk1->click();
+            QVERIFY(!TPeriodClose::ClosedTo(world.Db()).isValid());
+        }
+        TPeriodClose::SetClosedTo(world.Db(), QDate(2012, 1, 31), *Operator);
+        Operator->Rights = TOperator::BuildRights({8});
+        TOptionSettingFrm frm;
+        QVERIFY(!frm.dtpClosed1->isEnabled());
+        QCOMPARE(frm.dtpClosed1->AsDate().toDate(), QDate(2012, 1, 31));
+        frm.btnOk1->click();
+        QCOMPARE(TPeriodClose::ClosedTo(world.Db()), QDate(2012, 1, 31));
     }
 };
 

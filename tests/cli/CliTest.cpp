@@ -606,6 +606,67 @@ private slots:
         QCOMPARE(r.Out.split('\n', Qt::SkipEmptyParts).size(), 1);
     }
 
+    // The closing date is shown, set and opened again; a bill dated on it is refused after, and
+    // restored from the recycle bin once it is open again.
+    void closingDate() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
+        TRun r = RunCli(db.CliOptions() << "close");
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("no period closed"));
+        r = RunCli(db.CliOptions() << "close"
+                                   << "--to"
+                                   << "2012-03-31");
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("closed to 2012-03-31"));
+
+        auto s = db.OpenSession();
+        QCOMPARE(TPeriodClose::ClosedTo(*s), QDate(2012, 3, 31));
+        s->Execute("insert into client(Id,Name) values(1,'宁波东海')");
+        s->Execute("insert into ware(Id,Code,Name) values(1,'W1','螺丝')");
+        TOperator op;
+        op.LoginId = QStringLiteral("sa");
+        const TSaleBill bill(s.get(), &op);
+        RSale b;
+        b.ClientId = 1;
+        b.TypeId = 1;
+        b.BizDate = QDate(2012, 3, 31).startOfDay();
+        RSaledl l;
+        l.WareId = 1;
+        l.Qty = 1.0;
+        b.Lines << l;
+        QString message;
+        QVERIFY(!bill.SaveBill(b, message));
+        QCOMPARE(message, QStringLiteral("2012-03-31 及以前的单据已结账, 不能修改."));
+
+        r = RunCli(db.CliOptions() << "close"
+                                   << "--open");
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("no period closed"));
+        QVERIFY2(bill.SaveBill(b, message), qPrintable(message));
+
+        // a deleted bill is restored once, under its number
+        QVERIFY2(bill.DropBill(b, message), qPrintable(message));
+        const QStringList restore{"restore-bill", "--kind", "1", "--id", QString::number(b.Id)};
+        r = RunCli(db.CliOptions() << restore);
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
+        QCOMPARE(r.Out.trimmed(), QStringLiteral("单据 %1 已恢复.").arg(b.Code));
+        QCOMPARE(
+            s->ScalarValue("select count(*) from saledl where MastId=:Id", {DBParam("Id", b.Id)})
+                .toInt(),
+            1);
+        r = RunCli(db.CliOptions() << restore);
+        QCOMPARE(r.ExitCode, 1);
+        QVERIFY2(r.Err.contains(QStringLiteral("没有可以恢复的已删除单据")), qPrintable(r.Err));
+
+        for (const QStringList& wrong : {QStringList{"close", "--to", "31.3.2012"},
+                                         QStringList{"close", "--to", "2012-03-31", "--open"}}) {
+            QCOMPARE(RunCli(db.CliOptions() << wrong).ExitCode, 2);
+        }
+        QVERIFY(!TPeriodClose::ClosedTo(*s).isValid());
+    }
+
     // Commands on business data log an operator in and ask the rights the windows ask. wang
     // has 10005 and 29, li only 14; sa has a password too.
     void operatorLoginAndRights_data() {
@@ -642,6 +703,9 @@ private slots:
         QTest::newRow("history of deliveries without 16")
             << QStringList{"--login", "li", "history", "--kind", "1", "--id", "1"} << "l" << 1
             << "(16)";
+        QTest::newRow("close without 结账")
+            << QStringList{"--login", "li", "close", "--to", "2012-03-31"} << "l" << 1
+            << "(100002)";
         QTest::newRow("import clients without 10")
             << QStringList{"--login", "li", "import", "clients", "NONE.xlsx"} << "l" << 1 << "(10)";
         QTest::newRow("demo into a database in use, not sa")

@@ -9,9 +9,12 @@
 #include "finance/ui/ShldinBillFrm.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/Factory.h"
+#include "sales/BillEditors.h"
+#include "sales/BillHistory.h"
 #include "widgets/ShellHooks.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -250,6 +253,43 @@ private slots:
         QVERIFY(prompt->Texts().isEmpty());
     }
 
+    // Another workstation changed the shown bill: the window's save is refused, saying who
+    // changed it where and when, keeps the typed change until the user asks for the stored
+    // bill, and then shows it.
+    void aStaleCopyIsRefusedAndReloaded_data() { AddKinds(); }
+    void aStaleCopyIsRefusedAndReloaded() {
+        QFETCH(int, kind);
+        TPromptGuard prompt;
+        WithSavedBill(*w, kind, [&](TBillFrm& frm) {
+            const THistoryKind* hk = THistoryWriter::KindOf(kind);
+            const int id =
+                w->Scalar(QStringLiteral("select Id from %1 where Code=:C").arg(hk->Master),
+                          {DBParam("C", frm.txtCode1->text())})
+                    .toInt();
+            w->Db().Execute(QStringLiteral("update %1 set [Note]='THEIRS', "
+                                           "Revision=coalesce(Revision,0)+1 where Id=%2")
+                                .arg(hk->Master)
+                                .arg(id));
+            THistoryWriter::Write(w->Db(), *hk, id, HistoryAction::Save, "zhao");
+            auto* note = frm.findChild<QLineEdit*>("edtNote1");
+            QVERIFY(note);
+            QTest::keyClicks(note, "MINE");
+            prompt->Answer(false);
+            QVERIFY(!frm.SaveAction1Execute());
+            QCOMPARE(prompt->Texts().size(), 1);
+            QVERIFY2(
+                prompt->Texts().constFirst().contains(QStringLiteral("该单据已被 zhao 在 %1 于 ")
+                                                          .arg(TBillEditors::ThisWorkstation())),
+                qPrintable(prompt->Texts().constFirst()));
+            QCOMPARE(frm.EditState(), esModify);
+            QCOMPARE(note->text(), QStringLiteral("MINE"));
+            prompt->Answer(true);
+            QVERIFY(!frm.SaveAction1Execute());
+            QCOMPARE(frm.EditState(), esBrowse);
+            QCOMPARE(note->text(), QStringLiteral("THEIRS"));
+        });
+    }
+
     // 设置 offers what the window has: the receipt its lines' sorting, columns and exports
     // beside the history, the bills without lines the history only, which opens on the bill.
     void settingsMenuFitsTheWindow_data() { AddKinds(); }
@@ -264,8 +304,9 @@ private slots:
                 }
             }
             const QStringList historyItems{QStringLiteral("修改记录"),
-                                           QStringLiteral("所有单据修改记录...")};
-            QVERIFY2(items.mid(items.size() - 2) == historyItems,
+                                           QStringLiteral("所有单据修改记录..."),
+                                           QStringLiteral("已删除单据...")};
+            QVERIFY2(items.mid(items.size() - 3) == historyItems,
                      qPrintable(items.join(QLatin1Char('|'))));
             QCOMPARE(items.contains(QStringLiteral("列选择")), kind == 2);
             const QList<QWidget*> before = QApplication::topLevelWidgets();

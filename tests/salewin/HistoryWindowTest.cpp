@@ -18,13 +18,17 @@
 
 namespace {
 
-QAction* HistoryItem(const TBillFrm& frm) {
+QAction* SettingsItem(const TBillFrm& frm, const QString& text) {
     for (QAction* a : frm.tbSetting1->menu()->actions()) {
-        if (a->text() == QStringLiteral("修改记录")) {
+        if (a->text() == text) {
             return a;
         }
     }
     return nullptr;
+}
+
+QAction* HistoryItem(const TBillFrm& frm) {
+    return SettingsItem(frm, QStringLiteral("修改记录"));
 }
 
 // A message as ShowInfo frames it.
@@ -109,6 +113,37 @@ private slots:
         HistoryItem(frm)->trigger();
         QVERIFY(!NewestWindow<TBillHistoryFrm>(before));
         QCOMPARE(prompt->Texts(), QStringList{Shown("单据尚未保存,没有修改记录.")});
+    }
+
+    // 已删除单据 beside the history lists the deliveries deleted and restores the chosen one
+    // with its lines, under its old number; it is then no longer listed.
+    void deletedBillsAreRestoredFromTheSettingsMenu() {
+        RSale gone = w->SavedSale({{1, 2, 2.5}, {2, 1, 3}});
+        QString message;
+        QVERIFY2(TSaleBill().DropBill(gone, message), qPrintable(message));
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        frm.OpenOn(0);
+        QAction* item = SettingsItem(frm, QStringLiteral("已删除单据..."));
+        QVERIFY(item);
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        item->trigger();
+        auto* bin = NewestWindow<THistoryListFrm>(before);
+        QVERIFY(bin);
+        QCOMPARE(bin->windowTitle(), QStringLiteral("已删除单据"));
+        QCOMPARE(bin->cmbKind1->currentData().toInt(), 1);
+        QCOMPARE(bin->Grid1->model()->rowCount(), 1);
+        QCOMPARE(Cell(bin->Grid1, 0, THistoryModel::colCode), gone.Code);
+        QCOMPARE(Cell(bin->Grid1, 0, THistoryModel::colChanges), QStringLiteral("明细 2 行"));
+
+        bin->Grid1->setCurrentIndex(bin->Grid1->model()->index(0, 0));
+        prompt->Answer(true);
+        bin->btnRestore1->click();
+        QCOMPARE(prompt->Texts().constLast(), QStringLiteral("单据 %1 已恢复.").arg(gone.Code));
+        QCOMPARE(bin->Grid1->model()->rowCount(), 0);
+        QVERIFY(frm.ShowBillById(gone.Id));
+        QCOMPARE(frm.DBGrid1->model()->rowCount(), 2);
+        delete bin;
     }
 
     // The all-bills list filters by operator, bill number and kind; a deleted bill's rows stay

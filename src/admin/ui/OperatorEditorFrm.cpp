@@ -1,8 +1,9 @@
 #include "admin/ui/OperatorEditorFrm.h"
 
 #include "admin/Operator.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/Common.h"
+#include "grid/ui/qzCtrls.h"
+#include "sales/BillGuard.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 const QList<TRightDef>& TOperatorEditorFrm::RightList() {
+    // two rights a line
+    // clang-format off
     static const QList<TRightDef> rights = {
         {QStringLiteral("部门设置"), 12},         {QStringLiteral("货品分类设置"), 13},
         {QStringLiteral("货品资料设置"), 14},     {QStringLiteral("客户资料设置"), 10},
@@ -29,12 +32,14 @@ const QList<TRightDef>& TOperatorEditorFrm::RightList() {
         {QStringLiteral("费用审核"), 64},         {QStringLiteral("其他应收单录入"), 23},
         {QStringLiteral("其他应收单审核"), 25},   {QStringLiteral("应收款报表"), 29},
         {QStringLiteral("选项设置"), 8},          {QStringLiteral("数据清理"), 9},
+        {QStringLiteral("结账"), TPeriodClose::Right},
         {QStringLiteral("公司信息设置"), 10000},  {QStringLiteral("操作员及权限管理"), 100001},
         {QStringLiteral("打印"), 10002},          {QStringLiteral("打印设计"), 10003},
         {QStringLiteral("数据导出"), 10004},      {QStringLiteral("列选择"), 10008},
         {QStringLiteral("列样式保存"), 10006},    {QStringLiteral("备份设置"), 10005},
         {QStringLiteral("工具菜单设置"), 10007},
     };
+    // clang-format on
     return rights;
 }
 

@@ -1,10 +1,13 @@
 #include "admin/ui/OptionSettingFrm.h"
 
 #include "admin/KeyValue2.h"
+#include "admin/Operator.h"
 #include "admin/PickListSet.h"
 #include "admin/Settings.h"
 #include "core/Errors.h"
+#include "data/Database.h"
 #include "grid/ui/qzCtrls.h"
+#include "sales/BillGuard.h"
 #include "widgets/ModalRunner.h"
 
 #include <QButtonGroup>
@@ -131,10 +134,21 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
                                       QStringLiteral("当新增订单记录时"), rgOrderPrice1);
     auto* saleBox = PriceSourceGroup(config, QStringLiteral("rgSalePrice1"),
                                      QStringLiteral("当新增发货记录时"), rgSalePrice1);
+    auto* closing = new QGroupBox(QStringLiteral("结账"), config);
+    closing->setObjectName(QStringLiteral("grpClosed1"));
+    dtpClosed1 = new TqzDateTimePicker(closing);
+    dtpClosed1->setObjectName(QStringLiteral("dtpClosed1"));
+    dtpClosed1->SetShowCheckbox(true);
+    auto* closingLayout = new QHBoxLayout(closing);
+    closingLayout->addWidget(new QLabel(QStringLiteral("结账日期"), closing));
+    closingLayout->addWidget(dtpClosed1);
+    closingLayout->addWidget(new QLabel(QStringLiteral("(含当日, 以前的单据不能再修改)"), closing));
+    closingLayout->addStretch(1);
     auto* configLayout = new QVBoxLayout(config);
     configLayout->addWidget(decimals);
     configLayout->addWidget(orderBox);
     configLayout->addWidget(saleBox);
+    configLayout->addWidget(closing);
     configLayout->addStretch(1);
     PageControl1->addTab(config, QStringLiteral("其他配置"));
 
@@ -162,6 +176,11 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
     };
     check(rgOrderPrice1, KeyValue2->GetInt(skOrderPriceSource));
     check(rgSalePrice1, KeyValue2->GetInt(skSalePriceSource));
+    if (Database) {
+        m_closedTo = TPeriodClose::ClosedTo(*Database);
+    }
+    dtpClosed1->SetAsDate(m_closedTo.isValid() ? QVariant(m_closedTo.startOfDay()) : QVariant());
+    closing->setEnabled(Operator && Operator->HasRight(TPeriodClose::Right));
     PageControl1->setCurrentIndex(0);
     resize(480, 360);
 }
@@ -198,6 +217,12 @@ void TOptionSettingFrm::OkBtn1Click() {
     OrderPriceSource = orderSource;
     SalePriceSource = saleSource;
     PickLists->SaveLists();
+    const QVariant closed = dtpClosed1->AsDate();
+    const QDate closedTo = closed.isNull() ? QDate() : closed.toDate();
+    if (closedTo != m_closedTo && Database && Operator) {
+        TPeriodClose::SetClosedTo(*Database, closedTo, *Operator);
+        m_closedTo = closedTo;
+    }
     accept();
 }
 

@@ -5,6 +5,7 @@ class QButtonGroup;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
+class TqzDateTimePicker;
 class TqzEdit;
 class TqzMemo;
 
@@ -23,6 +24,9 @@ public:
     QSpinBox* spnQty1;           // setting 6
     QButtonGroup* rgOrderPrice1; // setting 19
     QButtonGroup* rgSalePrice1;  // setting 20
+    // the closing date, with its check box (unchecked: no period closed); changed only with
+    // the right 结账
+    TqzDateTimePicker* dtpClosed1;
 
     // The names of the three pick lists.
     static QStringList PickListNames();
@@ -30,13 +34,15 @@ public:
     void done(int result) override;
 
 protected:
-    // Stores everything, in the order: decimals, formats, captions, price sources, pick lists.
+    // Stores everything, in the order: decimals, formats, captions, price sources, pick lists,
+    // the closing date (when it was changed).
     void OkBtn1Click() override;
 
 private:
     void ShowList(int position);
     void StoreList();
     int m_listShown = -1;
+    QDate m_closedTo;
 };
 
 // The options window, modal (the caller has checked right 8).

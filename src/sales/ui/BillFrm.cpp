@@ -129,6 +129,8 @@ void TBillFrm::BuildFrame() {
     AllHistoryAction1 = new QAction(QStringLiteral("所有单据修改记录..."), this);
     AllHistoryAction1->setObjectName(QStringLiteral("AllHistoryAction1"));
     connect(AllHistoryAction1, &QAction::triggered, this, [this] { THistoryListFrm::Open(this); });
+    DeletedAction1 =
+        action("DeletedAction1", QStringLiteral("已删除单据..."), &TBillFrm::DeletedAction1Execute);
     // keys for working without the mouse
     SaveAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     NewAction1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -197,6 +199,7 @@ void TBillFrm::BuildFrame() {
         menu->AddSeparator();
         menu->AddActionItem(HistoryAction1);
         menu->AddActionItem(AllHistoryAction1);
+        menu->AddActionItem(DeletedAction1);
     }
     pnlRight1 = new QWidget(pnlBody1);
     pnlRight1->setObjectName(QStringLiteral("pnlRight1"));
@@ -779,17 +782,21 @@ bool TBillFrm::SaveAction1Execute() {
     return true;
 }
 
+void TBillFrm::ReloadShown() {
+    DBGrid1->CommitEditor();
+    if (m_lines) {
+        m_lines->Cancel();
+    }
+    ShowBillById(CurrentId());
+}
+
 void TBillFrm::OfferReload(const QString& message) {
     if (!Prompt().YesNo(TPromptKind::Warning,
                         QStringLiteral("\r\n%1\r\n\r\n现在重新读取该单据吗? 您所做的修改将被放弃.")
                             .arg(message))) {
         return;
     }
-    DBGrid1->CommitEditor();
-    if (m_lines) {
-        m_lines->Cancel();
-    }
-    ShowBillById(CurrentId());
+    ReloadShown();
 }
 
 void TBillFrm::SaveFailed(const QString& message) {
@@ -921,6 +928,7 @@ void TBillFrm::WithoutLines() {
     auto* menu = new QMenu(tbSetting1);
     menu->addAction(HistoryAction1);
     menu->addAction(AllHistoryAction1);
+    menu->addAction(DeletedAction1);
     tbSetting1->setMenu(menu);
 }
 
@@ -935,6 +943,11 @@ void TBillFrm::HistoryAction1Execute() {
         return;
     }
     TBillHistoryFrm::Open(this, kind->Kind, CurrentId(), CurrentCode());
+}
+
+void TBillFrm::DeletedAction1Execute() {
+    const THistoryKind* kind = THistoryWriter::KindOf(HistoryTable());
+    THistoryListFrm::OpenDeleted(this, kind ? kind->Kind : -1);
 }
 
 // ---------------------------------------------------------------- changes elsewhere
@@ -976,11 +989,7 @@ void TBillFrm::RefreshClick() {
         lblRefresh1->show();
         return;
     }
-    DBGrid1->CommitEditor();
-    if (m_lines) {
-        m_lines->Cancel();
-    }
-    ShowBillById(CurrentId());
+    ReloadShown();
 }
 
 // ---------------------------------------------------------------- closing and placing

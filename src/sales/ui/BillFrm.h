@@ -89,6 +89,7 @@ public:
     void DetailsDeleteAction1Execute();
     // 修改记录: the change history of the shown bill.
     void HistoryAction1Execute();
+    void DeletedAction1Execute();
 
     QToolBar* ToolBar1;
     QAction* HelpAction1;
@@ -110,6 +111,7 @@ public:
     QAction* DetailsDeleteAction1;
     QAction* HistoryAction1;
     QAction* AllHistoryAction1; // the change history of all bills, with criteria
+    QAction* DeletedAction1;    // the deleted bills, to restore one
 
     QWidget* pnlTop1;
     QWidget* pnlBody1;
@@ -242,6 +244,8 @@ protected:
     // A save from a copy older than the stored bill: the refusal, and the stored bill read
     // again on request.
     void OfferReload(const QString& message);
+    // The shown bill read again as stored, the edits dropped.
+    void ReloadShown();
 
     // Shows the current bill with the line-post handler detached and sets the state that
     // follows from it: new (Id 0), browse or checked.

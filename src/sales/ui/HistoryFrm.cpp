@@ -1,9 +1,12 @@
 #include "sales/ui/HistoryFrm.h"
 
 #include "core/Common.h"
+#include "core/Errors.h"
+#include "core/Prompt.h"
 #include "data/Database.h"
 #include "master/ui/Factory.h"
 #include "sales/BillHistory.h"
+#include "sales/BillRecycle.h"
 #include "sales/HistoryQuery.h"
 #include "sales/ui/HistoryModel.h"
 #include "widgets/BusyCursor.h"
@@ -95,11 +98,11 @@ void TBillHistoryFrm::Refresh() {
     lblCount1->setText(CountText(m_model->rowCount()));
 }
 
-THistoryListFrm::THistoryListFrm(QWidget* parent)
-    : TWinFrm(parent), m_model(new THistoryModel(this)) {
-    setObjectName(QStringLiteral("HistoryListFrm"));
+THistoryListFrm::THistoryListFrm(QWidget* parent, bool deleted)
+    : TWinFrm(parent), m_model(new THistoryModel(this)), m_deleted(deleted) {
+    setObjectName(deleted ? QStringLiteral("DeletedBillsFrm") : QStringLiteral("HistoryListFrm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("单据修改记录"));
+    setWindowTitle(deleted ? QStringLiteral("已删除单据") : QStringLiteral("单据修改记录"));
     const QDate today = Database ? Database->ServerNow().date() : QDate::currentDate();
     const auto dateEdit = [this](const QString& name, const QDate& d) {
         auto* e = new QDateEdit(d, this);
@@ -141,6 +144,12 @@ THistoryListFrm::THistoryListFrm(QWidget* parent)
     add(QStringLiteral("单号"), edtCode1);
     add(QStringLiteral("单据"), cmbKind1);
     top->addWidget(btnQuery1);
+    btnRestore1 = new QPushButton(QStringLiteral("恢复(&R)"), this);
+    btnRestore1->setObjectName(QStringLiteral("btnRestore1"));
+    btnRestore1->setVisible(deleted);
+    connect(btnRestore1, &QPushButton::clicked, this,
+            [this] { RestoreRow(Grid1->currentIndex().row()); });
+    top->addWidget(btnRestore1);
     top->addStretch(1);
 
     Grid1 = MakeGrid(this, m_model);
@@ -155,6 +164,40 @@ THistoryListFrm::THistoryListFrm(QWidget* parent)
     layout->addWidget(Grid1, 1);
     layout->addWidget(lblCount1);
     resize(1100, 560);
+    Query();
+}
+
+THistoryListFrm* THistoryListFrm::OpenDeleted(QWidget* owner, int kind) {
+    TBusyCursor busy(Qt::WaitCursor);
+    auto* w = new THistoryListFrm(owner, true);
+    w->cmbKind1->setCurrentIndex(qMax(0, w->cmbKind1->findData(kind)));
+    w->Query();
+    w->show();
+    return w;
+}
+
+void THistoryListFrm::RestoreRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        ShowInfo(QStringLiteral("请先选择要恢复的单据."));
+        return;
+    }
+    const RHistoryRow r = m_model->Row(row);
+    if (!Prompt().OkCancel(TPromptKind::Confirmation,
+                           QStringLiteral("\r\n您确定要恢复%1 %2吗?\t\t")
+                               .arg(THistoryQuery::KindName(r.Kind), r.BillCode))) {
+        return;
+    }
+    QString message;
+    try {
+        TBusyCursor busy(Qt::WaitCursor);
+        message = TBillRecycler().Restore(r.Id);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const EQzError& e) {
+        Prompt().Message(TPromptKind::Warning, e.Message());
+        return;
+    }
+    Prompt().Message(TPromptKind::Information, message);
     Query();
 }
 
@@ -183,7 +226,7 @@ void THistoryListFrm::Query() {
     f.LoginId = edtLogin1->text();
     f.BillCode = edtCode1->text();
     f.Kind = cmbKind1->currentData().toInt();
-    m_model->SetRows(THistoryQuery().List(f));
+    m_model->SetRows(m_deleted ? TBillRecycler().Deleted(f) : THistoryQuery().List(f));
     lblCount1->setText(CountText(m_model->rowCount()));
 }
 

@@ -34,14 +34,19 @@ private:
 };
 
 // 单据修改记录: the history of all bills for a period, an operator, a bill number or a bill
-// kind, newest first; a double click opens a bill that still exists.
+// kind, newest first; a double click opens a bill that still exists. With deleted, 已删除单据:
+// the deleted bills that can be restored, and 恢复 to store the chosen one again.
 class THistoryListFrm : public TWinFrm {
     Q_OBJECT
 public:
-    explicit THistoryListFrm(QWidget* parent = nullptr);
+    explicit THistoryListFrm(QWidget* parent = nullptr, bool deleted = false);
     static THistoryListFrm* Open(QWidget* owner);
+    // 已删除单据, showing the bills of kind first (-1: every kind).
+    static THistoryListFrm* OpenDeleted(QWidget* owner, int kind);
 
     void Query();
+    // Restores the deleted bill of the row and tells how (or why not).
+    void RestoreRow(int row);
 
     QDateEdit* dtpBegin1;
     QDateEdit* dtpEnd1;
@@ -51,6 +56,7 @@ public:
     QPushButton* btnQuery1;
     QTableView* Grid1;
     QLabel* lblCount1;
+    QPushButton* btnRestore1; // 已删除单据 only
 
 protected:
     // over the window it was asked from
@@ -59,4 +65,5 @@ protected:
 private:
     void OpenRowBill(int row);
     THistoryModel* m_model;
+    bool m_deleted;
 };
