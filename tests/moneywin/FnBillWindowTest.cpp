@@ -260,12 +260,13 @@ private slots:
     void aStaleCopyIsRefusedAndReloaded() {
         QFETCH(int, kind);
         TPromptGuard prompt;
-        WithSavedBill(*w, kind, [&](TBillFrm& frm) {
+        // a receipt is saved with a line only
+        const RSale sale = w->SavedSale({{1, 2, 2.5}});
+        const int id = kind == 2 ? w->SavedReceipt(QDate(2026, 3, 1), 10, {{&sale, 5.0, 0.0}}).Id
+                                 : SavedBill(*w, kind, QDate(2026, 3, 1));
+        WithWindow(kind, [&](TBillFrm& frm, const std::function<int()>&) {
+            QVERIFY(frm.ShowBillById(id));
             const THistoryKind* hk = THistoryWriter::KindOf(kind);
-            const int id =
-                w->Scalar(QStringLiteral("select Id from %1 where Code=:C").arg(hk->Master),
-                          {DBParam("C", frm.txtCode1->text())})
-                    .toInt();
             w->Db().Execute(QStringLiteral("update %1 set [Note]='THEIRS', "
                                            "Revision=coalesce(Revision,0)+1 where Id=%2")
                                 .arg(hk->Master)
