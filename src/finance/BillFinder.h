@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 
+class QObject;
+class TDatabase;
 class TDataSet;
 class TField;
 
@@ -31,3 +33,28 @@ protected:
 // The row movement the finders share: moves list by step (-1, 0 or 1) and reads idField of
 // the row it is then on.
 bool MoveFinderRow(TDataSet& list, const TField* idField, int step, int& id);
+
+// The finder over a bill list TSet (with Where, Search and IdFld) whose criteria TWhere have
+// a date range from Begin to End.
+template <class TSet, class TWhere, TField* TWhere::*Begin, TField* TWhere::*End>
+class TBillFinderOf : public TSet, public IBillFinder {
+public:
+    explicit TBillFinderOf(TDatabase* db = nullptr, QObject* parent = nullptr) : TSet(db, parent) {}
+
+    int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
+             bool endGiven) override {
+        TWhere& w = *this->Where;
+        w.Clear();
+        if (beginGiven) {
+            (w.*Begin)->SetValue(beginDate.startOfDay());
+        }
+        if (endGiven) {
+            (w.*End)->SetValue(endDate.startOfDay());
+        }
+        return this->Search();
+    }
+    bool PriorRow(int& id) override { return MoveFinderRow(*this, this->IdFld, -1, id); }
+    bool NextRow(int& id) override { return MoveFinderRow(*this, this->IdFld, 1, id); }
+    bool CurrentRow(int& id) override { return MoveFinderRow(*this, this->IdFld, 0, id); }
+    using TSet::CurrentRow;
+};

@@ -1,9 +1,8 @@
 #pragma once
-#include "sales/BillStore.h"
+#include "finance/SingleBill.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 // An outlay (费用开支, table outlay): one expense, optionally related to a client, a
@@ -49,41 +48,12 @@ int OutlaySignAt(int index);
 // The list position of a direction, -1 when it is none of them.
 int OutlaySignIndex(int sign);
 
-// Outlays: load, save, drop, check and browse, and the rules of their window. Saving and
-// dropping are single statements without guards: the window decides who may change or
-// delete.
-class TOutlayBill : public TStoredBill<ROutlay> {
+// Outlays (check right 64). A new one has no direction chosen; a direction other than 1 is
+// stored as -1 (nothing chosen reads as 减少). The required entries are "项目", "相关客户",
+// "帐户", "经手人": direction, amount, salesman and department are optional.
+template <> const TSingleBillDef<ROutlay>& SingleBillDef<ROutlay>();
+
+class TOutlayBill : public TSingleBill<ROutlay> {
 public:
-    // db, op: the session and the operator; nullptr means the process-wide ones.
-    explicit TOutlayBill(TDatabase* db = nullptr, const TOperator* op = nullptr);
-
-    bool LoadBill(int id, ROutlay& bill) const;
-    // Updates a stored outlay with the record's values, or inserts a new one with a new key
-    // and number. A direction other than 1 is stored as -1 (nothing chosen reads as 减少).
-    // True when one row was written; the record then carries its Id, Code and stored Sign and
-    // is otherwise unchanged. Database errors are raised.
-    bool SaveBill(ROutlay& bill) const;
-    bool DropBill(const ROutlay& bill) const;
-    // Checks an unchecked outlay or unchecks a checked one (only by its checker; right 64).
-
-    // 新建: dated by the server, no direction chosen, made by the operator now.
-    void NewOutlay(ROutlay& bill) const;
-    // 复制: the shown outlay as a new, unchecked one dated by the server and made by the
-    // operator now; direction, amount and the rest are taken over.
-    void CopyOutlay(const ROutlay& shown, ROutlay& copy) const;
-    // Before saving: a new outlay (Id below 1) is stamped as made by the operator at the
-    // server's time and unchecked; a stored one keeps Id, Code, Billman and BillTime.
-    void PrepareSave(ROutlay& bill) const;
-    // The refusal shown to anybody but the maker, empty for the maker.
-    QString DeleteRefusal(const ROutlay& bill) const;
-
-    const TOperator& Op() const { return m_store.Op(); }
+    using TSingleBill::TSingleBill;
 };
-
-// Captions of the missing required entries, in the window's order: "项目", "相关客户",
-// "帐户", "经手人". Direction, amount, salesman and department are optional.
-QStringList OutlayMissingItems(const ROutlay& bill);
-// "\r\n必须填写以下项目: %s" for the missing entries; empty when the outlay may be saved.
-QString OutlaySaveCheck(const ROutlay& bill);
-// "\r\n您确定要删除该单据%s吗?\t\t" with the outlay's code.
-QString OutlayDeleteQuestion(const ROutlay& bill);

@@ -121,27 +121,3 @@ void TOutlaySet::AfterOpen() {
         row[words] = AmountInWords(row[fund].toDouble());
     }
 }
-
-int TOutlayFinder::Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
-                        bool endGiven) {
-    Where->Clear();
-    if (beginGiven) {
-        Where->BizDate1Fld->SetValue(beginDate.startOfDay());
-    }
-    if (endGiven) {
-        Where->BizDate2Fld->SetValue(endDate.startOfDay());
-    }
-    return Search();
-}
-
-bool TOutlayFinder::PriorRow(int& id) {
-    return MoveFinderRow(*this, IdFld, -1, id);
-}
-
-bool TOutlayFinder::NextRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 1, id);
-}
-
-bool TOutlayFinder::CurrentRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 0, id);
-}

@@ -70,15 +70,8 @@ protected:
 };
 
 // The result list of the outlay finder window.
-class TOutlayFinder : public TOutlaySet, public IBillFinder {
-    Q_OBJECT
+class TOutlayFinder : public TBillFinderOf<TOutlaySet, TOutlayWhere, &TOutlayWhere::BizDate1Fld,
+                                           &TOutlayWhere::BizDate2Fld> {
 public:
-    explicit TOutlayFinder(TDatabase* db = nullptr, QObject* parent = nullptr)
-        : TOutlaySet(db, parent) {}
-
-    int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate, bool endGiven) override;
-    bool PriorRow(int& id) override;
-    bool NextRow(int& id) override;
-    bool CurrentRow(int& id) override;
-    using TOutlaySet::CurrentRow;
+    using TBillFinderOf::TBillFinderOf;
 };

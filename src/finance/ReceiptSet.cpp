@@ -165,29 +165,3 @@ void TReceiptdlSet::SetAsDatas(const RReceiptdls& lines) {
     LoadRows(std::move(rows));
     First();
 }
-
-// ---------------------------------------------------------------- finder
-
-int TReceiptFinder::Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
-                         bool endGiven) {
-    Where->Clear();
-    if (beginGiven) {
-        Where->BizDate1Fld->SetValue(beginDate.startOfDay());
-    }
-    if (endGiven) {
-        Where->BizDate2Fld->SetValue(endDate.startOfDay());
-    }
-    return Search();
-}
-
-bool TReceiptFinder::PriorRow(int& id) {
-    return MoveFinderRow(*this, IdFld, -1, id);
-}
-
-bool TReceiptFinder::NextRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 1, id);
-}
-
-bool TReceiptFinder::CurrentRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 0, id);
-}

@@ -79,15 +79,8 @@ public:
 };
 
 // The result list of the receipt finder window.
-class TReceiptFinder : public TReceiptSet, public IBillFinder {
-    Q_OBJECT
+class TReceiptFinder : public TBillFinderOf<TReceiptSet, TReceiptWhere, &TReceiptWhere::BizDate1Fld,
+                                            &TReceiptWhere::BizDate2Fld> {
 public:
-    explicit TReceiptFinder(TDatabase* db = nullptr, QObject* parent = nullptr)
-        : TReceiptSet(db, parent) {}
-
-    int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate, bool endGiven) override;
-    bool PriorRow(int& id) override;
-    bool NextRow(int& id) override;
-    bool CurrentRow(int& id) override;
-    using TReceiptSet::CurrentRow;
+    using TBillFinderOf::TBillFinderOf;
 };

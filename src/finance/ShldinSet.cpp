@@ -80,27 +80,3 @@ void TShldinSet::DeleteCurrent() {
                  {DBParam(QStringLiteral("Id"), IdFld->AsInteger())});
     Delete();
 }
-
-int TShldinFinder::Find(const QDate& beginDate, bool beginGiven, const QDate& endDate,
-                        bool endGiven) {
-    Where->Clear();
-    if (beginGiven) {
-        Where->BeginDateFld->SetValue(beginDate.startOfDay());
-    }
-    if (endGiven) {
-        Where->EndDateFld->SetValue(endDate.startOfDay());
-    }
-    return Search();
-}
-
-bool TShldinFinder::PriorRow(int& id) {
-    return MoveFinderRow(*this, IdFld, -1, id);
-}
-
-bool TShldinFinder::NextRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 1, id);
-}
-
-bool TShldinFinder::CurrentRow(int& id) {
-    return MoveFinderRow(*this, IdFld, 0, id);
-}

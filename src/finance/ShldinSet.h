@@ -53,15 +53,8 @@ public:
 };
 
 // The result list the other-receivable window keeps for its finder.
-class TShldinFinder : public TShldinSet, public IBillFinder {
-    Q_OBJECT
+class TShldinFinder : public TBillFinderOf<TShldinSet, TShldinWhere, &TShldinWhere::BeginDateFld,
+                                           &TShldinWhere::EndDateFld> {
 public:
-    explicit TShldinFinder(TDatabase* db = nullptr, QObject* parent = nullptr)
-        : TShldinSet(db, parent) {}
-
-    int Find(const QDate& beginDate, bool beginGiven, const QDate& endDate, bool endGiven) override;
-    bool PriorRow(int& id) override;
-    bool NextRow(int& id) override;
-    bool CurrentRow(int& id) override;
-    using TShldinSet::CurrentRow;
+    using TBillFinderOf::TBillFinderOf;
 };

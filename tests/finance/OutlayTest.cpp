@@ -53,14 +53,14 @@ private slots:
 
         TOutlayBill bill(f.S.get(), &f.Wang);
         ROutlay r;
-        bill.NewOutlay(r);
+        bill.NewBill(r);
         QCOMPARE(r.Sign, 0);
         r.ItemId = 1;
         r.ClientId = 1;
         r.BankId = 1;
         r.HandmanId = 1;
         r.Fund = 50;
-        QVERIFY(OutlaySaveCheck(r).isEmpty()); // the direction is not required
+        QVERIFY(TOutlayBill::SaveCheck(r).isEmpty()); // the direction is not required
         QVERIFY(bill.SaveBill(r));
         QCOMPARE(r.Sign, -1);
         QCOMPARE(f.S->ScalarValue(QStringLiteral("select Sign from outlay where Id=%1").arg(r.Id))
@@ -179,7 +179,7 @@ private slots:
         r.ClientId = key(client);
         r.BankId = key(bank);
         r.HandmanId = key(handman);
-        QCOMPARE(OutlaySaveCheck(r), expected);
+        QCOMPARE(TOutlayBill::SaveCheck(r), expected);
     }
 };
 

@@ -135,7 +135,7 @@ private slots:
         r.ClientId = key(client);
         r.Sign = sign;
         r.HandmanId = key(handman);
-        QCOMPARE(ShldinSaveCheck(r), expected);
+        QCOMPARE(TShldinBill::SaveCheck(r), expected);
     }
 };
 

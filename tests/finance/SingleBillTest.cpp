@@ -32,25 +32,6 @@ ROutlay Sample(const ROutlay*) {
     return OutlayOf(TFinanceFixture::Day(2012, 1, 9), 88.8, 1);
 }
 
-void NewBill(const TShldinBill& b, RShldin& r) {
-    b.NewShldin(r);
-}
-void NewBill(const TOutlayBill& b, ROutlay& r) {
-    b.NewOutlay(r);
-}
-void CopyBill(const TShldinBill& b, const RShldin& shown, RShldin& r) {
-    b.CopyShldin(shown, r);
-}
-void CopyBill(const TOutlayBill& b, const ROutlay& shown, ROutlay& r) {
-    b.CopyOutlay(shown, r);
-}
-QString DeleteQuestion(const RShldin& r) {
-    return ShldinDeleteQuestion(r);
-}
-QString DeleteQuestion(const ROutlay& r) {
-    return OutlayDeleteQuestion(r);
-}
-
 // The sample with the values the window puts in, saved by wang on workstation 1.
 template <class B, class R> R Saved(TFinanceFixture& f) {
     B bill(f.S.get(), &f.Wang);
@@ -222,7 +203,7 @@ class SingleBillTest : public QObject {
         R fresh;
         fresh.Id = 5;
         fresh.Note = QStringLiteral("旧");
-        NewBill(B(f.S.get(), &f.Zhao), fresh);
+        B(f.S.get(), &f.Zhao).NewBill(fresh);
         const QDateTime after = f.S->ServerNow();
         QCOMPARE(fresh.Id, 0);
         QVERIFY(fresh.Note.isEmpty());
@@ -239,7 +220,7 @@ class SingleBillTest : public QObject {
         QVERIFY(B(f.S.get(), &f.Li).CheckBill(shown));
         const QString shownBefore = Dump(shown);
         R copy;
-        CopyBill(B(f.S.get(), &f.Zhao), shown, copy);
+        B(f.S.get(), &f.Zhao).CopyBill(shown, copy);
         QCOMPARE(Dump(shown), shownBefore);
         QCOMPARE(copy.Id, 0);
         QVERIFY(copy.Code.isEmpty());
@@ -270,7 +251,8 @@ class SingleBillTest : public QObject {
         QVERIFY(B(f.S.get(), &f.Wang).DeleteRefusal(r).isEmpty());
         QCOMPARE(B(f.S.get(), &f.Zhao).DeleteRefusal(r),
                  QStringLiteral("对不起, 您不是该单据的编制人,不允许删除."));
-        QCOMPARE(DeleteQuestion(r), QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(r.Code));
+        QCOMPARE(B::DeleteQuestion(r),
+                 QStringLiteral("\r\n您确定要删除该单据%1吗?\t\t").arg(r.Code));
     }
 
     // Four workstations saving new bills at the same moment: every bill gets its own key and

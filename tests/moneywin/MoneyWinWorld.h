@@ -50,7 +50,7 @@ public:
     RShldin SavedShldin(const QDate& day, double fund) {
         RShldin s;
         TShldinBill bill;
-        bill.NewShldin(s);
+        bill.NewBill(s);
         s.BizDate = day.startOfDay();
         s.ClientId = 1;
         s.ItemId = 1;
@@ -68,7 +68,7 @@ public:
     ROutlay SavedOutlay(const QDate& day, double fund) {
         ROutlay o;
         TOutlayBill bill;
-        bill.NewOutlay(o);
+        bill.NewBill(o);
         o.BizDate = day.startOfDay();
         o.ItemId = 1;
         o.BankId = 1;

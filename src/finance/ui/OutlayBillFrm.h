@@ -1,7 +1,7 @@
 #pragma once
 #include "finance/OutlayBill.h"
 #include "finance/OutlaySet.h"
-#include "sales/ui/BillFrmOf.h"
+#include "finance/ui/SingleBillFrm.h"
 
 class QPushButton;
 class TComboBox;
@@ -11,7 +11,7 @@ class TqzEdit;
 
 // "费用开支": one expense with its item, account and the client, salesman and department it
 // relates to. No lines.
-class TOutlayBillFrm : public TBillFrmOf<ROutlay, TOutlayBill> {
+class TOutlayBillFrm : public TSingleBillFrm<ROutlay, TOutlayBill> {
     Q_OBJECT
 public:
     explicit TOutlayBillFrm(QWidget* parent = nullptr);
@@ -41,8 +41,8 @@ public:
     TqzEdit* edtNote1;
 
 protected:
-    void ShowRecord(const ROutlay& bill) override;
-    void ReadRecord(ROutlay& bill) override;
+    void ShowSign(int sign) override;
+    int ReadSign() const override;
     void PrintCurrent() override;
     TBillFinderFrm* CreateFinder() override;
     bool FinderStep(bool next, int& id) override;

@@ -1,20 +1,11 @@
 #include "finance/ui/ShldinBillFrm.h"
 
-#include "finance/ui/FnBillCtrls.h"
 #include "finance/ui/FnBillFinderFrm.h"
-#include "grid/ui/qzCtrls.h"
-#include "master/ui/LookupCtrls.h"
 #include "reports/Rep.h"
-#include "sales/SalesOptions.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-
-using namespace FnCtrls;
 
 namespace {
 TBillFrmDef ShldinDef() {
@@ -28,14 +19,16 @@ TBillFrmDef TShldinBillFrm::Definition() {
 }
 
 TShldinBillFrm::TShldinBillFrm(QWidget* parent)
-    : TBillFrmOf(ShldinDef(), parent), m_list(std::make_unique<TShldinFinder>()) {
-    edtBizDate1 = DateEdit(pnlTop1, "edtBizDate1");
-    lkpClient1 = Named<TComboBox>(pnlTop1, "lkpClient1");
-    btnClient1 = PickButton(pnlTop1, "btnClient1");
-    lkpItem1 = Named<TComboBox>(pnlTop1, "lkpItem1");
-    btnItem1 = PickButton(pnlTop1, "btnItem1");
-    edtFund1 = NumberEdit(pnlTop1, "edtFund1");
-    rgSign1 = Named<QWidget>(pnlTop1, "rgSign1");
+    : TSingleBillFrm(ShldinDef(), parent), m_list(std::make_unique<TShldinFinder>()) {
+    using R = RShldin;
+    namespace L = FnLookups;
+    edtBizDate1 = AddDate();
+    lkpClient1 = AddLookup("Client", L::Clients, 0, 1, QStringLiteral("单位"), &R::ClientId,
+                           &R::ClientName, &btnClient1);
+    lkpItem1 = AddLookup("Item", L::ShldinItems, 1, 0, QStringLiteral("项目"), &R::ItemId,
+                         &R::ItemName, &btnItem1);
+    edtFund1 = AddFund(1, 1);
+    rgSign1 = FnCtrls::Named<QWidget>(pnlTop1, "rgSign1");
     rbAdd1 = new QRadioButton(QStringLiteral("增加"), rgSign1);
     rbAdd1->setObjectName(QStringLiteral("rbAdd1"));
     rbSub1 = new QRadioButton(QStringLiteral("减少"), rgSign1);
@@ -43,76 +36,22 @@ TShldinBillFrm::TShldinBillFrm(QWidget* parent)
     m_signs = new QButtonGroup(this);
     m_signs->addButton(rbAdd1, 1);
     m_signs->addButton(rbSub1, -1);
-    {
-        auto* h = new QHBoxLayout(rgSign1);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(rbAdd1);
-        h->addWidget(rbSub1);
-        h->addStretch(1);
-    }
-    lkpDept1 = Named<TComboBox>(pnlTop1, "lkpDept1");
-    btnDept1 = PickButton(pnlTop1, "btnDept1");
-    lkpHandman1 = Named<TComboBox>(pnlTop1, "lkpHandman1");
-    btnHandman1 = PickButton(pnlTop1, "btnHandman1");
-    edtNote1 = Named<TqzEdit>(pnlTop1, "edtNote1");
-    for (TComboBox* c : {lkpClient1, lkpItem1, lkpDept1, lkpHandman1}) {
-        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        c->setMinimumContentsLength(10);
-    }
-    lkpClient1->LoadClients();
-    lkpItem1->LoadShldinItems();
-    lkpDept1->LoadHouses();
-    lkpHandman1->LoadEmployees();
-
-    QGridLayout* top = TopLayout();
-    Place(top, 0, 0, QStringLiteral("日期"), edtBizDate1);
-    QLabel* client = Place(top, 0, 1, QStringLiteral("单位"), lkpClient1, btnClient1);
-    QLabel* item = Place(top, 1, 0, QStringLiteral("项目"), lkpItem1, btnItem1);
-    Place(top, 1, 1, QStringLiteral("金额"), edtFund1);
-    QLabel* sign = Place(top, 2, 0, QStringLiteral("方向"), rgSign1);
-    Place(top, 2, 1, QStringLiteral("部门"), lkpDept1, btnDept1);
-    QLabel* handman = Place(top, 3, 0, QStringLiteral("经手人"), lkpHandman1, btnHandman1);
-    Place(top, 4, 0, QStringLiteral("备注"), edtNote1, nullptr, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(4, 1);
-    top->setRowStretch(5, 1);
-    WithoutLines();
-
-    for (QWidget* c : {static_cast<QWidget*>(edtBizDate1), static_cast<QWidget*>(lkpClient1),
-                       static_cast<QWidget*>(lkpItem1), static_cast<QWidget*>(edtFund1),
-                       static_cast<QWidget*>(rgSign1), static_cast<QWidget*>(lkpDept1),
-                       static_cast<QWidget*>(lkpHandman1), static_cast<QWidget*>(edtNote1)}) {
-        AddEditCtrl(c);
-    }
+    auto* h = new QHBoxLayout(rgSign1);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(rbAdd1);
+    h->addWidget(rbSub1);
+    h->addStretch(1);
+    AddSign(2, 0, rgSign1);
     connect(m_signs, &QButtonGroup::idToggled, this, [this](int, bool on) {
         if (on) {
             EditCtrlChanged();
         }
     });
-    AddPickButton(btnClient1, [this] { lkpClient1->PickClientItem(); });
-    AddPickButton(btnItem1, [this] { lkpItem1->PickShldinItem(); });
-    AddPickButton(btnDept1, [this] { lkpDept1->PickHouse(); });
-    AddPickButton(btnHandman1, [this] { lkpHandman1->PickEmployee(); });
-    AddRequired(item, [this] {
-        RShldinItem r;
-        lkpItem1->GetShldinItem(r);
-        return r.Id > 0;
-    });
-    AddRequired(client, [this] {
-        RClient c;
-        lkpClient1->GetClientItem(c);
-        return c.Id > 0;
-    });
-    AddRequired(sign, [this] { return Sign() != 0; });
-    AddRequired(handman, [this] {
-        REmployee e;
-        lkpHandman1->GetEmployee(e);
-        return e.Id > 0;
-    });
-    resize(880, 330);
-    ClearCurrent();
-    Showing([this] { ShowCurrent(); });
-    SetEditState(esClosed);
+    lkpDept1 = AddLookup("Dept", L::Houses, 2, 1, QStringLiteral("部门"), &R::DeptId, &R::DeptName,
+                         &btnDept1);
+    lkpHandman1 = AddLookup("Handman", L::Employees, 3, 0, QStringLiteral("经手人"), &R::HandmanId,
+                            &R::HandmanName, &btnHandman1);
+    edtNote1 = AddNote(4, 880, 330);
 }
 
 TShldinBillFrm::~TShldinBillFrm() = default;
@@ -121,50 +60,19 @@ bool TShldinBillFrm::OpenBillWindow(QWidget* owner, int id) {
     return OpenBillWindowOf<TShldinBillFrm>(owner, id);
 }
 
-int TShldinBillFrm::Sign() const {
+int TShldinBillFrm::ReadSign() const {
     return rbAdd1->isChecked() ? 1 : rbSub1->isChecked() ? -1 : 0;
+}
+
+void TShldinBillFrm::ShowSign(int sign) {
+    m_signs->setExclusive(false);
+    rbAdd1->setChecked(sign == 1);
+    rbSub1->setChecked(sign == -1);
+    m_signs->setExclusive(true);
 }
 
 void TShldinBillFrm::InitNew(RShldin& bill) {
     bill.Sign = 1; // 增加
-}
-
-void TShldinBillFrm::ShowRecord(const RShldin& bill) {
-    edtBizDate1->setDateTime(bill.BizDate.isValid() ? bill.BizDate : QDateTime::currentDateTime());
-    lkpClient1->SelectClient(bill.ClientId.value_or(-1));
-    lkpItem1->SelectShldinItem(bill.ItemId.value_or(-1));
-    edtFund1->SetAsDouble(bill.Fund);
-    m_signs->setExclusive(false);
-    rbAdd1->setChecked(bill.Sign == 1);
-    rbSub1->setChecked(bill.Sign == -1);
-    m_signs->setExclusive(true);
-    lkpDept1->SelectHouse(bill.DeptId.value_or(-1));
-    lkpHandman1->SelectEmployee(bill.HandmanId.value_or(-1));
-    edtNote1->setText(bill.Note);
-}
-
-void TShldinBillFrm::ReadRecord(RShldin& bill) {
-    bill.BizDate = edtBizDate1->date().startOfDay();
-    RClient c;
-    lkpClient1->GetClientItem(c);
-    bill.ClientId = IdOrNone(c.Id);
-    bill.ClientName = c.Id > 0 ? c.Name : QString();
-    RShldinItem item;
-    lkpItem1->GetShldinItem(item);
-    bill.ItemId = IdOrNone(item.Id);
-    bill.ItemName = item.Id > 0 ? item.Name : QString();
-    bill.Fund = RoundMoney(NumberOf(edtFund1));
-    bill.Sign = Sign();
-    RHouse h;
-    lkpDept1->GetHouse(h);
-    bill.DeptId = IdOrNone(h.Id);
-    bill.DeptName = h.Id > 0 ? h.Name : QString();
-    REmployee e;
-    lkpHandman1->GetEmployee(e);
-    bill.HandmanId = IdOrNone(e.Id);
-    bill.HandmanName = e.Id > 0 ? e.Name : QString();
-    bill.Note = edtNote1->text();
-    m_obj.PrepareSave(bill);
 }
 
 void TShldinBillFrm::PrintCurrent() {
@@ -195,6 +103,6 @@ void TShldinBillFrm::PlaceWindow(bool firstShow) {
     if (QWidget* main = TaFrm::MainForm()) {
         move(main->x() + 20, main->y() + 50);
     } else {
-        TBillFrmOf::PlaceWindow(firstShow);
+        TSingleBillFrm::PlaceWindow(firstShow);
     }
 }

@@ -1,12 +1,11 @@
 #pragma once
 #include "finance/ShldinBill.h"
 #include "finance/ShldinSet.h"
-#include "sales/ui/BillFrmOf.h"
+#include "finance/ui/SingleBillFrm.h"
 
 #include <memory>
 
 class QButtonGroup;
-class QLabel;
 class QPushButton;
 class QRadioButton;
 class TComboBox;
@@ -15,7 +14,7 @@ class TqzEdit;
 
 // "其他应收": raises or lowers what a client owes for an item other than a delivery. No
 // lines. The window keeps only the finder's list; every 查找 opens a new finder window on it.
-class TShldinBillFrm : public TBillFrmOf<RShldin, TShldinBill> {
+class TShldinBillFrm : public TSingleBillFrm<RShldin, TShldinBill> {
     Q_OBJECT
 public:
     explicit TShldinBillFrm(QWidget* parent = nullptr);
@@ -43,8 +42,8 @@ public:
     TqzEdit* edtNote1;
 
 protected:
-    void ShowRecord(const RShldin& bill) override;
-    void ReadRecord(RShldin& bill) override;
+    void ShowSign(int sign) override;
+    int ReadSign() const override;
     void InitNew(RShldin& bill) override;
     void PrintCurrent() override;
     TBillFinderFrm* CreateFinder() override;
@@ -53,7 +52,6 @@ protected:
     void PlaceWindow(bool firstShow) override;
 
 private:
-    int Sign() const;
     std::unique_ptr<TShldinFinder> m_list;
     QButtonGroup* m_signs;
 };
