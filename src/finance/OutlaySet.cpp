@@ -1,18 +1,11 @@
 #include "finance/OutlaySet.h"
 
 #include "core/Common.h"
+#include "data/Criteria.h"
 
 namespace {
 
 using K = TFieldKind;
-
-// " and column >= value" / " and column < value" for an amount criterion that is not Null.
-void AddAmount(QString& sql, const QString& column, const char* op, const TField* field) {
-    if (!field->IsNull()) {
-        sql += QStringLiteral(" and %1 %2 %3")
-                   .arg(column, QLatin1String(op), QString::number(field->AsFloat(), 'f', 6));
-    }
-}
 
 } // namespace
 
@@ -78,26 +71,22 @@ TOutlaySet::TOutlaySet(TDatabase* db, QObject* parent)
 
 int TOutlaySet::Search() {
     Where->ApplyEdit();
-    const TDatabase& db = Db();
-    const TOutlayWhere& w = *Where;
-    QString cond;
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), w.BillIdFld);
-    TCustomWhere::AddContains(cond, QStringLiteral("m.Code"), w.CodeFld);
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), w.BizDate1Fld);
-    TCustomWhere::AddDateBefore(cond, db, QStringLiteral("m.BizDate"), w.BizDate2Fld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.ItemId"), w.ItemIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.BankId"), w.BankIdFld);
-    AddAmount(cond, QStringLiteral("m.Fund"), ">=", w.Fund1Fld);
-    AddAmount(cond, QStringLiteral("m.Fund"), "<", w.Fund2Fld); // the upper bound is excluded
-    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), w.ClientIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.HandmanId"), w.HandmanIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), w.DeptIdFld);
     // Any chosen direction counts, 减少 (-1) included: choosing it in the expense query
     // window selects the outlays that lower the expenses. Null and 0 mean either direction.
-    if (!w.SignIdFld->IsNull() && w.SignIdFld->AsInteger() != 0) {
-        cond += QStringLiteral(" and m.Sign=%1").arg(w.SignIdFld->AsInteger());
-    }
+    static const TCriteria table{{"BillId", TMatch::Key, "m.Id"},
+                                 {"Code", TMatch::Contains, "m.Code"},
+                                 {"BizDate1", TMatch::DateFrom, "m.BizDate"},
+                                 {"BizDate2", TMatch::DateBefore, "m.BizDate"},
+                                 {"ItemId", TMatch::Key, "m.ItemId"},
+                                 {"BankId", TMatch::Key, "m.BankId"},
+                                 {"Fund1", TMatch::AtLeast, "m.Fund"},
+                                 {"Fund2", TMatch::Below, "m.Fund"}, // the upper bound excluded
+                                 {"ClientId", TMatch::Key, "m.ClientId"},
+                                 {"HandmanId", TMatch::Key, "m.HandmanId"},
+                                 {"SalemanId", TMatch::Key, "m.SalemanId"},
+                                 {"DeptId", TMatch::Key, "m.HouseId"},
+                                 {"SignId", TMatch::NonZero, "m.Sign"}};
+    const QString cond = CriteriaConditions(*Where, Db(), table);
     // ordered by Id so that the finder walks the outlays in a stable order on every engine
     return Open(QStringLiteral("select m.Id, m.Code, m.BizDate, m.Sign, m.ItemId, m.BankId, "
                                "m.Fund, m.HouseId, m.SalemanId, m.ClientId, m.HandmanId, "

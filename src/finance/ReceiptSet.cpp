@@ -1,7 +1,8 @@
 #include "finance/ReceiptSet.h"
 
-#include "finance/FnBillRules.h"
 #include "core/Common.h"
+#include "data/Criteria.h"
+#include "finance/FnBillRules.h"
 
 namespace {
 using K = TFieldKind;
@@ -58,11 +59,10 @@ TReceiptSet::TReceiptSet(TDatabase* db, QObject* parent)
 
 int TReceiptSet::Search() {
     Where->ApplyEdit();
-    const TDatabase& db = Db();
-    QString cond;
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), Where->BillIdFld);
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), Where->BizDate1Fld);
-    TCustomWhere::AddDateBefore(cond, db, QStringLiteral("m.BizDate"), Where->BizDate2Fld);
+    static const TCriteria table{{"BillId", TMatch::Key, "m.Id"},
+                                 {"BizDate1", TMatch::DateFrom, "m.BizDate"},
+                                 {"BizDate2", TMatch::DateBefore, "m.BizDate"}};
+    const QString cond = CriteriaConditions(*Where, Db(), table);
     // ordered by Id so that the finder walks the bills in a stable order on every engine
     return Open(QStringLiteral("select m.Id, m.Code, m.BizDate, m.ClientId, m.Prefund, "
                                "m.OtherFund, m.PayFund, m.DisFund, m.Sign, m.BankId, m.HandmanId, "

@@ -1,5 +1,7 @@
 #include "finance/ShldinSet.h"
 
+#include "data/Criteria.h"
+
 namespace {
 using K = TFieldKind;
 }
@@ -55,11 +57,10 @@ TShldinSet::TShldinSet(TDatabase* db, QObject* parent)
 
 int TShldinSet::Search() {
     Where->ApplyEdit();
-    const TDatabase& db = Db();
-    QString cond;
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), Where->BillIdFld);
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), Where->BeginDateFld);
-    TCustomWhere::AddDateBefore(cond, db, QStringLiteral("m.BizDate"), Where->EndDateFld);
+    static const TCriteria table{{"BillId", TMatch::Key, "m.Id"},
+                                 {"BeginDate", TMatch::DateFrom, "m.BizDate"},
+                                 {"EndDate", TMatch::DateBefore, "m.BizDate"}};
+    const QString cond = CriteriaConditions(*Where, Db(), table);
     // ordered by Id so that the finder walks the bills in a stable order on every engine
     return Open(QStringLiteral("select m.Id, m.Code, m.BizDate, m.ClientId, m.ItemId, m.Fund, "
                                "m.Sign, m.HandmanId, m.DeptId, m.Billman, m.BillTime, "

@@ -1,7 +1,9 @@
 #include "sales/OrderProgress.h"
 
 #include "core/Errors.h"
+#include "data/Criteria.h"
 #include "sales/KindConverter.h"
+#include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
 
 #include "data/RecordSet.h"
@@ -110,23 +112,15 @@ QString TOrderProgress::ComFlagOf(double residualQty, bool terminated) {
 }
 
 QString TOrderProgress::Conditions(TOrderWhere& w, const TDatabase& db) {
-    QString c;
-    TCustomWhere::AddKey(c, QStringLiteral("m.Id"), w.BillIdFld);
-    TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
-    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.ClientId"), w.ClientIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.HouseId"), w.HouseIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("d.WareId"), w.WareIdFld);
-    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.TimeLimit"), w.TimeLimitFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.TypeId"), w.TypeIdFld);
-    TCustomWhere::AddContains(c, QStringLiteral("m.OldCode"), w.UserCodeFld);
-    TCustomWhere::AddContains(c, QStringLiteral("m.Code"), w.BillCodeFld);
-    TCustomWhere::AddPrefix(c, QStringLiteral("a.Code"), w.WareClassIdFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
-    return c;
+    static const TCriteria table = TCriteria{{"BillId", TMatch::Key, "m.Id"}} + kBillCriteria +
+                                   TCriteria{{"SalemanId", TMatch::Key, "m.SalemanId"},
+                                             {"WareId", TMatch::Key, "d.WareId"},
+                                             {"TimeLimit", TMatch::DateTo, "m.TimeLimit"},
+                                             {"TypeId", TMatch::Key, "m.TypeId"},
+                                             {"UserCode", TMatch::Contains, "m.OldCode"},
+                                             {"BillCode", TMatch::Contains, "m.Code"}} +
+                                   kGoodsCriteria;
+    return CriteriaConditions(w, db, table);
 }
 
 void TOrderProgress::Calculate(TOrderProgress& set, TOrderWhere& where) {

@@ -109,24 +109,12 @@ TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
 
 int TOrderSet::Search(TOrderWhere& where) {
     where.ApplyEdit();
-    const TDatabase& db = Db();
-    QString cond;
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
-    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
-    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.TimeLimit"), where.TimeLimitFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.TypeId"), where.TypeIdFld);
-    const QString goods =
-        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
-                            where.WareLookIdXFld, where.WareNameXFld);
-    if (!goods.isEmpty()) {
-        cond += QStringLiteral(" and m.Id in (select d.MastId from orderfrmdl d inner join ware w "
-                               "on d.WareId=w.Id%1 where 1=1%2)")
-                    .arg(CategoryJoin(where.WareClassIdFld), goods);
-    }
+    static const TCriteria table = TCriteria{{"BillId", TMatch::Key, "m.Id"}} + kBillCriteria +
+                                   TCriteria{{"SalemanId", TMatch::Key, "m.SalemanId"},
+                                             {"TimeLimit", TMatch::DateTo, "m.TimeLimit"},
+                                             {"TypeId", TMatch::Key, "m.TypeId"}};
+    const QString cond = CriteriaConditions(where, Db(), table) +
+                         GoodsLinesCondition(where, Db(), QStringLiteral("orderfrmdl"));
     return Open(
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.TypeId, m.HouseId, m.ClientId, "

@@ -1,6 +1,7 @@
 #include "sales/QuotDetails.h"
 
 #include "core/Errors.h"
+#include "data/Criteria.h"
 #include "sales/SalesOptions.h"
 
 namespace {
@@ -65,22 +66,16 @@ int TQuotDetails::Search(TQuotWhere* where) {
     }
     TQuotWhere& w = *where;
     w.ApplyEdit();
-    const TDatabase& db = Db();
-    QString c;
-    TCustomWhere::AddKey(c, QStringLiteral("m.Id"), w.BillIdFld);
-    TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
-    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.ClientId"), w.ClientIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.HouseId"), w.HouseIdFld);
-    TCustomWhere::AddContains(c, QStringLiteral("m.Code"), w.CodeFld);
-    TCustomWhere::AddContains(c, QStringLiteral("m.OldCode"), w.BillCodeFld);
-    TCustomWhere::AddContains(c, QStringLiteral("m.[Note]"), w.NoteFld);
-    TCustomWhere::AddKey(c, QStringLiteral("d.WareId"), w.WareIdFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
-    TCustomWhere::AddPrefix(c, QStringLiteral("a.Code"), w.WareClassIdFld);
+    // the list's own order of the criteria
+    static const TCriteria table{
+        {"BillId", TMatch::Key, "m.Id"},           {"BeginDate", TMatch::DateFrom, "m.BizDate"},
+        {"EndDate", TMatch::DateTo, "m.BizDate"},  {"ClientId", TMatch::Key, "m.ClientId"},
+        {"SalemanId", TMatch::Key, "m.SalemanId"}, {"HouseId", TMatch::Key, "m.HouseId"},
+        {"Code", TMatch::Contains, "m.Code"},      {"BillCode", TMatch::Contains, "m.OldCode"},
+        {"Note", TMatch::Contains, "m.[Note]"},    {"WareId", TMatch::Key, "d.WareId"},
+        {"WareCodeX", TMatch::Contains, "w.Code"}, {"WareLookIdX", TMatch::Contains, "w.LookId"},
+        {"WareNameX", TMatch::Contains, "w.Name"}, {"WarecataCode", TMatch::Prefix, "a.Code"}};
+    const QString c = CriteriaConditions(w, Db(), table);
     return Open(
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.TimeLimit, "

@@ -97,26 +97,14 @@ TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
 
 int TQuotSet::Search(TQuotWhere& where) {
     where.ApplyEdit();
-    const TDatabase& db = Db();
-    QString cond;
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
-    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
     // the department narrows the list as in every other bill search
-    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
-    TCustomWhere::AddContains(cond, QStringLiteral("m.Code"), where.CodeFld);
-    TCustomWhere::AddContains(cond, QStringLiteral("m.OldCode"), where.BillCodeFld);
-    TCustomWhere::AddContains(cond, QStringLiteral("m.[Note]"), where.NoteFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
-    const QString goods =
-        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
-                            where.WareLookIdXFld, where.WareNameXFld);
-    if (!goods.isEmpty()) {
-        cond += QStringLiteral(" and m.Id in (select d.MastId from quotationfrmdl d inner join "
-                               "ware w on d.WareId=w.Id%1 where 1=1%2)")
-                    .arg(CategoryJoin(where.WareClassIdFld), goods);
-    }
+    static const TCriteria table = TCriteria{{"BillId", TMatch::Key, "m.Id"}} + kBillCriteria +
+                                   TCriteria{{"Code", TMatch::Contains, "m.Code"},
+                                             {"BillCode", TMatch::Contains, "m.OldCode"},
+                                             {"Note", TMatch::Contains, "m.[Note]"},
+                                             {"SalemanId", TMatch::Key, "m.SalemanId"}};
+    const QString cond = CriteriaConditions(where, Db(), table) +
+                         GoodsLinesCondition(where, Db(), QStringLiteral("quotationfrmdl"));
     return Open(
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, "

@@ -72,22 +72,11 @@ TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
 
 int TSaleDetails::Search(TSaleWhere& w) {
     w.ApplyEdit();
-    const TDatabase& db = Db();
-    QString c;
-    TCustomWhere::AddDateFrom(c, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
-    TCustomWhere::AddDateTo(c, db, QStringLiteral("m.BizDate"), w.EndDateFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.ClientId"), w.ClientIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.HouseId"), w.HouseIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("m.TypeId"), w.TypeIdFld);
-    TCustomWhere::AddKey(c, QStringLiteral("d.WareId"), w.WareIdFld);
-    // ware w is joined already: the goods conditions apply to it directly
-    TCustomWhere::AddPrefix(c, QStringLiteral("a.Code"), w.WareClassIdFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Code"), w.WareCodeXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.LookId"), w.WareLookIdXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("w.Name"), w.WareNameXFld);
-    TCustomWhere::AddContains(c, QStringLiteral("om.Code"), w.OrdCodeFld);
-    TCustomWhere::AddKey(c, QStringLiteral("d.OrdlId"), w.OrdlIdFld);
+    static const TCriteria table =
+        kSaleCriteria + TCriteria{{"WareId", TMatch::Key, "d.WareId"}} +
+        kGoodsCriteria + // ware w is joined already: the goods conditions apply to it directly
+        TCriteria{{"OrdCode", TMatch::Contains, "om.Code"}, {"OrdlId", TMatch::Key, "d.OrdlId"}};
+    QString c = CriteriaConditions(w, Db(), table);
     if (!w.InvIfFld->IsNull()) {
         c += w.InvIfFld->AsBoolean() ? QStringLiteral(" and vd.SaledlId is not null")
                                      : QStringLiteral(" and vd.SaledlId is null");

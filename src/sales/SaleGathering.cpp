@@ -56,15 +56,8 @@ TDatabase& TSaleGathering::Db() const {
 void TSaleGathering::Calculate(TSaleWhere& w) {
     w.ApplyEdit();
     TDatabase& db = Db();
-    QString master;
-    TCustomWhere::AddDateFrom(master, db, QStringLiteral("m.BizDate"), w.BeginDateFld);
-    TCustomWhere::AddDateTo(master, db, QStringLiteral("m.BizDate"), w.EndDateFld);
-    TCustomWhere::AddKey(master, QStringLiteral("m.ClientId"), w.ClientIdFld);
-    TCustomWhere::AddKey(master, QStringLiteral("m.HouseId"), w.HouseIdFld);
-    TCustomWhere::AddKey(master, QStringLiteral("m.SalemanId"), w.SalemanIdFld);
-    TCustomWhere::AddKey(master, QStringLiteral("m.TypeId"), w.TypeIdFld);
-    const QString goods = SaleGoodsConditions(w.WareIdFld, w.WareClassIdFld, w.WareCodeXFld,
-                                              w.WareLookIdXFld, w.WareNameXFld);
+    const QString master = CriteriaConditions(w, db, kSaleCriteria);
+    const QString goods = SaleGoodsConditions(w, db);
     // a bill without lines is never listed; with goods criteria, only bills with such a line
     const QString lines =
         goods.isEmpty()

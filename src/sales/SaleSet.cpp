@@ -60,15 +60,32 @@ TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
     CreateCriteria();
 }
 
-QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const TField* codeX,
-                            const TField* lookIdX, const TField* nameX) {
-    QString s;
-    TCustomWhere::AddKey(s, QStringLiteral("w.Id"), wareId);
-    TCustomWhere::AddPrefix(s, QStringLiteral("a.Code"), cataCode);
-    TCustomWhere::AddContains(s, QStringLiteral("w.Code"), codeX);
-    TCustomWhere::AddContains(s, QStringLiteral("w.LookId"), lookIdX);
-    TCustomWhere::AddContains(s, QStringLiteral("w.Name"), nameX);
-    return s;
+const TCriteria kBillCriteria{{"BeginDate", TMatch::DateFrom, "m.BizDate"},
+                              {"EndDate", TMatch::DateTo, "m.BizDate"},
+                              {"ClientId", TMatch::Key, "m.ClientId"},
+                              {"HouseId", TMatch::Key, "m.HouseId"}};
+
+const TCriteria kSaleCriteria = kBillCriteria + TCriteria{{"SalemanId", TMatch::Key, "m.SalemanId"},
+                                                          {"TypeId", TMatch::Key, "m.TypeId"}};
+
+const TCriteria kGoodsCriteria{{"WarecataCode", TMatch::Prefix, "a.Code"},
+                               {"WareCodeX", TMatch::Contains, "w.Code"},
+                               {"WareLookIdX", TMatch::Contains, "w.LookId"},
+                               {"WareNameX", TMatch::Contains, "w.Name"}};
+
+QString SaleGoodsConditions(const TCustomWhere& where, const TDatabase& db) {
+    static const TCriteria goods = TCriteria{{"WareId", TMatch::Key, "w.Id"}} + kGoodsCriteria;
+    return CriteriaConditions(where, db, goods);
+}
+
+QString GoodsLinesCondition(const TCustomWhere& where, const TDatabase& db, const QString& lines) {
+    const QString goods = SaleGoodsConditions(where, db);
+    if (goods.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral(" and m.Id in (select d.MastId from %1 d inner join ware w on "
+                          "d.WareId=w.Id%2 where 1=1%3)")
+        .arg(lines, CategoryJoin(where.FieldByName(QStringLiteral("WarecataCode"))), goods);
 }
 
 QString CategoryJoin(const TField* cataCode) {
@@ -118,24 +135,9 @@ TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
 
 int TSaleSet::Search(TSaleWhere& where) {
     where.ApplyEdit();
-    const TDatabase& db = Db();
-    QString cond;
-    TCustomWhere::AddDateFrom(cond, db, QStringLiteral("m.BizDate"), where.BeginDateFld);
-    TCustomWhere::AddDateTo(cond, db, QStringLiteral("m.BizDate"), where.EndDateFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.ClientId"), where.ClientIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.HouseId"), where.HouseIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.SalemanId"), where.SalemanIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.TypeId"), where.TypeIdFld);
-    TCustomWhere::AddKey(cond, QStringLiteral("m.Id"), where.BillIdFld);
-    const QString goods =
-        SaleGoodsConditions(where.WareIdFld, where.WareClassIdFld, where.WareCodeXFld,
-                            where.WareLookIdXFld, where.WareNameXFld);
-    if (!goods.isEmpty()) {
-        // a bill with several matching lines is listed once
-        cond += QStringLiteral(" and m.Id in (select d.MastId from saledl d inner join ware w on "
-                               "d.WareId=w.Id%1 where 1=1%2)")
-                    .arg(CategoryJoin(where.WareClassIdFld), goods);
-    }
+    static const TCriteria table = kSaleCriteria + TCriteria{{"BillId", TMatch::Key, "m.Id"}};
+    const QString cond = CriteriaConditions(where, Db(), table) +
+                         GoodsLinesCondition(where, Db(), QStringLiteral("saledl"));
     return Open(
         QStringLiteral(
             "select m.Id, m.Code, m.OldCode, m.BizDate, m.HouseId, m.ClientId, m.SalemanId, "

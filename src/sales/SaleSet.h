@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "data/Criteria.h"
 #include "data/RecordSet.h"
 
 // Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
@@ -41,10 +42,21 @@ public:
     TField* InvIfFld; // invoiced or not; Null for both
 };
 
-// The conditions on goods that several sales searches share, each " and ..." on the goods
-// table alias w and the category alias a: WareId, category prefix and the three substrings.
-QString SaleGoodsConditions(const TField* wareId, const TField* cataCode, const TField* codeX,
-                            const TField* lookIdX, const TField* nameX);
+// Criteria rows the goods documents' lists share.
+// The bill's date range (whole days), client and department on the master m.
+extern const TCriteria kBillCriteria;
+// kBillCriteria, then salesman and delivery type: the deliveries' lists and sums.
+extern const TCriteria kSaleCriteria;
+// The goods of a line on the goods alias w and the category alias a: category prefix and the
+// substrings of code, help code and name.
+extern const TCriteria kGoodsCriteria;
+// The conditions on goods that several sales searches share, each " and ...": WareId on w.Id,
+// then kGoodsCriteria.
+QString SaleGoodsConditions(const TCustomWhere& where, const TDatabase& db);
+// " and m.Id in (select d.MastId from <lines> d ...)" for the goods criteria that count over
+// the detail table lines, empty when none counts: a bill with several matching lines is
+// listed once.
+QString GoodsLinesCondition(const TCustomWhere& where, const TDatabase& db, const QString& lines);
 // The join of the category table a to the goods w, only when a category is asked for.
 QString CategoryJoin(const TField* cataCode);
 
