@@ -50,6 +50,12 @@ QString LongDateText(const QDateTime& value) {
     return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
 }
 
+QDateTime NowToTheSecond() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(),
+                     QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}
+
 TColumns::TColumns(const QSqlQuery& query) {
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i) {
@@ -107,10 +113,8 @@ const TOperator& TBillStore::Op() const {
 void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime) const {
     id = NextKey(Db(), m_kind.Master);
     code = NewBillCode(Db(), m_kind.Prefix, m_kind.Master);
-    const QDateTime now = QDateTime::currentDateTime();
-    // stored to the second on both engines; keep the record equal to what was stored
-    billTime =
-        QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // keep the record equal to what was stored
+    billTime = NowToTheSecond();
 }
 
 bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params, QString& message) const {

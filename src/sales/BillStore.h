@@ -27,6 +27,8 @@ NFloat NFloatOf(const QVariant& value);
 QDateTime DateTimeOf(const QVariant& value);
 // The long date format of the messages, "yyyy-mm-dd hh:nn:ss".
 QString LongDateText(const QDateTime& value);
+// The workstation's clock to the second, as bills store it on both engines.
+QDateTime NowToTheSecond();
 
 // Column positions of a result by name, found once per query (the server engine answers
 // with lower-case names, so the look-up ignores case).

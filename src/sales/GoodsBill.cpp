@@ -81,19 +81,6 @@ TDBParams GoodsLineParams(const RGoodsLine& l) {
             DBParam(QStringLiteral("dlId"), l.dlId)};
 }
 
-QString GoodsLineColumns() {
-    return QStringLiteral("d.dlId, d.MastId, d.WareId, d.WareColor, d.[WareSize], d.WareProp, "
-                          "d.UnitName, d.UnitRate, d.Qty, d.Price, d.Fund, d.dlNote, "
-                          "w.Code as WareCode, w.Name as WareName, w.PartNo as WarePartNo, "
-                          "w.Brand as WareBrand, w.Package as WarePackage, w.[Unit] as WareUnit");
-}
-
-QDateTime NowToTheSecond() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(),
-                     QTime(now.time().hour(), now.time().minute(), now.time().second()));
-}
-
 void StartFromHead(const RGoodsHead& from, RGoodsHead& to, const QString& billman) {
     to.BizDate = NowToTheSecond();
     to.BillTime = to.BizDate;

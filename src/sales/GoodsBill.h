@@ -66,10 +66,6 @@ TDBParams GoodsHeadParams(const RGoodsHead& head);
 // Parameters of the common line columns (MastId, WareId, WareColor, WareSize, WareProp,
 // UnitName, UnitRate, Qty, Price, Fund, dlNote, dlId).
 TDBParams GoodsLineParams(const RGoodsLine& line);
-// The common select list of a line over "d" (the detail table) and "w" (ware).
-QString GoodsLineColumns();
-// The workstation's clock to the second, as bills store it.
-QDateTime NowToTheSecond();
 // A new, unsaved head made from an earlier document: today to the second, the same
 // department, salesman, client and total, made by billman.
 void StartFromHead(const RGoodsHead& from, RGoodsHead& to, const QString& billman);
