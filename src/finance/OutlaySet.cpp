@@ -55,15 +55,7 @@ TOutlaySet::TOutlaySet(TDatabase* db, QObject* parent)
     HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
     HandmanNameFld =
         AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    AddStampFields(*this, QStringLiteral("备注"));
     FundCnCalcFld = AddField(K::WideString, QStringLiteral("FundCnCalc"), 50, false,
                              QStringLiteral("金额(大写)"));
     FundCnCalcFld->SetCalculated(true);

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
 #include "finance/BillFinder.h"
 
 // Criteria of the outlay list (the expense query window and the outlay finder). The name
@@ -31,7 +32,7 @@ public:
 
 // The list of outlays with the names of item, account, client, handler, department and
 // salesman, and the amount in words (for printing).
-class TOutlaySet : public TRecordSet {
+class TOutlaySet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TOutlaySet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -58,11 +59,6 @@ public:
     TField* ClientNameFld;
     TField* HandmanIdFld;
     TField* HandmanNameFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
     TField* FundCnCalcFld;
 
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
 #include "finance/BillFinder.h"
 #include "finance/ReceiptBill.h"
 
@@ -17,7 +18,7 @@ public:
 
 // Receipt headers with the names of client, account, handler and department, and the
 // calculated total received and its amount in words (for printing).
-class TReceiptSet : public TRecordSet {
+class TReceiptSet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TReceiptSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -44,11 +45,6 @@ public:
     TField* HandmanNameFld;
     TField* DeptIdFld;
     TField* DeptNameFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
     TField* TotalFundCnCalcFld;
 
 protected:

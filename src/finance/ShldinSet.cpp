@@ -44,15 +44,7 @@ TShldinSet::TShldinSet(TDatabase* db, QObject* parent)
     DeptIdFld = AddField(K::Integer, QStringLiteral("DeptId"), -1, false, QString());
     DeptNameFld =
         AddField(K::WideString, QStringLiteral("DeptName"), 30, true, QStringLiteral("部门"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    AddStampFields(*this, QStringLiteral("备注"));
 }
 
 int TShldinSet::Search() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
 #include "finance/BillFinder.h"
 
 // Criteria of the other-receivable list. The client criteria are kept for the window but not
@@ -20,7 +21,7 @@ public:
 };
 
 // The list of other-receivable bills with client, item, handler and department names.
-class TShldinSet : public TRecordSet {
+class TShldinSet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TShldinSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -45,11 +46,6 @@ public:
     TField* HandmanNameFld;
     TField* DeptIdFld;
     TField* DeptNameFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
 };
 
 // The result list the other-receivable window keeps for its finder.

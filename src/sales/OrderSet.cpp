@@ -8,7 +8,6 @@ using K = TFieldKind;
 }
 
 TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
-    const TSalesOptions& o = SalesOptions();
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
                                QStringLiteral("订单日期(始)"), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
@@ -27,25 +26,7 @@ TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
     TimeLimitFld =
         AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"), QStringLiteral("交货期限"), true, 0);
     TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
-    WareClassIdFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
-    WarecataNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
-    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
-    WarePartNoFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    AddGoodsWhereFields(*this);
     WareCodeXFld =
         AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QStringLiteral("货号"), true, 30);
     WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"),
@@ -96,15 +77,7 @@ TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("折后货款"));
     TimeLimitFld =
         AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("交货期限"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    AddStampFields(*this, QStringLiteral("备注"));
 }
 
 int TOrderSet::Search(TOrderWhere& where) {

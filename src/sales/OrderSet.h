@@ -1,12 +1,14 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
+#include "sales/SaleSet.h"
 
 #include <QString>
 
 // Criteria for order searches and the order progress. UnFinished is False after creation and
 // after Clear, which keeps BillCode.
-class TOrderWhere : public TCustomWhere {
+class TOrderWhere : public TCustomWhere, public TGoodsWhereFields {
     Q_OBJECT
 public:
     explicit TOrderWhere(QObject* parent = nullptr);
@@ -23,16 +25,6 @@ public:
     TField* UnFinishedFld;
     TField* TimeLimitFld; // orders due by that day
     TField* TypeIdFld;
-    TField* WareClassIdFld; // WarecataCode
-    TField* WarecataNameFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* WareCodeXFld;
     TField* WareLookIdXFld;
     TField* WareNameXFld;
@@ -48,7 +40,7 @@ struct ROrdercord {
 };
 
 // The list of sales orders.
-class TOrderSet : public TRecordSet {
+class TOrderSet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TOrderSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -74,9 +66,4 @@ public:
     TField* SalemanNameFld;
     TField* TotalFundFld;
     TField* TimeLimitFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
 };

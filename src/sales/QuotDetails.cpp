@@ -49,15 +49,7 @@ TQuotDetails::TQuotDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     QuotmanNameFld =
         AddField(K::WideString, QStringLiteral("QuotmanName"), 30, true, QStringLiteral("报价人"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("主表备注"));
+    AddStampFields(*this, QStringLiteral("主表备注"));
 }
 
 int TQuotDetails::Search(TQuotWhere* where) {

@@ -1,10 +1,11 @@
 #pragma once
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
 #include "sales/BillStore.h"
 #include "sales/QuotSet.h"
 
 // One row per quotation line with its quotation; and the last price quoted to a client.
-class TQuotDetails : public TRecordSet {
+class TQuotDetails : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TQuotDetails(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -42,9 +43,4 @@ public:
     TField* dlNoteFld;
     TField* SalemanIdFld;
     TField* QuotmanNameFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
 };

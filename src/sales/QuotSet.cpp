@@ -8,7 +8,6 @@ using K = TFieldKind;
 }
 
 TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
-    const TSalesOptions& o = SalesOptions();
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QString(), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QString(), true, 0);
@@ -23,25 +22,7 @@ TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
                                  QStringLiteral("报价人"), true, 30);
     CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QString(), true, 50);
     BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"), QString(), true, 50);
-    WareClassIdFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
-    WarecataNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
-    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
-    WarePartNoFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    AddGoodsWhereFields(*this);
     WareCodeXFld = AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QString(), true, 30);
     WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"), QString(), true, 30);
     WareNameXFld = AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QString(), true, 30);
@@ -84,15 +65,7 @@ TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计"));
     TimeLimitFld =
         AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("有效期限"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    AddStampFields(*this, QStringLiteral("备注"));
 }
 
 int TQuotSet::Search(TQuotWhere& where) {

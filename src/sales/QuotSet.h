@@ -1,9 +1,11 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
+#include "sales/SaleSet.h"
 
 // Criteria for quotation searches and the quotation details.
-class TQuotWhere : public TCustomWhere {
+class TQuotWhere : public TCustomWhere, public TGoodsWhereFields {
     Q_OBJECT
 public:
     explicit TQuotWhere(QObject* parent = nullptr);
@@ -19,18 +21,8 @@ public:
     TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
-    TField* CodeFld;        // substring of the quotation number
-    TField* BillCodeFld;    // substring of the free reference (OldCode)
-    TField* WareClassIdFld; // WarecataCode
-    TField* WarecataNameFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
+    TField* CodeFld;     // substring of the quotation number
+    TField* BillCodeFld; // substring of the free reference (OldCode)
     TField* WareCodeXFld;
     TField* WareLookIdXFld;
     TField* WareNameXFld;
@@ -38,7 +30,7 @@ public:
 };
 
 // The list of quotations.
-class TQuotSet : public TRecordSet {
+class TQuotSet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TQuotSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -62,9 +54,4 @@ public:
     TField* SalemanNameFld;
     TField* TotalFundFld;
     TField* TimeLimitFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
 };

@@ -6,8 +6,30 @@ namespace {
 using K = TFieldKind;
 }
 
-TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
+void TGoodsWhereFields::AddGoodsWhereFields(TQzClientDataSet& where) {
     const TSalesOptions& o = SalesOptions();
+    WareClassIdFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
+    WarecataNameFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
+    WareIdFld = where.AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
+    WareLookIdFld = where.AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
+                                      QStringLiteral("助查码"), true, 30);
+    WareCodeFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
+    WareNameFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
+    WarePartNoFld = where.AddFieldDef(K::WideString, QStringLiteral("WarePartNo"),
+                                      o.WarePartNoCaption, true, 250);
+    WareBrandFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
+    WarePackageFld = where.AddFieldDef(K::WideString, QStringLiteral("WarePackage"),
+                                       o.WarePackageCaption, true, 30);
+    WareUnitFld =
+        where.AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+}
+
+TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
                                QStringLiteral("订单日期(始)"), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
@@ -22,25 +44,7 @@ TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
     SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
     SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
                                  QStringLiteral("业务员"), true, 30);
-    WareClassIdFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
-    WarecataNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
-    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
-    WarePartNoFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    AddGoodsWhereFields(*this);
     TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
     TypeNameFld =
         AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 20);
@@ -114,15 +118,7 @@ TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
         AddField(K::WideString, QStringLiteral("TypeName"), 50, true, QStringLiteral("类别"));
     TotalFundFld =
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计金额"));
-    BillmanFld =
-        AddField(K::WideString, QStringLiteral("Billman"), -1, true, QStringLiteral("制单人"));
-    BillTimeFld =
-        AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
-    CheckmanFld =
-        AddField(K::WideString, QStringLiteral("Checkman"), -1, true, QStringLiteral("审核人"));
-    CheckTimeFld =
-        AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true, QStringLiteral("审核时间"));
-    NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
+    AddStampFields(*this, QStringLiteral("备注"));
     ConveyancerFld =
         AddField(K::WideString, QStringLiteral("Conveyancer"), 50, true, QStringLiteral("运输商"));
     TranscostsFld =

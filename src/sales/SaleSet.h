@@ -2,11 +2,31 @@
 #include "data/ClientDataSet.h"
 #include "data/Criteria.h"
 #include "data/RecordSet.h"
+#include "data/StampFields.h"
+
+// The goods fields of the goods documents' criteria, added in this order: category code and
+// name, goods key, help code, code, name, part number, brand, package and unit (the
+// captions the goods options give).
+struct TGoodsWhereFields {
+    TField* WareClassIdFld =
+        nullptr; // the category code (WarecataCode): the category and its children
+    TField* WarecataNameFld = nullptr;
+    TField* WareIdFld = nullptr;
+    TField* WareLookIdFld = nullptr;
+    TField* WareCodeFld = nullptr;
+    TField* WareNameFld = nullptr;
+    TField* WarePartNoFld = nullptr;
+    TField* WareBrandFld = nullptr;
+    TField* WarePackageFld = nullptr;
+    TField* WareUnitFld = nullptr;
+
+    void AddGoodsWhereFields(TQzClientDataSet& where);
+};
 
 // Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
 // the summaries and the receipt and invoice pickers. A key counts when above 0, a text when
 // not empty, a date when not Null.
-class TSaleWhere : public TCustomWhere {
+class TSaleWhere : public TCustomWhere, public TGoodsWhereFields {
     Q_OBJECT
 public:
     explicit TSaleWhere(QObject* parent = nullptr);
@@ -20,16 +40,6 @@ public:
     TField* DistCodeFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
-    TField* WareClassIdFld; // the category code (WarecataCode): the category and its children
-    TField* WarecataNameFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* TypeIdFld;
     TField* TypeNameFld;
     TField* WareCodeXFld; // substrings of the goods code, help code and name
@@ -61,7 +71,7 @@ QString GoodsLinesCondition(const TCustomWhere& where, const TDatabase& db, cons
 QString CategoryJoin(const TField* cataCode);
 
 // The list of delivery bills (the finder's grid, printing a bill's head).
-class TSaleSet : public TRecordSet {
+class TSaleSet : public TRecordSet, public TStampFields {
     Q_OBJECT
 public:
     explicit TSaleSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -84,11 +94,6 @@ public:
     TField* TypeIdFld;
     TField* TypeNameFld;
     TField* TotalFundFld;
-    TField* BillmanFld;
-    TField* BillTimeFld;
-    TField* CheckmanFld;
-    TField* CheckTimeFld;
-    TField* NoteFld;
     TField* ConveyancerFld;
     TField* TranscostsFld;
     TField* TranscodeFld;

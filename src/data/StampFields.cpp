@@ -1,0 +1,16 @@
+#include "data/StampFields.h"
+
+#include "data/DataSet.h"
+
+void TStampFields::AddStampFields(TDataSet& set, const QString& noteCaption, int nameSize) {
+    using K = TFieldKind;
+    BillmanFld = set.AddField(K::WideString, QStringLiteral("Billman"), nameSize, true,
+                              QStringLiteral("制单人"));
+    BillTimeFld =
+        set.AddField(K::DateTime, QStringLiteral("BillTime"), -1, true, QStringLiteral("制单时间"));
+    CheckmanFld = set.AddField(K::WideString, QStringLiteral("Checkman"), nameSize, true,
+                               QStringLiteral("审核人"));
+    CheckTimeFld = set.AddField(K::DateTime, QStringLiteral("CheckTime"), -1, true,
+                                QStringLiteral("审核时间"));
+    NoteFld = set.AddField(K::WideString, QStringLiteral("Note"), 50, true, noteCaption);
+}
