@@ -1,8 +1,5 @@
 #pragma once
-#include "TestDb.h"
-#include "admin/Operator.h"
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "WorkstationsFixture.h"
 
 #include <QTest>
 #include <memory>
@@ -14,29 +11,12 @@
 //   goods 1 W001 螺丝, 2 W002 螺母; other-receivable item 1 运输; sale types 1 (+1), 2 (−1).
 // Documents go in with plain SQL, so that dates, bill times and amounts are exactly the
 // case's.
-class TBalancesFixture {
+class TBalancesFixture : public TWorkstationsFixture {
 public:
-    std::unique_ptr<TTestDatabase> Db;
-    std::unique_ptr<TDatabase> S;  // workstation 1
-    std::unique_ptr<TDatabase> S2; // workstation 2
-    TOperator Wang;
-    TOperator Zhao;
-    TOperator Li;
-
     bool Setup() {
-        Db = std::make_unique<TTestDatabase>();
-        if (!Db->Ok()) {
+        if (!Open({70}, {70}, {69, 70})) {
             return false;
         }
-        S = Db->OpenSession();
-        S2 = Db->OpenSession();
-        TSchema::Create(*S);
-        Wang.LoginId = QStringLiteral("wang");
-        Wang.Rights = TOperator::BuildRights({70});
-        Zhao.LoginId = QStringLiteral("zhao");
-        Zhao.Rights = TOperator::BuildRights({70});
-        Li.LoginId = QStringLiteral("li");
-        Li.Rights = TOperator::BuildRights({69, 70});
         S->Execute(QStringLiteral(
             "insert into ware(Id,Code,Name,LookId,PartNo,Brand,Package,[Unit],Barcode) values "
             "(1,'W001','螺丝','LS','M3','华星','袋','个','6901'),"
@@ -51,13 +31,6 @@ public:
         S->Execute(QStringLiteral("insert into employee(Id,Name) values (1,'张三')"));
         S->Execute(QStringLiteral("insert into shouldin_item(Id,Name) values (1,'运输')"));
         return true;
-    }
-
-    // Sessions first: the test database goes last.
-    void Reset() {
-        S2.reset();
-        S.reset();
-        Db.reset();
     }
 
     static QDateTime At(const QDate& d, const QTime& t = QTime(0, 0)) { return QDateTime(d, t); }

@@ -1,8 +1,5 @@
 #pragma once
-#include "TestDb.h"
-#include "admin/Operator.h"
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "WorkstationsFixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,29 +15,12 @@
 //   2 李四; department 1 销售一部; other-receivable item 1 运费; expense items 1 差旅费,
 //   2 办公费; deliveries 1 CG12010001 (client 1, 张三, 300) and 2 CG12010002 (client 1, 李四,
 //   150.5)
-class TFinanceFixture {
+class TFinanceFixture : public TWorkstationsFixture {
 public:
-    std::unique_ptr<TTestDatabase> Db;
-    std::unique_ptr<TDatabase> S;  // workstation 1
-    std::unique_ptr<TDatabase> S2; // workstation 2
-    TOperator Wang;
-    TOperator Zhao;
-    TOperator Li;
-
     bool Setup() {
-        Db = std::make_unique<TTestDatabase>();
-        if (!Db->Ok()) {
+        if (!Open({23, 24, 25, 26, 63, 64}, {23, 24, 63}, {23, 24, 25, 26, 63, 64})) {
             return false;
         }
-        S = Db->OpenSession();
-        S2 = Db->OpenSession();
-        TSchema::Create(*S);
-        Wang.LoginId = QStringLiteral("wang");
-        Wang.Rights = TOperator::BuildRights({23, 24, 25, 26, 63, 64});
-        Zhao.LoginId = QStringLiteral("zhao");
-        Zhao.Rights = TOperator::BuildRights({23, 24, 63});
-        Li.LoginId = QStringLiteral("li");
-        Li.Rights = TOperator::BuildRights({23, 24, 25, 26, 63, 64});
         S->Execute(QStringLiteral("insert into client(Id,Name) values "
                                   "(1,'宁波东海电子'),(2,'杭州西湖五金')"));
         S->Execute(QStringLiteral("insert into fn_bank(Id,Name) values (1,'现金'),(2,'工商银行')"));
@@ -56,15 +36,6 @@ public:
             "(2,'CG12010002','2012-01-06 00:00:00',1,2,1,1,150.5,0,'wang')"));
         return true;
     }
-
-    // Sessions first: the test database goes last.
-    void Reset() {
-        S2.reset();
-        S.reset();
-        Db.reset();
-    }
-
-    static QDateTime Day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 
     // Every row of a table as text, ordered by its first column: a snapshot to compare before
     // and after an operation that must change nothing.

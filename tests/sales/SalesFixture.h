@@ -1,8 +1,5 @@
 #pragma once
-#include "TestDb.h"
-#include "admin/Operator.h"
-#include "data/Database.h"
-#include "data/Schema.h"
+#include "WorkstationsFixture.h"
 #include "sales/OrderBill.h"
 #include "sales/QuotBill.h"
 #include "sales/SaleBill.h"
@@ -15,30 +12,12 @@
 // and the checker "li".
 //   goods 1 W001 螺丝 (category 1.1.), 2 W002 螺母 (1.2.), 3 X003 电线 (2.), costs 1.5/2/3
 //   clients 1 and 2, department 1, salesman 1; sale types 1 (+1) and 2 (−1)
-class TSalesFixture {
+class TSalesFixture : public TWorkstationsFixture {
 public:
-    std::unique_ptr<TTestDatabase> Db;
-    std::unique_ptr<TDatabase> S;  // workstation 1
-    std::unique_ptr<TDatabase> S2; // workstation 2
-    TOperator Wang;
-    TOperator Zhao;
-    TOperator Li;
-
     bool Setup() {
-        Db = std::make_unique<TTestDatabase>();
-        if (!Db->Ok()) {
+        if (!Open({16, 54, 59}, {16, 54, 59}, {16, 17, 54, 55, 58, 59})) {
             return false;
         }
-        S = Db->OpenSession();
-        S2 = Db->OpenSession();
-        TSchema::Create(*S);
-        const QList<int> making{16, 54, 59};
-        Wang.LoginId = QStringLiteral("wang");
-        Wang.Rights = TOperator::BuildRights(making);
-        Zhao.LoginId = QStringLiteral("zhao");
-        Zhao.Rights = TOperator::BuildRights(making);
-        Li.LoginId = QStringLiteral("li");
-        Li.Rights = TOperator::BuildRights({16, 17, 54, 55, 58, 59});
         S->Execute(QStringLiteral(
             "insert into wareclass(Id,Code,Name,SlfId,PrtId) values (1,'1.','五金',1,0),"
             "(2,'1.1.','螺丝类',2,1),(3,'1.2.','螺母类',3,1),(4,'2.','电工',4,0),"
@@ -57,21 +36,12 @@ public:
         S->Execute(QStringLiteral("insert into employee(Id,Name) values (1,'张三')"));
         return true;
     }
-
-    // Sessions first: the test database goes last.
-    void Reset() {
-        S2.reset();
-        S.reset();
-        Db.reset();
-    }
-
-    static QDateTime Day(int y, int m, int d) { return QDate(y, m, d).startOfDay(); }
 };
 
 // Lines and bills for the tests: qty × price, discount 1.
-inline RSaledl SaleLine(int wareId, double qty, double price, double rate = 1,
-                        const QString& unit = QString()) {
-    RSaledl l;
+template <class L>
+L DiscountedLine(int wareId, double qty, double price, double rate, const QString& unit) {
+    L l;
     l.WareId = wareId;
     l.Qty = qty;
     l.Price = price;
@@ -82,47 +52,40 @@ inline RSaledl SaleLine(int wareId, double qty, double price, double rate = 1,
     return l;
 }
 
-inline RSale SaleOf(int clientId, const QDateTime& date, const RSaledls& lines, int typeId = 1) {
-    RSale s;
-    s.ClientId = clientId;
-    s.HouseId = 1;
-    s.SalemanId = 1;
-    s.TypeId = typeId;
-    s.BizDate = date;
-    s.Lines = lines;
+// A bill of client on the date in department 1 by salesman 1, its total the lines' sum.
+template <class R, class Ls>
+R BillOf(int clientId, const QDateTime& date, const Ls& lines, int typeId) {
+    R r;
+    r.ClientId = clientId;
+    r.HouseId = 1;
+    r.SalemanId = 1;
+    r.TypeId = typeId;
+    r.BizDate = date;
+    r.Lines = lines;
     double total = 0;
-    for (const RSaledl& l : lines) {
+    for (const auto& l : lines) {
         total += l.Fund.value_or(0);
     }
-    s.TotalFund = total;
-    return s;
+    r.TotalFund = total;
+    return r;
+}
+
+inline RSaledl SaleLine(int wareId, double qty, double price, double rate = 1,
+                        const QString& unit = QString()) {
+    return DiscountedLine<RSaledl>(wareId, qty, price, rate, unit);
+}
+
+inline RSale SaleOf(int clientId, const QDateTime& date, const RSaledls& lines, int typeId = 1) {
+    return BillOf<RSale>(clientId, date, lines, typeId);
 }
 
 inline ROrderdl OrderLine(int wareId, double qty, double price, double rate = 1,
                           const QString& unit = QString()) {
-    ROrderdl l;
-    l.WareId = wareId;
-    l.Qty = qty;
-    l.Price = price;
-    l.Discount = 1.0;
-    l.Fund = qty * price;
-    l.UnitRate = rate;
-    l.UnitName = unit;
-    return l;
+    return DiscountedLine<ROrderdl>(wareId, qty, price, rate, unit);
 }
 
 inline ROrder OrderOf(int clientId, const QDateTime& date, const ROrderdls& lines) {
-    ROrder o;
-    o.ClientId = clientId;
-    o.HouseId = 1;
-    o.SalemanId = 1;
-    o.TypeId = 1;
-    o.BizDate = date;
-    o.Lines = lines;
-    for (const ROrderdl& l : lines) {
-        o.TotalFund += l.Fund.value_or(0);
-    }
-    return o;
+    return BillOf<ROrder>(clientId, date, lines, 1);
 }
 
 inline RQuotdl QuotLine(int wareId, double qty, double price) {

@@ -15,37 +15,36 @@
 #include <QPointer>
 
 // A database with a little master data as the process-wide world of the bill windows:
-//   goods 1 A-01 螺丝 (suggested price 2.5, category 1.), 2 B-02 螺母 (3, category 2.)
-//   clients 1 宁波东海电子 and 2 杭州西湖五金, department 1 销售一部, employee 1 张三
-//   sale types 1 销售 and 2 退货, order type 1 (the new database's rows); operator sa.
-class TSaleWinWorld : public TMasterWorld {
+// clients 1 宁波东海电子 and 2 杭州西湖五金, department 1 销售一部, the goods and employees each
+// world gives, sale types 1 销售 and 2 退货, order type 1 (the new database's rows); operator
+// sa; the company 澜拓商贸有限公司.
+class TBillWinWorld : public TMasterWorld {
 public:
-    TSaleWinWorld() {
+    // goods: the statements that add the goods (and their categories); employees: the rows
+    // of the employee insert; rootsOnly: on closing, only the windows without a parent are
+    // deleted (their child windows go with them).
+    TBillWinWorld(const QStringList& goods, const QString& employees, bool rootsOnly)
+        : m_rootsOnly(rootsOnly) {
         if (!Ok()) {
             return;
         }
-        Db().Execute(QStringLiteral("insert into wareclass(Id,Code,Name,SlfId,PrtId) values "
-                                    "(1,'1.','五金',1,0),(2,'2.','电工',2,0)"));
-        Db().Execute(QStringLiteral(
-            "insert into ware(Id,ClassId,Code,Name,LookId,PartNo,Brand,Package,[Unit],CostPrice,"
-            "InnerPrice,SalePrice1,ProfitRate) values "
-            "(1,1,'A-01','螺丝','LS','M3','华星','袋','个',1.5,1.6,2.5,3),"
-            "(2,2,'B-02','螺母','LM','M4','正泰','袋','个',2,2.1,3,4)"));
+        for (const QString& sql : goods) {
+            Db().Execute(sql);
+        }
         Db().Execute(QStringLiteral("insert into client(Id,Name) values "
                                     "(1,'宁波东海电子'),(2,'杭州西湖五金')"));
         Db().Execute(QStringLiteral("insert into warehouse(Id,Name) values (1,'销售一部')"));
-        Db().Execute(QStringLiteral("insert into employee(Id,Name) values (1,'张三')"));
+        Db().Execute(QStringLiteral("insert into employee(Id,Name) values %1").arg(employees));
         LoadSettings(*KeyValue2);
         m_company = std::make_unique<TCompany>();
         m_company->CompanyName = QStringLiteral("澜拓商贸有限公司");
         Company = m_company.get();
-        RegisterSalesWindows();
     }
-    ~TSaleWinWorld() {
+    ~TBillWinWorld() {
         // bill windows left open go before the database
         QList<QPointer<QWidget>> open;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->inherits("TaFrm")) {
+            if (w->inherits("TaFrm") && (!m_rootsOnly || !w->parentWidget())) {
                 open << w;
             }
         }
@@ -55,7 +54,8 @@ public:
         Company = nullptr;
     }
 
-    // A stored delivery of client 1 with lines (goods, qty, price), unchecked.
+    // A stored, unchecked delivery of the client with lines (goods, qty, price) on 2026-03-02;
+    // answers the delivery with its line keys.
     RSale SavedSale(const QList<std::tuple<int, double, double>>& lines, int clientId = 1) {
         RSale s;
         s.ClientId = clientId;
@@ -80,6 +80,31 @@ public:
             qWarning("%s", qPrintable(message));
         }
         return s;
+    }
+
+private:
+    std::unique_ptr<TCompany> m_company;
+    bool m_rootsOnly;
+};
+
+// The world of the sales bill windows, which are registered:
+//   goods 1 A-01 螺丝 (suggested price 2.5, category 1.), 2 B-02 螺母 (3, category 2.);
+//   employee 1 张三.
+class TSaleWinWorld : public TBillWinWorld {
+public:
+    TSaleWinWorld()
+        : TBillWinWorld(
+              {QStringLiteral("insert into wareclass(Id,Code,Name,SlfId,PrtId) values "
+                              "(1,'1.','五金',1,0),(2,'2.','电工',2,0)"),
+               QStringLiteral(
+                   "insert into ware(Id,ClassId,Code,Name,LookId,PartNo,Brand,Package,[Unit],"
+                   "CostPrice,InnerPrice,SalePrice1,ProfitRate) values "
+                   "(1,1,'A-01','螺丝','LS','M3','华星','袋','个',1.5,1.6,2.5,3),"
+                   "(2,2,'B-02','螺母','LM','M4','正泰','袋','个',2,2.1,3,4)")},
+              QStringLiteral("(1,'张三')"), false) {
+        if (Ok()) {
+            RegisterSalesWindows();
+        }
     }
 
     // A stored, checked order of the client with one line per goods item (qty 10).
@@ -131,9 +156,6 @@ public:
         }
         return q;
     }
-
-private:
-    std::unique_ptr<TCompany> m_company;
 };
 
 // Types a value into a cell of a bill grid the way the cell editor writes it.
