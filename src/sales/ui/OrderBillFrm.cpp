@@ -31,9 +31,8 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
     btnType1 = new QPushButton(QStringLiteral("..."), pnlTop1);
     btnType1->setObjectName(QStringLiteral("btnType1"));
     edtTimeLimit1 = MakeTimeLimit();
-    btnArrive1 = new QPushButton(QStringLiteral("生成发货"));
-    btnArrive1->setObjectName(QStringLiteral("btnArrive1"));
-    AddRightButton(btnArrive1, true);
+    btnArrive1 =
+        AddCommandButton(QStringLiteral("生成发货"), "btnArrive1", [this] { btnArrive1Click(); });
 
     QGridLayout* top = TopLayout();
     Place(top, 0, 0, QStringLiteral("日期"), edtBizDate1);
@@ -46,25 +45,13 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
     Place(bottom, 0, 0, QStringLiteral("合计"), edtTotalFund1);
     lblSaleman1 = Place(bottom, 0, 1, QStringLiteral("经手人"), lkpSaleman1, btnSaleman1);
     Place(bottom, 0, 2, QStringLiteral("备注"), edtNote1);
-    for (QGridLayout* g : {top, bottom}) {
-        for (int c : {1, 4, 7}) {
-            g->setColumnStretch(c, 1);
-        }
-    }
-    lblSaleman1->setObjectName(QStringLiteral("lblSaleman1"));
-    lblHouse1->setObjectName(QStringLiteral("lblHouse1"));
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
     AddEditCtrl(lkpType1);
     RequireClientHouseSaleman(lblClient1, lblHouse1, lblSaleman1);
     AddPickButton(btnType1, [this] { lkpType1->PickOrderType(); });
-    connect(btnArrive1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { btnArrive1Click(); }); });
 
     SetupLines(m_lines.get(), &m_lines->OnBeforePost, 254,
-               {QStringLiteral("WareId"), QStringLiteral("WareCode"), QStringLiteral("WareName"),
-                QStringLiteral("WarePartNo"), QStringLiteral("WareBrand"),
-                QStringLiteral("WarePackage"), QStringLiteral("WareUnit"),
-                QStringLiteral("UnitRate"), QStringLiteral("UnitName"), QStringLiteral("Fund")},
+               GoodsColumns() << QStringLiteral("UnitRate") << QStringLiteral("UnitName")
+                              << QStringLiteral("Fund"),
                Operator && Operator->HasRight(67));
     LinePost = [](TDataSet& set) {
         auto& l = static_cast<TOrderdlSet&>(set);
@@ -74,9 +61,7 @@ TOrderBillFrm::TOrderBillFrm(QWidget* parent)
     };
     SetKeyOrder({edtBizDate1, lkpType1, edtOldCode1, lkpClient1, lkpHouse1, edtTimeLimit1, edtScan1,
                  DBGrid1, lkpSaleman1, edtNote1});
-    ClearCurrent();
-    Showing([this] { ShowCurrent(); });
-    SetEditState(esClosed);
+    FinishWindow();
 }
 
 TOrderBillFrm::~TOrderBillFrm() {

@@ -25,9 +25,8 @@ TQuotationBillFrm::TQuotationBillFrm(QWidget* parent)
     : TBillFrmOf(Definition(), parent), m_lines(std::make_unique<THookedLines<TQuotdlSet>>()) {
     btnSaleman1->setObjectName(QStringLiteral("btnQuotman1"));
     edtTimeLimit1 = MakeTimeLimit();
-    btnOrder1 = new QPushButton(QStringLiteral("生成订单"));
-    btnOrder1->setObjectName(QStringLiteral("btnOrder1"));
-    AddRightButton(btnOrder1, true);
+    btnOrder1 =
+        AddCommandButton(QStringLiteral("生成订单"), "btnOrder1", [this] { btnOrder1Click(); });
 
     QGridLayout* top = TopLayout();
     Place(top, 0, 0, QStringLiteral("日期"), edtBizDate1);
@@ -39,24 +38,10 @@ TQuotationBillFrm::TQuotationBillFrm(QWidget* parent)
     QGridLayout* bottom = BottomLayout();
     Place(bottom, 0, 0, QStringLiteral("总计"), edtTotalFund1);
     Place(bottom, 0, 1, QStringLiteral("备注"), edtNote1, nullptr, 2);
-    for (QGridLayout* g : {top, bottom}) {
-        for (int c : {1, 4, 7}) {
-            g->setColumnStretch(c, 1);
-        }
-    }
-    lblSaleman1->setObjectName(QStringLiteral("lblSaleman1"));
-    lblHouse1->setObjectName(QStringLiteral("lblHouse1"));
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
     RequireClientHouseSaleman(lblClient1, lblHouse1, lblSaleman1);
-    connect(btnOrder1, &QPushButton::clicked, this,
-            [this] { RunBillCommand([this] { btnOrder1Click(); }); });
 
     SetupLines(m_lines.get(), &m_lines->OnBeforePost, 263,
-               {QStringLiteral("WareId"), QStringLiteral("WareCode"), QStringLiteral("WareName"),
-                QStringLiteral("WarePartNo"), QStringLiteral("WareBrand"),
-                QStringLiteral("WarePackage"), QStringLiteral("WareUnit"),
-                QStringLiteral("UnitName"), QStringLiteral("Fund")},
-               true);
+               GoodsColumns() << QStringLiteral("UnitName") << QStringLiteral("Fund"), true);
     LinePost = [](TDataSet& set) {
         auto& l = static_cast<TQuotdlSet&>(set);
         RoundQtyPrice(l);
@@ -64,9 +49,7 @@ TQuotationBillFrm::TQuotationBillFrm(QWidget* parent)
     };
     SetKeyOrder({edtBizDate1, lkpClient1, edtOldCode1, lkpHouse1, lkpSaleman1, edtTimeLimit1,
                  edtScan1, DBGrid1, edtNote1});
-    ClearCurrent();
-    Showing([this] { ShowCurrent(); });
-    SetEditState(esClosed);
+    FinishWindow();
 }
 
 TQuotationBillFrm::~TQuotationBillFrm() {

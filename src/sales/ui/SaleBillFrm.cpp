@@ -65,15 +65,7 @@ TSaleBillFrm::TSaleBillFrm(QWidget* parent)
     Place(bottom, 1, 0, QStringLiteral("运输商"), edtConveyancer1);
     Place(bottom, 1, 1, QStringLiteral("运单号"), edtTranscode1);
     Place(bottom, 1, 2, QStringLiteral("备注"), edtNote1);
-    for (QGridLayout* g : {top, bottom}) {
-        for (int c : {1, 4, 7}) {
-            g->setColumnStretch(c, 1);
-        }
-    }
-    lblHouse1->setObjectName(QStringLiteral("lblHouse1"));
     lblType1->setObjectName(QStringLiteral("lblType1"));
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
-    lblSaleman1->setObjectName(QStringLiteral("lblSaleman1"));
 
     for (QWidget* c :
          {static_cast<QWidget*>(lkpType1), static_cast<QWidget*>(edtDisFund1),
@@ -92,11 +84,8 @@ TSaleBillFrm::TSaleBillFrm(QWidget* parent)
     }
 
     SetupLines(m_lines.get(), &m_lines->OnBeforePost, 2,
-               {QStringLiteral("WareId"), QStringLiteral("WareCode"), QStringLiteral("WareName"),
-                QStringLiteral("WarePartNo"), QStringLiteral("WareBrand"),
-                QStringLiteral("WarePackage"), QStringLiteral("WareUnit"),
-                QStringLiteral("UnitRate"), QStringLiteral("UnitName"), QStringLiteral("Fund"),
-                QStringLiteral("OrdCode")},
+               GoodsColumns() << QStringLiteral("UnitRate") << QStringLiteral("UnitName")
+                              << QStringLiteral("Fund") << QStringLiteral("OrdCode"),
                Operator && Operator->HasRight(68));
     LinePost = [](TDataSet& set) {
         auto& l = static_cast<TSaledlSet&>(set);
@@ -113,9 +102,7 @@ TSaleBillFrm::TSaleBillFrm(QWidget* parent)
             RunBillCommand([this] { ShowOverruns(); });
         }
     });
-    ClearCurrent();
-    Showing([this] { ShowCurrent(); });
-    SetEditState(esClosed);
+    FinishWindow();
 }
 
 RSale TSaleBillFrm::Typed() {

@@ -18,6 +18,7 @@
 #include "sales/ui/SlPricePickFrm.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -152,7 +153,38 @@ void TSalesBillFrm::ReadHeadValues(QDateTime& date, NInt& client, QString& clien
     note = edtNote1->text();
 }
 
+QPushButton* TSalesBillFrm::AddCommandButton(const QString& text, const char* name,
+                                             std::function<void()> command) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(QString::fromLatin1(name));
+    AddRightButton(b, true);
+    connect(b, &QPushButton::clicked, this,
+            [command = std::move(command)] { RunBillCommand(command); });
+    return b;
+}
+
+QStringList TSalesBillFrm::GoodsColumns() {
+    return {QStringLiteral("WareId"),    QStringLiteral("WareCode"),
+            QStringLiteral("WareName"),  QStringLiteral("WarePartNo"),
+            QStringLiteral("WareBrand"), QStringLiteral("WarePackage"),
+            QStringLiteral("WareUnit")};
+}
+
+void TSalesBillFrm::FinishWindow() {
+    for (QGridLayout* g : {TopLayout(), BottomLayout()}) {
+        for (int c : {1, 4, 7}) {
+            g->setColumnStretch(c, 1);
+        }
+    }
+    ClearCurrent();
+    Showing([this] { ShowCurrent(); });
+    SetEditState(esClosed);
+}
+
 void TSalesBillFrm::RequireClientHouseSaleman(QLabel* client, QLabel* house, QLabel* saleman) {
+    client->setObjectName(QStringLiteral("lblClient1"));
+    house->setObjectName(QStringLiteral("lblHouse1"));
+    saleman->setObjectName(QStringLiteral("lblSaleman1"));
     AddRequired(client, [this] { return CurrentClient().Id > 0; });
     AddRequired(house, [this] {
         RHouse h;

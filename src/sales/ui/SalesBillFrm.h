@@ -77,8 +77,18 @@ protected:
     // Called with every goods item the goods picker hands over.
     virtual bool AddWareLine(const RWare& ware) = 0;
 
-    // The client, department and employee as required header items, in that order.
+    // The client, department and employee as required header items, in that order; their
+    // labels are named lblClient1, lblHouse1 and lblSaleman1.
     void RequireClientHouseSaleman(QLabel* client, QLabel* house, QLabel* saleman);
+    // A button of the right-hand column for checked bills (生成发货, 生成订单) that runs its
+    // command as a bill command.
+    QPushButton* AddCommandButton(const QString& text, const char* name,
+                                  std::function<void()> command);
+    // The goods columns of a line grid, read-only in every goods document.
+    static QStringList GoodsColumns();
+    // The end of a constructor: the header and footer grids stretch their control columns and
+    // the window starts closed.
+    void FinishWindow();
     // The deadline / validity date with its check box (unchecked: none), an edit control.
     TqzDateTimePicker* MakeTimeLimit();
     static void ShowDate(TqzDateTimePicker* picker, const QDateTime& value);
