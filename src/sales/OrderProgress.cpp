@@ -48,21 +48,7 @@ TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
     OrderdlIdFld = AddFieldDef(K::Integer, QStringLiteral("OrderdlId"), QString(), false, 0);
     WarecataCodeFld =
         AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
-    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 30);
-    WarePartNoFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    AddWareFieldDefs(*this);
     WareCostPriceFld = AddFieldDef(K::Float, QStringLiteral("WareCostPrice"),
                                    QStringLiteral("入库成本价"), false, 0);
     WareInnerPriceFld = AddFieldDef(K::Float, QStringLiteral("WareInnerPrice"),

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "sales/BillListFields.h"
 #include "sales/OrderSet.h"
 
 #include <QDateTime>
@@ -39,7 +40,7 @@ struct ROrderProgress {
 // Order lines with ordered, delivered and outstanding quantities (in base units), the last
 // delivery date and the completion flag: "" open, "中止" terminated, "√" done. Nothing of it
 // is stored: deliveries against the line and the termination mark (ordercom) decide.
-class TOrderProgress : public TQzClientDataSet {
+class TOrderProgress : public TQzClientDataSet, public TWareFields {
     Q_OBJECT
 public:
     explicit TOrderProgress(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -72,14 +73,6 @@ public:
     TField* NoteFld;
     TField* OrderdlIdFld;
     TField* WarecataCodeFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* WareCostPriceFld;
     TField* WareInnerPriceFld;
     TField* WareProfitRateFld;

@@ -12,12 +12,7 @@ TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
                                QStringLiteral("订单日期(始)"), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
                              true, 0);
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
+    AddHouseClientFieldDefs(*this);
     SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
     SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
                                  QStringLiteral("业务员"), true, 30);
@@ -51,19 +46,11 @@ void TOrderWhere::Clear() {
 
 TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
-    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
-    OldCodeFld =
-        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
-    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
+    AddDocumentFields(*this);
     TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
     TypeNameFld =
         AddField(K::WideString, QStringLiteral("TypeName"), 30, true, QStringLiteral("类别"));
-    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
+    AddHouseClientFields(*this);
     ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 50, true,
                                 QStringLiteral("客户联系人"));
     ClientTelFld =

@@ -2,13 +2,14 @@
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
 #include "data/StampFields.h"
+#include "sales/BillListFields.h"
 #include "sales/SaleSet.h"
 
 #include <QString>
 
 // Criteria for order searches and the order progress. UnFinished is False after creation and
 // after Clear, which keeps BillCode.
-class TOrderWhere : public TCustomWhere, public TGoodsWhereFields {
+class TOrderWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
     Q_OBJECT
 public:
     explicit TOrderWhere(QObject* parent = nullptr);
@@ -16,10 +17,6 @@ public:
 
     TField* BeginDateFld;
     TField* EndDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* UnFinishedFld;
@@ -40,7 +37,10 @@ struct ROrdercord {
 };
 
 // The list of sales orders.
-class TOrderSet : public TRecordSet, public TStampFields {
+class TOrderSet : public TRecordSet,
+                  public TStampFields,
+                  public TDocumentFields,
+                  public THouseClientFields {
     Q_OBJECT
 public:
     explicit TOrderSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -50,15 +50,8 @@ public:
     ROrdercord AsData() const;
 
     TField* IdFld;
-    TField* CodeFld;
-    TField* OldCodeFld;
-    TField* BizDateFld;
     TField* TypeIdFld;
     TField* TypeNameFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* ClientLinkmanFld;
     TField* ClientTelFld;
     TField* ClientFaxFld;

@@ -25,22 +25,7 @@ QVariant NonZero(double v) {
 
 TOrderWareSums::TOrderWareSums(TDatabase* db, QObject* parent)
     : TQzClientDataSet(parent), m_db(db) {
-    const TSalesOptions& o = SalesOptions();
-    WareIdFld = AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 30);
-    WarePartNoFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePartNo"), o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld =
-        AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+    AddWareFieldDefs(*this);
     OrderQtyFld =
         AddFieldDef(K::Float, QStringLiteral("OrderQty"), QStringLiteral("单位数量|订单"), true, 0);
     SaleQtyFld =

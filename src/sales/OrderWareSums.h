@@ -1,24 +1,17 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "sales/BillListFields.h"
 #include "sales/OrderSet.h"
 
 // One row per goods item over the selected orders: ordered, delivered, terminated, outstanding
 // and over-delivered quantities in base units, and the ordered amount.
-class TOrderWareSums : public TQzClientDataSet {
+class TOrderWareSums : public TQzClientDataSet, public TWareFields {
     Q_OBJECT
 public:
     explicit TOrderWareSums(TDatabase* db = nullptr, QObject* parent = nullptr);
 
     void Calculate(TOrderWhere& where);
 
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* OrderQtyFld;
     TField* SaleQtyFld;
     TField* TerminateQtyFld;

@@ -1,11 +1,16 @@
 #pragma once
 #include "data/RecordSet.h"
 #include "data/StampFields.h"
+#include "sales/BillListFields.h"
 #include "sales/BillStore.h"
 #include "sales/QuotSet.h"
 
 // One row per quotation line with its quotation; and the last price quoted to a client.
-class TQuotDetails : public TRecordSet, public TStampFields {
+class TQuotDetails : public TRecordSet,
+                     public TStampFields,
+                     public TDocumentFields,
+                     public THouseClientFields,
+                     public TWareFields {
     Q_OBJECT
 public:
     explicit TQuotDetails(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -17,22 +22,7 @@ public:
     static NFloat LastQuotedPrice(int clientId, int wareId, TDatabase* db = nullptr);
 
     TField* BillIdFld; // Id
-    TField* CodeFld;
-    TField* OldCodeFld;
-    TField* BizDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* TimeLimitFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* WareColorFld;
     TField* WareSizeFld;
     TField* WarePropFld;

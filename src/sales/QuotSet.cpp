@@ -11,12 +11,7 @@ TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QString(), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QString(), true, 0);
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
+    AddHouseClientFieldDefs(*this);
     SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
     SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
                                  QStringLiteral("报价人"), true, 30);
@@ -40,16 +35,8 @@ void TQuotWhere::Clear() {
 
 TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
-    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
-    OldCodeFld =
-        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
-    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
-    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
+    AddDocumentFields(*this);
+    AddHouseClientFields(*this);
     ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 30, true,
                                 QStringLiteral("联系人"));
     ClientTelFld =

@@ -2,10 +2,11 @@
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
 #include "data/StampFields.h"
+#include "sales/BillListFields.h"
 #include "sales/SaleSet.h"
 
 // Criteria for quotation searches and the quotation details.
-class TQuotWhere : public TCustomWhere, public TGoodsWhereFields {
+class TQuotWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
     Q_OBJECT
 public:
     explicit TQuotWhere(QObject* parent = nullptr);
@@ -15,10 +16,6 @@ public:
     TField* BillIdFld;
     TField* BeginDateFld;
     TField* EndDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* CodeFld;     // substring of the quotation number
@@ -30,7 +27,10 @@ public:
 };
 
 // The list of quotations.
-class TQuotSet : public TRecordSet, public TStampFields {
+class TQuotSet : public TRecordSet,
+                 public TStampFields,
+                 public TDocumentFields,
+                 public THouseClientFields {
     Q_OBJECT
 public:
     explicit TQuotSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -39,13 +39,6 @@ public:
     bool SearchById(int id);
 
     TField* IdFld;
-    TField* CodeFld;
-    TField* OldCodeFld;
-    TField* BizDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* ClientLinkmanFld;
     TField* ClientTelFld;
     TField* ClientFaxFld;

@@ -11,12 +11,7 @@ TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     BillIdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
     BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
-    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
+    AddHouseClientFields(*this);
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     SalemanNameFld =
         AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("销售员"));
@@ -30,18 +25,7 @@ TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
     TranscodeFld =
         AddField(K::WideString, QStringLiteral("Transcode"), 50, true, QStringLiteral("运单号"));
     NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("主表备注"));
-    WareIdFld = AddField(K::Integer, QStringLiteral("WareId"), -1, false, QString());
-    WareLookIdFld =
-        AddField(K::WideString, QStringLiteral("WareLookId"), -1, true, QStringLiteral("助查码"));
-    WareCodeFld = AddField(K::WideString, QStringLiteral("WareCode"), -1, true, o.WareCodeCaption);
-    WareNameFld = AddField(K::WideString, QStringLiteral("WareName"), -1, true, o.WareNameCaption);
-    WarePartNoFld =
-        AddField(K::WideString, QStringLiteral("WarePartNo"), 250, true, o.WarePartNoCaption);
-    WareBrandFld =
-        AddField(K::WideString, QStringLiteral("WareBrand"), -1, true, o.WareBrandCaption);
-    WarePackageFld =
-        AddField(K::WideString, QStringLiteral("WarePackage"), -1, true, o.WarePackageCaption);
-    WareUnitFld = AddField(K::WideString, QStringLiteral("WareUnit"), -1, true, o.WareUnitCaption);
+    AddWareFields(*this);
     WareColorFld =
         AddField(K::WideString, QStringLiteral("WareColor"), -1, true, o.WareColorCaption);
     WareSizeFld = AddField(K::WideString, QStringLiteral("WareSize"), -1, true, o.WareSizeCaption);

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/RecordSet.h"
+#include "sales/BillListFields.h"
 #include "sales/SaleSet.h"
 
 #include <QDateTime>
@@ -41,7 +42,7 @@ struct RSaleDetail {
 
 // One row per delivery line (once per invoice line that refers to it), with its bill, goods,
 // order and invoice. Quantities and amounts carry the sign of the bill's sale type.
-class TSaleDetails : public TRecordSet {
+class TSaleDetails : public TRecordSet, public THouseClientFields, public TWareFields {
     Q_OBJECT
 public:
     explicit TSaleDetails(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -52,10 +53,6 @@ public:
     TField* BillIdFld; // Id
     TField* CodeFld;
     TField* BizDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* TypeIdFld;
@@ -64,14 +61,6 @@ public:
     TField* TranscostsFld;
     TField* TranscodeFld;
     TField* NoteFld;
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
     TField* WareColorFld;
     TField* WareSizeFld;
     TField* WarePropFld;

@@ -6,40 +6,12 @@ namespace {
 using K = TFieldKind;
 }
 
-void TGoodsWhereFields::AddGoodsWhereFields(TQzClientDataSet& where) {
-    const TSalesOptions& o = SalesOptions();
-    WareClassIdFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WarecataCode"), QString(), false, 50);
-    WarecataNameFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WarecataName"), QString(), true, 50);
-    WareIdFld = where.AddFieldDef(K::Integer, QStringLiteral("WareId"), QString(), false, 0);
-    WareLookIdFld = where.AddFieldDef(K::WideString, QStringLiteral("WareLookId"),
-                                      QStringLiteral("助查码"), true, 30);
-    WareCodeFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WareCode"), o.WareCodeCaption, true, 30);
-    WareNameFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WareName"), o.WareNameCaption, true, 50);
-    WarePartNoFld = where.AddFieldDef(K::WideString, QStringLiteral("WarePartNo"),
-                                      o.WarePartNoCaption, true, 250);
-    WareBrandFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WareBrand"), o.WareBrandCaption, true, 30);
-    WarePackageFld = where.AddFieldDef(K::WideString, QStringLiteral("WarePackage"),
-                                       o.WarePackageCaption, true, 30);
-    WareUnitFld =
-        where.AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
-}
-
 TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
                                QStringLiteral("订单日期(始)"), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
                              true, 0);
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
+    AddHouseClientFieldDefs(*this);
     DistCodeFld = AddFieldDef(K::WideString, QStringLiteral("DistCode"), QString(), false, 30);
     SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
     SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
@@ -100,16 +72,8 @@ QString CategoryJoin(const TField* cataCode) {
 
 TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
-    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
-    OldCodeFld =
-        AddField(K::WideString, QStringLiteral("OldCode"), 30, true, QStringLiteral("单号"));
-    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
-    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("客户名称"));
+    AddDocumentFields(*this);
+    AddHouseClientFields(*this);
     SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
     SalemanNameFld =
         AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));

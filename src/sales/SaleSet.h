@@ -3,40 +3,18 @@
 #include "data/Criteria.h"
 #include "data/RecordSet.h"
 #include "data/StampFields.h"
-
-// The goods fields of the goods documents' criteria, added in this order: category code and
-// name, goods key, help code, code, name, part number, brand, package and unit (the
-// captions the goods options give).
-struct TGoodsWhereFields {
-    TField* WareClassIdFld =
-        nullptr; // the category code (WarecataCode): the category and its children
-    TField* WarecataNameFld = nullptr;
-    TField* WareIdFld = nullptr;
-    TField* WareLookIdFld = nullptr;
-    TField* WareCodeFld = nullptr;
-    TField* WareNameFld = nullptr;
-    TField* WarePartNoFld = nullptr;
-    TField* WareBrandFld = nullptr;
-    TField* WarePackageFld = nullptr;
-    TField* WareUnitFld = nullptr;
-
-    void AddGoodsWhereFields(TQzClientDataSet& where);
-};
+#include "sales/BillListFields.h"
 
 // Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
 // the summaries and the receipt and invoice pickers. A key counts when above 0, a text when
 // not empty, a date when not Null.
-class TSaleWhere : public TCustomWhere, public TGoodsWhereFields {
+class TSaleWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
     Q_OBJECT
 public:
     explicit TSaleWhere(QObject* parent = nullptr);
 
     TField* BeginDateFld;
     TField* EndDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* DistCodeFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
@@ -71,7 +49,10 @@ QString GoodsLinesCondition(const TCustomWhere& where, const TDatabase& db, cons
 QString CategoryJoin(const TField* cataCode);
 
 // The list of delivery bills (the finder's grid, printing a bill's head).
-class TSaleSet : public TRecordSet, public TStampFields {
+class TSaleSet : public TRecordSet,
+                 public TStampFields,
+                 public TDocumentFields,
+                 public THouseClientFields {
     Q_OBJECT
 public:
     explicit TSaleSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -82,13 +63,6 @@ public:
     bool SearchById(int id);
 
     TField* IdFld;
-    TField* CodeFld;
-    TField* OldCodeFld;
-    TField* BizDateFld;
-    TField* HouseIdFld;
-    TField* HouseNameFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* TypeIdFld;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "sales/BillListFields.h"
 #include "sales/SaleSet.h"
 
 #include <QHash>
@@ -114,18 +115,9 @@ public:
     TField* CataNameFld;
 };
 
-class TSumByWare : public TSumBy {
+class TSumByWare : public TSumBy, public TWareFields {
     Q_OBJECT
 public:
     explicit TSumByWare(TDatabase* db = nullptr, QObject* parent = nullptr);
     void Calculate(TSaleWhere& where) override;
-
-    TField* WareIdFld;
-    TField* WareLookIdFld;
-    TField* WareCodeFld;
-    TField* WareNameFld;
-    TField* WarePartNoFld;
-    TField* WareBrandFld;
-    TField* WarePackageFld;
-    TField* WareUnitFld;
 };
