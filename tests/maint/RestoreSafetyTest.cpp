@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -26,8 +27,19 @@ QStringList SafetyFiles(const QString& dir) {
 }
 
 // Damage in the middle of a file, as a failing disk or a bad copy leaves it. SQLite files are
-// hit at a page start (the page's kind), so that the damage lies in the file's structure.
+// hit at the start of a b-tree page from the middle on (the page's kind), so that the damage
+// lies in the file's structure, which the full check finds; the file is compacted first, as
+// the shared test database keeps free pages from earlier cases, whose old contents could look
+// like a b-tree page.
 void Damage(const QString& path, const QString& kind, bool sqlitePages) {
+    if (sqlitePages) {
+        sqlite3* db = nullptr;
+        const int opened = sqlite3_open(QFile::encodeName(path).constData(), &db);
+        const int vacuumed =
+            opened == SQLITE_OK ? sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr) : opened;
+        sqlite3_close(db);
+        QCOMPARE(vacuumed, SQLITE_OK);
+    }
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QByteArray data = f.readAll();
@@ -36,6 +48,10 @@ void Damage(const QString& path, const QString& kind, bool sqlitePages) {
     if (sqlitePages) {
         const int page = (uchar(data[16]) << 8) | uchar(data[17]);
         at = at / page * page;
+        // a b-tree page (interior or leaf, table or index), not the payload of an overflow page
+        while (at + page < data.size() && !QList<int>{2, 5, 10, 13}.contains(uchar(data[at]))) {
+            at += page;
+        }
     }
     if (kind == "flipped byte") {
         data[at] = char(~data[at]);
