@@ -79,18 +79,10 @@ void AddKinds() {
 
 } // namespace
 
-class FnBillWindowTest : public QObject {
+class FnBillWindowTest : public TMoneyWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TMoneyWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMoneyWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // Bills 1 and 3 are in March, bill 2 in May. After a March search opened bill 3, 上一单
     // goes to bill 1 (the finder's list), not to bill 2 (the Id order); before any search it
     // goes by Id.

@@ -83,3 +83,18 @@ public:
         return o;
     }
 };
+
+// A test class on a new world per test function.
+class TMoneyWinTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TMoneyWinWorld> w;
+
+private slots:
+    void init() {
+        w = std::make_unique<TMoneyWinWorld>();
+        QZ_REQUIRE_WORLD(*w);
+    }
+    void cleanup() { w.reset(); }
+};

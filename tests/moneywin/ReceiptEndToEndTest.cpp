@@ -16,18 +16,10 @@
 // A user settles two deliveries of one client in the receipt window: one in full, the other
 // partly with a discount; after saving and checking, the client's statement and the
 // receivable summary show exactly what was settled and what is still open.
-class ReceiptEndToEndTest : public QObject {
+class ReceiptEndToEndTest : public TMoneyWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TMoneyWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMoneyWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     void settleTwoDeliveries() {
         const RSale a = w->SavedSale({{1, 10, 10}}); // 100
         const RSale b = w->SavedSale({{2, 20, 3}});  // 60

@@ -14,18 +14,10 @@ using namespace BillKeys;
 
 // A receipt made with the keyboard only, its direction on 新建, and settling more than a
 // delivery has open.
-class ReceiptKeyboardTest : public QObject {
+class ReceiptKeyboardTest : public TMoneyWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TMoneyWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMoneyWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // Ctrl+N (收入 chosen), the header by Enter (the empty lines passed over to the footer),
     // F2, the delivery's number in the picker and Enter, Esc, the settlement typed, Ctrl+S.
     void wholeReceiptByKeys() {

@@ -25,18 +25,10 @@ void FillHead(TReceiptBillFrm& frm) {
 
 } // namespace
 
-class ReceiptWindowTest : public QObject {
+class ReceiptWindowTest : public TMoneyWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TMoneyWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TMoneyWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // Typing into 预付 or 其他款 of a browsed receipt switches to 修改 and 合计 follows at
     // once: settled lines + 预付 + 其他款.
     void typingAFundModifiesAndTotals_data() {

@@ -58,18 +58,10 @@ QStringList EnabledActions(const TBillFrm& frm) {
 
 } // namespace
 
-class BillWindowTest : public QObject {
+class BillWindowTest : public TSaleWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TSaleWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // The table of enabled actions, the lock of the controls and the title word in each of
     // the five states, each state reached the way a user reaches it.
     void enabledActionsPerState_data() {

@@ -43,18 +43,10 @@ QString Cell(QTableView* grid, int row, int column) {
 
 } // namespace
 
-class HistoryWindowTest : public QObject {
+class HistoryWindowTest : public TSaleWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TSaleWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // Edits made in the window show in its 修改记录, newest first and in words.
     void theBillsHistoryFromTheSettingsMenu() {
         const RSale bill = w->SavedSale({{1, 2, 2.5}, {2, 1, 3}});

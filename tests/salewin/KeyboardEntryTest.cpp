@@ -72,18 +72,10 @@ void DeliveredAgainst(const ROrder& order, const QList<QPair<int, double>>& take
 // Bills made with the keyboard only, and the traps on that road: combos changed by arrow keys,
 // a picker search that filters nothing, typed quantities lost, lines without quantities,
 // deliveries beyond their order.
-class KeyboardEntryTest : public QObject {
+class KeyboardEntryTest : public TSaleWinTest {
     Q_OBJECT
 
-    std::unique_ptr<TSaleWinWorld> w;
-
 private slots:
-    void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
-    void cleanup() { w.reset(); }
-
     // Ctrl+N, the header by Enter, codes in the code box, quantities typed (Tab into the
     // line, Shift+Tab back, or Enter on the empty box), Ctrl+S: the stored bill is the one
     // typed. Arrow keys in a closed combo move on without changing it; the current cell of

@@ -174,3 +174,18 @@ template <class T> T* NewestWindow(const QList<QWidget*>& before) {
     }
     return nullptr;
 }
+
+// A test class on a new world per test function.
+class TSaleWinTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TSaleWinWorld> w;
+
+private slots:
+    void init() {
+        w = std::make_unique<TSaleWinWorld>();
+        QZ_REQUIRE_WORLD(*w);
+    }
+    void cleanup() { w.reset(); }
+};
