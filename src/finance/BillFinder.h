@@ -1,10 +1,37 @@
 #pragma once
 #include <QDate>
 
+#include <QString>
+
 class QObject;
 class TDatabase;
 class TDataSet;
 class TField;
+
+// Column groups of the money bills' lists, each added where it stands among the list's
+// columns.
+
+// Id, Code (20), BizDate 日期, ClientId, ClientName (50): the bill and its client.
+struct TFnBillHeadFields {
+    TField* IdFld = nullptr;
+    TField* CodeFld = nullptr;
+    TField* BizDateFld = nullptr;
+    TField* ClientIdFld = nullptr;
+    TField* ClientNameFld = nullptr;
+
+    void AddFnBillHeadFields(TDataSet& set, const QString& codeCaption,
+                             const QString& clientCaption);
+};
+
+// HandmanId, HandmanName 经手人, DeptId, DeptName 部门 (30 each).
+struct THandmanDeptFields {
+    TField* HandmanIdFld = nullptr;
+    TField* HandmanNameFld = nullptr;
+    TField* DeptIdFld = nullptr;
+    TField* DeptNameFld = nullptr;
+
+    void AddHandmanDeptFields(TDataSet& set);
+};
 
 // The result list of a bill finder window (receipts, outlays, other receivables). The window
 // drives any of them alike: search by a date range, then walk the list with 上一单 / 下一单.

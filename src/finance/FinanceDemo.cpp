@@ -45,15 +45,6 @@ template <class T> void SortByDate(QVector<T>& docs) {
     });
 }
 
-// Older documents are mostly checked, the day after they were made.
-void AddCheck(TRandom& rnd, const QDate& date, const QDate& today, QStringList& values) {
-    if (date.daysTo(today) > 10 && rnd.Chance(0.9)) {
-        values << Lit(QStringLiteral("sa")) << Lit(WorkTime(rnd, date.addDays(1)));
-    } else {
-        values << QStringLiteral("NULL") << QStringLiteral("NULL");
-    }
-}
-
 class TMoneyGenerator {
 public:
     TMoneyGenerator(TDatabase& db, TRandom& rnd, const TDemoMoneyInput& in)
@@ -79,6 +70,22 @@ private:
     int Client() { return 1 + m_rnd.Below(qMax(1, m_in.Clients)); }
     QDate AnyDay() { return m_first.addDays(m_rnd.Below(int(m_first.daysTo(m_in.Today)) + 1)); }
     QString Billman() { return m_in.Billmen[m_rnd.Below(int(m_in.Billmen.size()))]; }
+
+    // A document without lines: its day and the time it was made.
+    struct TDatedDoc {
+        QDate Date;
+        QDateTime BillTime;
+    };
+    // count documents (at least one) on any days, by date.
+    QVector<TDatedDoc> DatedDocs(int count) {
+        QVector<TDatedDoc> docs(qMax(1, count));
+        for (TDatedDoc& d : docs) {
+            d.Date = AnyDay();
+            d.BillTime = WorkTime(m_rnd, d.Date);
+        }
+        SortByDate(docs);
+        return docs;
+    }
 
     void MasterData() {
         TBulkInsert banks(m_db, QStringLiteral("fn_bank"), QStringLiteral("Id, Name, [Note]"));
@@ -259,16 +266,7 @@ private:
     }
 
     void OtherReceivables() {
-        struct TDoc {
-            QDate Date;
-            QDateTime BillTime;
-        };
-        QVector<TDoc> docs(qMax(1, int(m_in.Sales.size() / 40)));
-        for (TDoc& d : docs) {
-            d.Date = AnyDay();
-            d.BillTime = WorkTime(m_rnd, d.Date);
-        }
-        SortByDate(docs);
+        const QVector<TDatedDoc> docs = DatedDocs(int(m_in.Sales.size() / 40));
         TBulkInsert ins(
             m_db, QStringLiteral("shouldin"),
             QStringLiteral("Id, Code, BizDate, ClientId, ItemId, Fund, Sign, HandmanId, "
@@ -295,16 +293,7 @@ private:
     }
 
     void Outlays() {
-        struct TDoc {
-            QDate Date;
-            QDateTime BillTime;
-        };
-        QVector<TDoc> docs(qMax(1, int(m_in.Sales.size() / 8)));
-        for (TDoc& d : docs) {
-            d.Date = AnyDay();
-            d.BillTime = WorkTime(m_rnd, d.Date);
-        }
-        SortByDate(docs);
+        const QVector<TDatedDoc> docs = DatedDocs(int(m_in.Sales.size() / 8));
         TBulkInsert ins(m_db, QStringLiteral("outlay"),
                         QStringLiteral("Id, Code, BizDate, Sign, ItemId, BankId, Fund, HouseId, "
                                        "SalemanId, ClientId, HandmanId, Billman, BillTime, "

@@ -8,7 +8,7 @@
 // An outlay (费用开支, table outlay): one expense, optionally related to a client, a
 // department and a salesman. Id 0 (or less): not saved yet. Sign 1 增加, -1 减少, 0 no
 // direction chosen yet (stored as -1).
-struct ROutlay {
+struct ROutlay : RBillStamp {
     int Id = 0;
     QString Code;
     QDateTime BizDate;
@@ -26,13 +26,6 @@ struct ROutlay {
     QString HouseName;
     QString SalemanName;
     double Fund = 0; // entered positive
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
-    // as loaded: a save from an older copy is refused
-    int Revision = 0;
 };
 
 // One entry of the direction list of the outlay window and the expense query window.

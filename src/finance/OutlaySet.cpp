@@ -36,25 +36,17 @@ TOutlaySet::TOutlaySet(TDatabase* db, QObject* parent)
     CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("单号"));
     BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
     SignFld = AddField(K::Integer, QStringLiteral("Sign"), -1, true, QStringLiteral("方向"));
-    ItemIdFld = AddField(K::Integer, QStringLiteral("ItemId"), -1, false, QString());
-    ItemNameFld =
-        AddField(K::WideString, QStringLiteral("ItemName"), 30, true, QStringLiteral("项目"));
-    BankIdFld = AddField(K::Integer, QStringLiteral("BankId"), -1, false, QString());
-    BankNameFld =
-        AddField(K::WideString, QStringLiteral("BankName"), 50, true, QStringLiteral("账户"));
+    AddKeyName(*this, ItemIdFld, ItemNameFld, QStringLiteral("Item"), 30, QStringLiteral("项目"));
+    AddKeyName(*this, BankIdFld, BankNameFld, QStringLiteral("Bank"), 50, QStringLiteral("账户"));
     FundFld = AddField(K::Currency, QStringLiteral("Fund"), -1, true, QStringLiteral("金额"));
-    HouseIdFld = AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
-    SalemanNameFld = AddField(K::WideString, QStringLiteral("SalemanName"), 50, true,
-                              QStringLiteral("相关业务员"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("单位名称"));
-    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
-    HandmanNameFld =
-        AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
+    AddKeyName(*this, HouseIdFld, HouseNameFld, QStringLiteral("House"), 50,
+               QStringLiteral("部门"));
+    AddKeyName(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 50,
+               QStringLiteral("相关业务员"));
+    AddKeyName(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+               QStringLiteral("单位名称"));
+    AddKeyName(*this, HandmanIdFld, HandmanNameFld, QStringLiteral("Handman"), 30,
+               QStringLiteral("经手人"));
     AddStampFields(*this, QStringLiteral("备注"));
     FundCnCalcFld = AddField(K::WideString, QStringLiteral("FundCnCalc"), 50, false,
                              QStringLiteral("金额(大写)"));

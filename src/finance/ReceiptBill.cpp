@@ -80,12 +80,7 @@ bool TReceiptBill::LoadBill(int id, RReceipt& bill) const {
     b.BankName = m.value(c["BankName"]).toString();
     b.HandmanName = m.value(c["HandmanName"]).toString();
     b.DeptName = m.value(c["DeptName"]).toString();
-    b.Billman = m.value(c["Billman"]).toString();
-    b.BillTime = DateTimeOf(m.value(c["BillTime"]));
-    b.Checkman = m.value(c["Checkman"]).toString();
-    b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
-    b.Revision = m.value(c["Revision"]).toInt();
-    b.Note = m.value(c["Note"]).toString();
+    ReadBillStamp(m, c, b);
     if (m.next()) {
         return false; // the bill exists only when exactly one row comes back
     }

@@ -24,7 +24,7 @@ using RReceiptdls = QVector<RReceiptdl>;
 
 // A receipt (table receipt) with its lines. Id 0 (or less): not saved yet. Amounts are
 // positive; Sign gives the direction: 1 收入, -1 退回, 0 not chosen yet.
-struct RReceipt {
+struct RReceipt : RBillStamp {
     int Id = 0;
     QString Code;
     QDateTime BizDate;
@@ -42,13 +42,6 @@ struct RReceipt {
     QString BankName;
     QString HandmanName;
     QString DeptName;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
-    // as loaded: a save from an older copy is refused
-    int Revision = 0;
     RReceiptdls Lines;
 };
 

@@ -17,12 +17,7 @@ TReceiptWhere::TReceiptWhere(QObject* parent) : TCustomWhere(parent) {
 
 TReceiptSet::TReceiptSet(TDatabase* db, QObject* parent)
     : TRecordSet(db, parent), Where(new TReceiptWhere(this)) {
-    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, false, QStringLiteral("Id"));
-    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("单号"));
-    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("付款单位"));
+    AddFnBillHeadFields(*this, QStringLiteral("单号"), QStringLiteral("付款单位"));
     PreFundFld = AddField(K::Currency, QStringLiteral("Prefund"), -1, true, QStringLiteral("预收"));
     OtherFundFld =
         AddField(K::Currency, QStringLiteral("OtherFund"), -1, true, QStringLiteral("其他"));
@@ -34,15 +29,8 @@ TReceiptSet::TReceiptSet(TDatabase* db, QObject* parent)
         AddField(K::Currency, QStringLiteral("TotalFundCalc"), -1, true, QStringLiteral("合计"));
     TotalFundCalcFld->SetCalculated(true);
     SignFld = AddField(K::Integer, QStringLiteral("Sign"), -1, true, QStringLiteral("方向"));
-    BankIdFld = AddField(K::Integer, QStringLiteral("BankId"), -1, false, QString());
-    BankNameFld =
-        AddField(K::WideString, QStringLiteral("BankName"), 50, true, QStringLiteral("账户"));
-    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
-    HandmanNameFld =
-        AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
-    DeptIdFld = AddField(K::Integer, QStringLiteral("DeptId"), -1, false, QString());
-    DeptNameFld =
-        AddField(K::WideString, QStringLiteral("DeptName"), 30, true, QStringLiteral("部门"));
+    AddKeyName(*this, BankIdFld, BankNameFld, QStringLiteral("Bank"), 50, QStringLiteral("账户"));
+    AddHandmanDeptFields(*this);
     AddStampFields(*this, QStringLiteral("备注"), 20);
     TotalFundCnCalcFld = AddField(K::WideString, QStringLiteral("TotalFundCnCalc"), 50, false,
                                   QStringLiteral("金额(大写)"));

@@ -18,7 +18,10 @@ public:
 
 // Receipt headers with the names of client, account, handler and department, and the
 // calculated total received and its amount in words (for printing).
-class TReceiptSet : public TRecordSet, public TStampFields {
+class TReceiptSet : public TRecordSet,
+                    public TStampFields,
+                    public TFnBillHeadFields,
+                    public THandmanDeptFields {
     Q_OBJECT
 public:
     explicit TReceiptSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -28,11 +31,6 @@ public:
 
     TReceiptWhere* Where; // owned by the set
 
-    TField* IdFld;
-    TField* CodeFld;
-    TField* BizDateFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* PreFundFld;
     TField* OtherFundFld;
     TField* RecFundFld; // the PayFund column
@@ -41,10 +39,6 @@ public:
     TField* SignFld;
     TField* BankIdFld;
     TField* BankNameFld;
-    TField* HandmanIdFld;
-    TField* HandmanNameFld;
-    TField* DeptIdFld;
-    TField* DeptNameFld;
     TField* TotalFundCnCalcFld;
 
 protected:

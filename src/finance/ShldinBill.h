@@ -7,7 +7,7 @@
 // An other-receivable bill (table shouldin): raises (Sign 1, 增加) or lowers (Sign -1, 减少)
 // what a client owes, for an item other than a delivery. Id 0 (or less): not saved yet;
 // Sign 0: no direction chosen yet.
-struct RShldin {
+struct RShldin : RBillStamp {
     int Id = 0;
     QString Code;
     QDateTime BizDate;
@@ -21,13 +21,6 @@ struct RShldin {
     QString DeptName;
     double Fund = 0; // entered positive
     int Sign = 0;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
-    // as loaded: a save from an older copy is refused
-    int Revision = 0;
 };
 
 // Other receivables (check right 25). A new one is 增加; the required entries are "项目",

@@ -1,6 +1,7 @@
 #include "finance/ShldinFundSet.h"
 
 #include "data/Database.h"
+#include "data/StampFields.h"
 #include "finance/FinanceQuery.h"
 #include "finance/InvFundCalc.h"
 #include "finance/ShldinFundCalc.h"
@@ -22,9 +23,8 @@ TShldinFundWhere::TShldinFundWhere(QObject* parent) : TCustomWhere(parent) {
         AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QStringLiteral("开始日期"), true, 0);
     EndDateFld =
         AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("结束日期"), true, 0);
-    DeptIdFld = AddFieldDef(K::Integer, QStringLiteral("DeptId"), QString(), false, 0);
-    DeptNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("DeptName"), QStringLiteral("部门"), true, 50);
+    AddKeyNameDefs(*this, DeptIdFld, DeptNameFld, QStringLiteral("Dept"), 50,
+                   QStringLiteral("部门"));
     ClientKeyFld =
         AddFieldDef(K::WideString, QStringLiteral("ClientKey"), QStringLiteral("客户"), true, 50);
     CreateCriteria();
@@ -37,17 +37,9 @@ TShldinFundSet::TShldinFundSet(TDatabase* db, QObject* parent)
         f->SetDisplayFormat(QStringLiteral(",0.00"));
         return f;
     };
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
-    ClientLinkmanFld = AddFieldDef(K::WideString, QStringLiteral("ClientLinkman"),
-                                   QStringLiteral("联系人"), true, 30);
-    ClientTelFld = AddFieldDef(K::WideString, QStringLiteral("ClientTel"),
-                               QStringLiteral("联系电话"), true, 50);
-    ClientFaxFld = AddFieldDef(K::WideString, QStringLiteral("ClientFax"),
-                               QStringLiteral("传真号码"), true, 50);
-    ClientAddrFld = AddFieldDef(K::WideString, QStringLiteral("ClientAddr"),
-                                QStringLiteral("联系地址"), true, 50);
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
+    AddClientContactFieldDefs(*this);
     ClientBankFld = AddFieldDef(K::WideString, QStringLiteral("ClientBank"),
                                 QStringLiteral("开户行"), true, 50);
     ClientBankIdFld = AddFieldDef(K::WideString, QStringLiteral("ClientBankId"),

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "sales/BillListFields.h"
 
 class QWidget;
 class TDatabase;
@@ -22,7 +23,7 @@ public:
 // received before the period (A), in it (1) and up to its end (Z, and the closing fields
 // without suffix), invoiced and not invoiced delivery amounts, and the balance. Amounts of 0
 // stay Null; BalanceFund is always filled.
-class TShldinFundSet : public TQzClientDataSet {
+class TShldinFundSet : public TQzClientDataSet, public TClientContactFields {
     Q_OBJECT
 public:
     explicit TShldinFundSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -38,10 +39,6 @@ public:
 
     TField* ClientIdFld;
     TField* ClientNameFld;
-    TField* ClientLinkmanFld;
-    TField* ClientTelFld;
-    TField* ClientFaxFld;
-    TField* ClientAddrFld;
     TField* ClientBankFld;
     TField* ClientBankIdFld;
     TField* PreoutFundAFld;

@@ -10,9 +10,8 @@ TShldinWhere::TShldinWhere(QObject* parent) : TCustomWhere(parent) {
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QString(), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QString(), true, 0);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
     CreateCriteria();
 }
 
@@ -27,23 +26,12 @@ void TShldinWhere::Clear() {
 
 TShldinSet::TShldinSet(TDatabase* db, QObject* parent)
     : TRecordSet(db, parent), Where(new TShldinWhere(this)) {
-    IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, false, QStringLiteral("Id"));
-    CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
-    BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("对方单位"));
-    ItemIdFld = AddField(K::Integer, QStringLiteral("ItemId"), -1, false, QString());
-    ItemNameFld =
-        AddField(K::WideString, QStringLiteral("ItemName"), 30, true, QStringLiteral("应收项目"));
+    AddFnBillHeadFields(*this, QStringLiteral("编号"), QStringLiteral("对方单位"));
+    AddKeyName(*this, ItemIdFld, ItemNameFld, QStringLiteral("Item"), 30,
+               QStringLiteral("应收项目"));
     FundFld = AddField(K::Currency, QStringLiteral("Fund"), -1, true, QStringLiteral("金额"));
     SignFld = AddField(K::Integer, QStringLiteral("Sign"), -1, true, QStringLiteral("方向"));
-    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
-    HandmanNameFld =
-        AddField(K::WideString, QStringLiteral("HandmanName"), 30, true, QStringLiteral("经手人"));
-    DeptIdFld = AddField(K::Integer, QStringLiteral("DeptId"), -1, false, QString());
-    DeptNameFld =
-        AddField(K::WideString, QStringLiteral("DeptName"), 30, true, QStringLiteral("部门"));
+    AddHandmanDeptFields(*this);
     AddStampFields(*this, QStringLiteral("备注"));
 }
 

@@ -21,7 +21,10 @@ public:
 };
 
 // The list of other-receivable bills with client, item, handler and department names.
-class TShldinSet : public TRecordSet, public TStampFields {
+class TShldinSet : public TRecordSet,
+                   public TStampFields,
+                   public TFnBillHeadFields,
+                   public THandmanDeptFields {
     Q_OBJECT
 public:
     explicit TShldinSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -33,19 +36,10 @@ public:
 
     TShldinWhere* Where; // owned by the set
 
-    TField* IdFld;
-    TField* CodeFld;
-    TField* BizDateFld;
-    TField* ClientIdFld;
-    TField* ClientNameFld;
     TField* ItemIdFld;
     TField* ItemNameFld;
     TField* FundFld;
     TField* SignFld;
-    TField* HandmanIdFld;
-    TField* HandmanNameFld;
-    TField* DeptIdFld;
-    TField* DeptNameFld;
 };
 
 // The result list the other-receivable window keeps for its finder.

@@ -69,12 +69,7 @@ bool TSlInvBill::LoadBill(int id, RSlInv& bill) const {
     b.HandmanId = NIntOf(m.value(c["HandmanId"])).value_or(-1);
     b.HandmanName = m.value(c["HandmanName"]).toString();
     b.TotalFund = NFloatOf(m.value(c["TotalFund"]));
-    b.Note = m.value(c["Note"]).toString();
-    b.Billman = m.value(c["Billman"]).toString();
-    b.BillTime = DateTimeOf(m.value(c["BillTime"]));
-    b.Checkman = m.value(c["Checkman"]).toString();
-    b.CheckTime = DateTimeOf(m.value(c["CheckTime"]));
-    b.Revision = m.value(c["Revision"]).toInt();
+    ReadBillStamp(m, c, b);
     if (m.next()) {
         return false; // the invoice exists only when exactly one row comes back
     }
@@ -98,20 +93,12 @@ bool TSlInvBill::LoadBill(int id, RSlInv& bill) const {
         l.MastId = d.value(k["MastId"]).toInt();
         l.SaledlId = d.value(k["SaledlId"]).toInt();
         l.dlNote = d.value(k["dlNote"]).toString();
-        l.WareSize = d.value(k["WareSize"]).toString();
-        l.WareColor = d.value(k["WareColor"]).toString();
-        l.WareProp = d.value(k["WareProp"]).toString();
+        ReadWareSpec(d, k, l);
         l.Qty = NFloatOf(d.value(k["Qty"]));
         l.Price = NFloatOf(d.value(k["Price"]));
         l.Fund = NFloatOf(d.value(k["Fund"]));
-        l.WareId = d.value(k["WareId"]).toInt();
+        ReadWareText(d, k, l);
         l.WareLookId = d.value(k["WareLookId"]).toString();
-        l.WareName = d.value(k["WareName"]).toString();
-        l.WareCode = d.value(k["WareCode"]).toString();
-        l.WarePartNo = d.value(k["WarePartNo"]).toString();
-        l.WareBrand = d.value(k["WareBrand"]).toString();
-        l.WarePackage = d.value(k["WarePackage"]).toString();
-        l.WareUnit = d.value(k["WareUnit"]).toString();
         l.WareBarcode = d.value(k["WareBarcode"]).toString();
         b.Lines << l;
     }

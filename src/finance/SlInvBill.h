@@ -10,22 +10,12 @@ struct RSaleDetail;
 
 // An invoice line (table slinvfrmdl). Only dlId, MastId, SaledlId and dlNote are stored; the
 // rest describes the delivery line it points to, for display and printing.
-struct RSlInvdl {
+struct RSlInvdl : RWareText, RWareSpec {
     int dlId = 0; // below 1: not saved yet
     int MastId = 0;
     int SaledlId = 0;
-    int WareId = 0;
     QString WareLookId;
-    QString WareName;
-    QString WareCode;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
     QString WareBarcode;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
     NFloat UnitRate;
     QString UnitName;
     NFloat Qty;
@@ -41,7 +31,7 @@ struct RSlInvdl {
 using RSlInvdls = QVector<RSlInvdl>;
 
 // A sales invoice (table slinvfrm) with its lines. Id 0: not saved yet.
-struct RSlInv {
+struct RSlInv : RBillStamp {
     int Id = 0;
     QString Code; // the system's bill number, "IV..."
     QString InvCode;
@@ -52,13 +42,6 @@ struct RSlInv {
     int HandmanId = -1; // -1: none
     QString HandmanName;
     NFloat TotalFund;
-    QString Note;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    // as loaded: a save from an older copy is refused
-    int Revision = 0;
     RSlInvdls Lines;
 };
 

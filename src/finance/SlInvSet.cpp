@@ -1,5 +1,6 @@
 #include "finance/SlInvSet.h"
 
+#include "data/StampFields.h"
 #include "sales/SalesOptions.h"
 
 namespace {
@@ -38,14 +39,12 @@ TSlInvSet::TSlInvSet(TDatabase* db, QObject* parent) : TQuerySet(db, parent) {
     InvNoFld =
         AddField(K::WideString, QStringLiteral("InvNo"), 50, true, QStringLiteral("发票号码"));
     InvDateFld = AddField(K::DateTime, QStringLiteral("InvDate"), -1, true, QStringLiteral("日期"));
-    ClientIdFld = AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld =
-        AddField(K::WideString, QStringLiteral("ClientName"), 50, true, QStringLiteral("供货商"));
+    AddKeyName(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+               QStringLiteral("供货商"));
     TotalFundFld =
         AddField(K::Float, QStringLiteral("TotalFund"), -1, true, QStringLiteral("金额"));
-    HandmanIdFld = AddField(K::Integer, QStringLiteral("HandmanId"), -1, false, QString());
-    HandmanNameFld =
-        AddField(K::WideString, QStringLiteral("HandmanName"), 50, true, QStringLiteral("经手人"));
+    AddKeyName(*this, HandmanIdFld, HandmanNameFld, QStringLiteral("Handman"), 50,
+               QStringLiteral("经手人"));
     NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("备注"));
     BillmanFld =
         AddField(K::WideString, QStringLiteral("Billman"), 20, true, QStringLiteral("制单人"));
@@ -109,12 +108,7 @@ TSlInvdlSet::TSlInvdlSet(QObject* parent) : TQzClientDataSet(parent) {
     UnitRateFld = AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
     UnitNameFld = AddFieldDef(K::WideString, QStringLiteral("UnitName"), QStringLiteral("包装单位"),
                               true, 20);
-    WareColorFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, 30);
-    WareSizeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, 30);
-    WarePropFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 30);
+    AddWareSpecFieldDefs(*this, 30);
     QtyFld = AddFieldDef(K::Float, QStringLiteral("Qty"), QStringLiteral("数量"), true, 0);
     PriceFld = AddFieldDef(K::Float, QStringLiteral("Price"), QStringLiteral("单价"), true, 0);
     FundFld = AddFieldDef(K::Float, QStringLiteral("Fund"), QStringLiteral("金额"), true, 0);

@@ -2,6 +2,7 @@
 #include "data/ClientDataSet.h"
 #include "data/RecordSet.h"
 #include "finance/SlInvBill.h"
+#include "sales/BillListFields.h"
 
 // Criteria of the invoice list. A key counts when above 0, a text when not empty, a date when
 // not Null; Checks: Null any, true checked only, false unchecked only.
@@ -49,7 +50,7 @@ public:
 };
 
 // The lines of one invoice in memory, as the invoice window edits and prints them.
-class TSlInvdlSet : public TQzClientDataSet {
+class TSlInvdlSet : public TQzClientDataSet, public TWareSpecFields {
     Q_OBJECT
 public:
     explicit TSlInvdlSet(QObject* parent = nullptr);
@@ -73,9 +74,6 @@ public:
     TField* WareBarcodeFld;
     TField* UnitRateFld;
     TField* UnitNameFld;
-    TField* WareColorFld;
-    TField* WareSizeFld;
-    TField* WarePropFld;
     TField* QtyFld;
     TField* PriceFld;
     TField* FundFld;

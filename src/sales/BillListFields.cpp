@@ -2,7 +2,11 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSet.h"
+#include "data/StampFields.h"
+#include "sales/BillStore.h"
 #include "sales/SalesOptions.h"
+
+#include <utility>
 
 namespace {
 using K = TFieldKind;
@@ -17,21 +21,16 @@ void TDocumentFields::AddDocumentFields(TDataSet& set) {
 }
 
 void THouseClientFields::AddHouseClientFields(TDataSet& set) {
-    HouseIdFld = set.AddField(K::Integer, QStringLiteral("HouseId"), -1, false, QString());
-    HouseNameFld =
-        set.AddField(K::WideString, QStringLiteral("HouseName"), 50, true, QStringLiteral("部门"));
-    ClientIdFld = set.AddField(K::Integer, QStringLiteral("ClientId"), -1, false, QString());
-    ClientNameFld = set.AddField(K::WideString, QStringLiteral("ClientName"), 50, true,
-                                 QStringLiteral("客户名称"));
+    AddKeyName(set, HouseIdFld, HouseNameFld, QStringLiteral("House"), 50, QStringLiteral("部门"));
+    AddKeyName(set, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+               QStringLiteral("客户名称"));
 }
 
 void THouseClientFields::AddHouseClientFieldDefs(TQzClientDataSet& where) {
-    HouseIdFld = where.AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld = where.AddFieldDef(K::WideString, QStringLiteral("HouseName"),
-                                     QStringLiteral("部门"), true, 50);
-    ClientIdFld = where.AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = where.AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                      QStringLiteral("客户名称"), true, 50);
+    AddKeyNameDefs(where, HouseIdFld, HouseNameFld, QStringLiteral("House"), 50,
+                   QStringLiteral("部门"));
+    AddKeyNameDefs(where, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
 }
 
 void TWareFields::AddWareFields(TDataSet& set) {
@@ -70,6 +69,65 @@ void TWareFields::AddWareFieldDefs(TQzClientDataSet& set, int nameSize) {
                                      o.WarePackageCaption, true, 30);
     WareUnitFld =
         set.AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 30);
+}
+
+void TWareFields::ReadWare(RWareText& w) const {
+    const std::pair<QString RWareText::*, const TField*> texts[] = {
+        {&RWareText::WareCode, WareCodeFld},       {&RWareText::WareName, WareNameFld},
+        {&RWareText::WarePartNo, WarePartNoFld},   {&RWareText::WareBrand, WareBrandFld},
+        {&RWareText::WarePackage, WarePackageFld}, {&RWareText::WareUnit, WareUnitFld}};
+    w.WareId = WareIdFld->AsInteger();
+    for (const auto& [member, field] : texts) {
+        w.*member = field->AsString();
+    }
+}
+
+void TWareSpecFields::ReadWareSpec(RWareSpec& w) const {
+    w.WareColor = WareColorFld->AsString();
+    w.WareSize = WareSizeFld->AsString();
+    w.WareProp = WarePropFld->AsString();
+}
+
+void TWareSpecFields::AddWareSpecFields(TDataSet& set) {
+    const TSalesOptions& o = SalesOptions();
+    WareColorFld =
+        set.AddField(K::WideString, QStringLiteral("WareColor"), -1, true, o.WareColorCaption);
+    WareSizeFld =
+        set.AddField(K::WideString, QStringLiteral("WareSize"), -1, true, o.WareSizeCaption);
+    WarePropFld =
+        set.AddField(K::WideString, QStringLiteral("WareProp"), -1, true, o.WarePropCaption);
+}
+
+void TWareSpecFields::AddWareSpecFieldDefs(TQzClientDataSet& set, int size) {
+    const TSalesOptions& o = SalesOptions();
+    WareColorFld =
+        set.AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, size);
+    WareSizeFld =
+        set.AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, size);
+    WarePropFld =
+        set.AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, size);
+}
+
+void TClientContactFields::AddClientContactFields(TDataSet& set) {
+    ClientLinkmanFld = set.AddField(K::WideString, QStringLiteral("ClientLinkman"), 30, true,
+                                    QStringLiteral("联系人"));
+    ClientTelFld = set.AddField(K::WideString, QStringLiteral("ClientTel"), 50, true,
+                                QStringLiteral("联系电话"));
+    ClientFaxFld = set.AddField(K::WideString, QStringLiteral("ClientFax"), 50, true,
+                                QStringLiteral("传真号码"));
+    ClientAddrFld = set.AddField(K::WideString, QStringLiteral("ClientAddr"), 50, true,
+                                 QStringLiteral("联系地址"));
+}
+
+void TClientContactFields::AddClientContactFieldDefs(TQzClientDataSet& set) {
+    ClientLinkmanFld = set.AddFieldDef(K::WideString, QStringLiteral("ClientLinkman"),
+                                       QStringLiteral("联系人"), true, 30);
+    ClientTelFld = set.AddFieldDef(K::WideString, QStringLiteral("ClientTel"),
+                                   QStringLiteral("联系电话"), true, 50);
+    ClientFaxFld = set.AddFieldDef(K::WideString, QStringLiteral("ClientFax"),
+                                   QStringLiteral("传真号码"), true, 50);
+    ClientAddrFld = set.AddFieldDef(K::WideString, QStringLiteral("ClientAddr"),
+                                    QStringLiteral("联系地址"), true, 50);
 }
 
 void TGoodsWhereFields::AddGoodsWhereFields(TQzClientDataSet& where) {

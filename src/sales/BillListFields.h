@@ -3,6 +3,8 @@
 class TDataSet;
 class TField;
 class TQzClientDataSet;
+struct RWareSpec;
+struct RWareText;
 
 // Column groups the goods documents' lists share, each added where it stands among the list's
 // columns.
@@ -44,6 +46,34 @@ struct TWareFields {
     void AddWareFields(TDataSet& set);
     // Computed tables: 30 wide, the name nameSize, the part number 250.
     void AddWareFieldDefs(TQzClientDataSet& set, int nameSize = 30);
+    // The current row's values (all but the help code).
+    void ReadWare(RWareText& w) const;
+};
+
+// WareColor, WareSize and WareProp with the captions the goods options give.
+struct TWareSpecFields {
+    TField* WareColorFld = nullptr;
+    TField* WareSizeFld = nullptr;
+    TField* WarePropFld = nullptr;
+
+    // As the lines hold them.
+    void AddWareSpecFields(TDataSet& set);
+    // Computed tables, each size wide.
+    void AddWareSpecFieldDefs(TQzClientDataSet& set, int size);
+    // The current row's values.
+    void ReadWareSpec(RWareSpec& w) const;
+};
+
+// ClientLinkman 联系人 (30), ClientTel 联系电话, ClientFax 传真号码 and ClientAddr 联系地址 (50):
+// the client's contact columns beside its name.
+struct TClientContactFields {
+    TField* ClientLinkmanFld = nullptr;
+    TField* ClientTelFld = nullptr;
+    TField* ClientFaxFld = nullptr;
+    TField* ClientAddrFld = nullptr;
+
+    void AddClientContactFields(TDataSet& set);
+    void AddClientContactFieldDefs(TQzClientDataSet& set);
 };
 
 // The goods fields of the goods documents' criteria: category code (WarecataCode: the category

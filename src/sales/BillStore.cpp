@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <utility>
 
 QVariant ParamOf(const NInt& value) {
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<int>());
@@ -69,6 +70,32 @@ int TColumns::operator[](const char* name) const {
         throw EQzError(QStringLiteral("查询结果中没有字段 %1.").arg(QLatin1String(name)));
     }
     return *it;
+}
+
+void ReadBillStamp(const QSqlQuery& q, const TColumns& c, RBillStamp& b) {
+    b.Billman = q.value(c["Billman"]).toString();
+    b.Checkman = q.value(c["Checkman"]).toString();
+    b.BillTime = DateTimeOf(q.value(c["BillTime"]));
+    b.CheckTime = DateTimeOf(q.value(c["CheckTime"]));
+    b.Note = q.value(c["Note"]).toString();
+    b.Revision = q.value(c["Revision"]).toInt();
+}
+
+void ReadWareText(const QSqlQuery& q, const TColumns& c, RWareText& w) {
+    static const std::pair<QString RWareText::*, const char*> texts[] = {
+        {&RWareText::WareCode, "WareCode"},       {&RWareText::WareName, "WareName"},
+        {&RWareText::WarePartNo, "WarePartNo"},   {&RWareText::WareBrand, "WareBrand"},
+        {&RWareText::WarePackage, "WarePackage"}, {&RWareText::WareUnit, "WareUnit"}};
+    w.WareId = q.value(c["WareId"]).toInt();
+    for (const auto& [member, column] : texts) {
+        w.*member = q.value(c[column]).toString();
+    }
+}
+
+void ReadWareSpec(const QSqlQuery& q, const TColumns& c, RWareSpec& w) {
+    w.WareColor = q.value(c["WareColor"]).toString();
+    w.WareSize = q.value(c["WareSize"]).toString();
+    w.WareProp = q.value(c["WareProp"]).toString();
 }
 
 TLineStatement::TLineStatement(TDatabase& db, QString sql) : m_db(db), m_sql(std::move(sql)) {}

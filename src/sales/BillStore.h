@@ -30,6 +30,35 @@ QString LongDateText(const QDateTime& value);
 // The workstation's clock to the second, as bills store it on both engines.
 QDateTime NowToTheSecond();
 
+// What every bill record carries besides its own values: who made and checked it and when,
+// its note, and the revision it was loaded at (a save from an older copy is refused).
+struct RBillStamp {
+    QString Billman;
+    QString Checkman;
+    QDateTime BillTime;
+    QDateTime CheckTime;
+    QString Note;
+    int Revision = 0;
+};
+
+// The goods a document line refers to, with the goods' own texts.
+struct RWareText {
+    int WareId = 0;
+    QString WareCode;
+    QString WareName;
+    QString WarePartNo;
+    QString WareBrand;
+    QString WarePackage;
+    QString WareUnit;
+};
+
+// What a line tells of its goods beyond the goods list: colour, size and property.
+struct RWareSpec {
+    QString WareColor;
+    QString WareSize;
+    QString WareProp;
+};
+
 // Column positions of a result by name, found once per query (the server engine answers
 // with lower-case names, so the look-up ignores case).
 class TColumns {
@@ -40,6 +69,11 @@ public:
 private:
     QHash<QString, int> m_index;
 };
+
+// The parts above read from a result by their column names.
+void ReadBillStamp(const QSqlQuery& q, const TColumns& c, RBillStamp& b);
+void ReadWareText(const QSqlQuery& q, const TColumns& c, RWareText& w);
+void ReadWareSpec(const QSqlQuery& q, const TColumns& c, RWareSpec& w);
 
 // A statement prepared once and run for each line of a bill with that line's values (a bill of
 // twenty lines then costs one preparation instead of twenty).

@@ -360,14 +360,6 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
         }
         return l;
     };
-    auto checked = [&](const QDate& date, QStringList& values) {
-        // bills older than ten days are mostly checked, the day after they were made
-        if (date.daysTo(today) > 10 && rnd.Chance(0.9)) {
-            values << Lit(QStringLiteral("sa")) << Lit(WorkTime(rnd, date.addDays(1)));
-        } else {
-            values << QStringLiteral("NULL") << QStringLiteral("NULL");
-        }
-    };
 
     // ---------------------------------------------------------------- quotations
     const int quotCount = opt.Bills / 5;
@@ -406,7 +398,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                           Lit(dates[i].addDays(30).startOfDay()),
                           Lit(billmen[rnd.Below(3)]),
                           Lit(WorkTime(rnd, dates[i]))};
-            checked(dates[i], v);
+            AddCheck(rnd, dates[i], today, v);
             v << Lit(QString(""));
             head.Add(v);
         }
@@ -463,7 +455,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                         : Lit(o.Date.addDays(rnd.Between(7, 45)).startOfDay()),
                 Lit(billmen[rnd.Below(3)]),
                 Lit(WorkTime(rnd, o.Date))};
-            checked(o.Date, v);
+            AddCheck(rnd, o.Date, today, v);
             v << Lit(QString(""));
             head.Add(v);
             orders << o;
@@ -616,7 +608,7 @@ TDemoSummary GenerateDemoData(TDatabase& db, const TDemoOptions& opt,
                 Lit(shipped ? Digits(rnd, 12) : QString("")),
                 Lit(billmen[rnd.Below(3)]),
                 Lit(WorkTime(rnd, date))};
-            checked(date, v);
+            AddCheck(rnd, date, today, v);
             v << Lit(typeId == 2 ? QStringLiteral("退货") : QString(""));
             head.Add(v);
             if ((i + 1) % 20000 == 0) {

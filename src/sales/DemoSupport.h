@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "sales/SalesOptions.h"
-#include "core/Errors.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -134,6 +133,16 @@ inline QString Digits(TRandom& rnd, int n) {
 
 inline QDateTime WorkTime(TRandom& rnd, const QDate& date) {
     return QDateTime(date, QTime(rnd.Between(8, 18), rnd.Below(60), rnd.Below(60)));
+}
+
+// The checker's columns of a document: older documents are mostly checked, the day after they
+// were made.
+inline void AddCheck(TRandom& rnd, const QDate& date, const QDate& today, QStringList& values) {
+    if (date.daysTo(today) > 10 && rnd.Chance(0.9)) {
+        values << Lit(QStringLiteral("sa")) << Lit(WorkTime(rnd, date.addDays(1)));
+    } else {
+        values << QStringLiteral("NULL") << QStringLiteral("NULL");
+    }
 }
 
 } // namespace demo

@@ -23,27 +23,14 @@ void ReadGoodsHead(const QSqlQuery& q, const TColumns& c, RGoodsHead& b) {
     b.SalemanName = q.value(c["SalemanName"]).toString();
     b.ClientName = q.value(c["ClientName"]).toString();
     b.TotalFund = q.value(c["TotalFund"]).toDouble();
-    b.Billman = q.value(c["Billman"]).toString();
-    b.Checkman = q.value(c["Checkman"]).toString();
-    b.BillTime = DateTimeOf(q.value(c["BillTime"]));
-    b.CheckTime = DateTimeOf(q.value(c["CheckTime"]));
-    b.Note = q.value(c["Note"]).toString();
-    b.Revision = q.value(c["Revision"]).toInt();
+    ReadBillStamp(q, c, b);
 }
 
 void ReadGoodsLine(const QSqlQuery& d, const TColumns& k, RGoodsLine& l) {
     l.dlId = d.value(k["dlId"]).toInt();
     l.MastId = d.value(k["MastId"]).toInt();
-    l.WareId = d.value(k["WareId"]).toInt();
-    l.WareCode = d.value(k["WareCode"]).toString();
-    l.WareName = d.value(k["WareName"]).toString();
-    l.WarePartNo = d.value(k["WarePartNo"]).toString();
-    l.WareBrand = d.value(k["WareBrand"]).toString();
-    l.WarePackage = d.value(k["WarePackage"]).toString();
-    l.WareUnit = d.value(k["WareUnit"]).toString();
-    l.WareColor = d.value(k["WareColor"]).toString();
-    l.WareSize = d.value(k["WareSize"]).toString();
-    l.WareProp = d.value(k["WareProp"]).toString();
+    ReadWareText(d, k, l);
+    ReadWareSpec(d, k, l);
     l.UnitRate = d.value(k["UnitRate"]).toDouble();
     l.UnitName = d.value(k["UnitName"]).toString();
     l.Qty = NFloatOf(d.value(k["Qty"]));

@@ -8,19 +8,9 @@ class QSqlQuery;
 
 // What every goods-document line (quotation, order, delivery) has. Fund is the line's amount
 // with 2 decimals.
-struct RGoodsLine {
+struct RGoodsLine : RWareText, RWareSpec {
     int dlId = 0; // below 1: not saved yet
     int MastId = 0;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
     double UnitRate = 1;
     QString UnitName;
     NFloat Qty;
@@ -33,7 +23,7 @@ struct RGoodsLine {
 };
 
 // What every goods-document master row has. Id 0: not saved yet.
-struct RGoodsHead {
+struct RGoodsHead : RBillStamp {
     int Id = 0;
     QString Code;
     QString OldCode;
@@ -45,13 +35,6 @@ struct RGoodsHead {
     QString SalemanName;
     QString ClientName;
     double TotalFund = 0;
-    QString Billman;
-    QString Checkman;
-    QDateTime BillTime;
-    QDateTime CheckTime;
-    QString Note;
-    // as loaded: a save from an older copy is refused
-    int Revision = 0;
 };
 
 // The common columns of a master row read with the names of the master select ("HouseName",

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "data/Criteria.h"
+#include "data/StampFields.h"
 #include "sales/KindConverter.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
@@ -24,23 +25,18 @@ double Num(const QVariant& v) {
 
 TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
     : TQzClientDataSet(parent), m_db(db) {
-    const TSalesOptions& o = SalesOptions();
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("Id"), QStringLiteral("BillId"), true, 0);
     CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QStringLiteral("编号"), true, 20);
     BizDateFld =
         AddFieldDef(K::DateTime, QStringLiteral("BizDate"), QStringLiteral("日期"), true, 0);
-    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
-    TypeNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 30);
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 30);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("销售员"), true, 30);
+    AddKeyNameDefs(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 30,
+                   QStringLiteral("类别"));
+    AddKeyNameDefs(*this, HouseIdFld, HouseNameFld, QStringLiteral("House"), 30,
+                   QStringLiteral("部门"));
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("销售员"));
     TimeLimitFld =
         AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"), QStringLiteral("交货期限"), true, 0);
     NoteFld =
@@ -55,12 +51,7 @@ TOrderProgress::TOrderProgress(TDatabase* db, QObject* parent)
                                     QStringLiteral("对内结算价"), false, 0);
     WareProfitRateFld = AddFieldDef(K::Integer, QStringLiteral("WareProfitRate"),
                                     QStringLiteral("销售提成率"), false, 0);
-    WareColorFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, 10);
-    WareSizeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, 10);
-    WarePropFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 10);
+    AddWareSpecFieldDefs(*this, 10);
     UnitRateFld = AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
     UnitNameFld = AddFieldDef(K::WideString, QStringLiteral("UnitName"), QStringLiteral("包装单位"),
                               true, 20);
@@ -265,19 +256,11 @@ ROrderProgress TOrderProgress::AsData() const {
     r.BizDate = BizDateFld->AsDateTime();
     r.ClientId = ClientIdFld->AsInteger();
     r.OrderdlId = OrderdlIdFld->AsInteger();
-    r.WareId = WareIdFld->AsInteger();
-    r.WareCode = WareCodeFld->AsString();
-    r.WareName = WareNameFld->AsString();
-    r.WarePartNo = WarePartNoFld->AsString();
-    r.WareBrand = WareBrandFld->AsString();
-    r.WarePackage = WarePackageFld->AsString();
-    r.WareUnit = WareUnitFld->AsString();
+    ReadWare(r);
     r.WareCostPrice = WareCostPriceFld->AsFloat();
     r.WareInnerPrice = WareInnerPriceFld->AsFloat();
     r.WareProfitRate = WareProfitRateFld->AsInteger();
-    r.WareColor = WareColorFld->AsString();
-    r.WareSize = WareSizeFld->AsString();
-    r.WareProp = WarePropFld->AsString();
+    ReadWareSpec(r);
     r.UnitRate = UnitRateFld->AsFloat();
     r.UnitName = UnitNameFld->AsString();
     r.OrderQty = OrderQtyFld->AsFloat();

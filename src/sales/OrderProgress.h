@@ -1,31 +1,22 @@
 #pragma once
 #include "data/ClientDataSet.h"
 #include "sales/BillListFields.h"
+#include "sales/BillStore.h"
 #include "sales/OrderSet.h"
 
 #include <QDateTime>
 #include <QString>
 
 // One order line with its progress, as the delivery's order-line picker takes it over.
-struct ROrderProgress {
+struct ROrderProgress : RWareText, RWareSpec {
     int Id = 0;
     QString Code;
     QDateTime BizDate;
     int ClientId = 0;
     int OrderdlId = 0;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
     double WareCostPrice = 0;
     double WareInnerPrice = 0;
     int WareProfitRate = 0;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
     double UnitRate = 0;
     QString UnitName;
     double OrderQty = 0; // base units
@@ -40,7 +31,7 @@ struct ROrderProgress {
 // Order lines with ordered, delivered and outstanding quantities (in base units), the last
 // delivery date and the completion flag: "" open, "中止" terminated, "√" done. Nothing of it
 // is stored: deliveries against the line and the termination mark (ordercom) decide.
-class TOrderProgress : public TQzClientDataSet, public TWareFields {
+class TOrderProgress : public TQzClientDataSet, public TWareFields, public TWareSpecFields {
     Q_OBJECT
 public:
     explicit TOrderProgress(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -76,9 +67,6 @@ public:
     TField* WareCostPriceFld;
     TField* WareInnerPriceFld;
     TField* WareProfitRateFld;
-    TField* WareColorFld;
-    TField* WareSizeFld;
-    TField* WarePropFld;
     TField* UnitRateFld;
     TField* UnitNameFld;
     TField* QtyFld; // ordered, in the line's unit

@@ -7,30 +7,16 @@ namespace {
 using K = TFieldKind;
 }
 
-TOrderWhere::TOrderWhere(QObject* parent) : TCustomWhere(parent) {
-    BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
-                               QStringLiteral("订单日期(始)"), true, 0);
-    EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
-                             true, 0);
-    AddHouseClientFieldDefs(*this);
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("业务员"), true, 30);
+TOrderWhere::TOrderWhere(QObject* parent) : TGoodsBillWhere(parent) {
+    AddPeriodFields();
+    AddSalemanFields();
     UnFinishedFld =
         AddFieldDef(K::Boolean, QStringLiteral("UnFinished"), QStringLiteral("未完成"), true, 0);
     TimeLimitFld =
         AddFieldDef(K::DateTime, QStringLiteral("TimeLimit"), QStringLiteral("交货期限"), true, 0);
     TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
     AddGoodsWhereFields(*this);
-    WareCodeXFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QStringLiteral("货号"), true, 30);
-    WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"),
-                                 QStringLiteral("助查码"), true, 30);
-    WareNameXFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareNameX"), QStringLiteral("品名"), true, 30);
-    UserCodeFld =
-        AddFieldDef(K::WideString, QStringLiteral("UserCode"), QStringLiteral("单号"), true, 20);
-    BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+    AddGoodsTextFields();
     BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"), QStringLiteral("订单编号"),
                               true, 30);
     CreateCriteria();
@@ -47,9 +33,7 @@ void TOrderWhere::Clear() {
 TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     AddDocumentFields(*this);
-    TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
-    TypeNameFld =
-        AddField(K::WideString, QStringLiteral("TypeName"), 30, true, QStringLiteral("类别"));
+    AddKeyName(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 30, QStringLiteral("类别"));
     AddHouseClientFields(*this);
     ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 50, true,
                                 QStringLiteral("客户联系人"));
@@ -57,9 +41,8 @@ TOrderSet::TOrderSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
         AddField(K::WideString, QStringLiteral("ClientTel"), 50, true, QStringLiteral("客户电话"));
     ClientFaxFld =
         AddField(K::WideString, QStringLiteral("ClientFax"), 50, true, QStringLiteral("客户传真"));
-    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
-    SalemanNameFld =
-        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));
+    AddKeyName(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+               QStringLiteral("业务员"));
     TotalFundFld =
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("折后货款"));
     TimeLimitFld =

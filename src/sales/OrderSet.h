@@ -9,24 +9,14 @@
 
 // Criteria for order searches and the order progress. UnFinished is False after creation and
 // after Clear, which keeps BillCode.
-class TOrderWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
+class TOrderWhere : public TGoodsBillWhere {
     Q_OBJECT
 public:
     explicit TOrderWhere(QObject* parent = nullptr);
     void Clear() override;
 
-    TField* BeginDateFld;
-    TField* EndDateFld;
-    TField* SalemanIdFld;
-    TField* SalemanNameFld;
     TField* UnFinishedFld;
     TField* TimeLimitFld; // orders due by that day
-    TField* TypeIdFld;
-    TField* WareCodeXFld;
-    TField* WareLookIdXFld;
-    TField* WareNameXFld;
-    TField* UserCodeFld;
-    TField* BillIdFld;
     TField* BillCodeFld;
 };
 

@@ -2,24 +2,19 @@
 
 #include "core/Errors.h"
 #include "data/Criteria.h"
-#include "sales/SalesOptions.h"
 
 namespace {
 using K = TFieldKind;
 }
 
 TQuotDetails::TQuotDetails(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
-    const TSalesOptions& o = SalesOptions();
     BillIdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     AddDocumentFields(*this);
     AddHouseClientFields(*this);
     TimeLimitFld =
         AddField(K::DateTime, QStringLiteral("TimeLimit"), -1, true, QStringLiteral("有效期限"));
     AddWareFields(*this);
-    WareColorFld =
-        AddField(K::WideString, QStringLiteral("WareColor"), -1, true, o.WareColorCaption);
-    WareSizeFld = AddField(K::WideString, QStringLiteral("WareSize"), -1, true, o.WareSizeCaption);
-    WarePropFld = AddField(K::WideString, QStringLiteral("WareProp"), -1, true, o.WarePropCaption);
+    AddWareSpecFields(*this);
     UnitNameFld =
         AddField(K::WideString, QStringLiteral("UnitName"), 30, true, QStringLiteral("单位"));
     QtyFld = AddField(K::Float, QStringLiteral("Qty"), -1, true, QStringLiteral("数量"));

@@ -10,7 +10,8 @@ class TQuotDetails : public TRecordSet,
                      public TStampFields,
                      public TDocumentFields,
                      public THouseClientFields,
-                     public TWareFields {
+                     public TWareFields,
+                     public TWareSpecFields {
     Q_OBJECT
 public:
     explicit TQuotDetails(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -23,9 +24,6 @@ public:
 
     TField* BillIdFld; // Id
     TField* TimeLimitFld;
-    TField* WareColorFld;
-    TField* WareSizeFld;
-    TField* WarePropFld;
     TField* UnitNameFld;
     TField* QtyFld;
     TField* PriceFld;

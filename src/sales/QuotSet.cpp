@@ -12,9 +12,8 @@ TQuotWhere::TQuotWhere(QObject* parent) : TCustomWhere(parent) {
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"), QString(), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QString(), true, 0);
     AddHouseClientFieldDefs(*this);
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("报价人"), true, 30);
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("报价人"));
     CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QString(), true, 50);
     BillCodeFld = AddFieldDef(K::WideString, QStringLiteral("BillCode"), QString(), true, 50);
     AddGoodsWhereFields(*this);
@@ -37,17 +36,9 @@ TQuotSet::TQuotSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     AddDocumentFields(*this);
     AddHouseClientFields(*this);
-    ClientLinkmanFld = AddField(K::WideString, QStringLiteral("ClientLinkman"), 30, true,
-                                QStringLiteral("联系人"));
-    ClientTelFld =
-        AddField(K::WideString, QStringLiteral("ClientTel"), 50, true, QStringLiteral("联系电话"));
-    ClientFaxFld =
-        AddField(K::WideString, QStringLiteral("ClientFax"), 50, true, QStringLiteral("传真号码"));
-    ClientAddrFld =
-        AddField(K::WideString, QStringLiteral("ClientAddr"), 50, true, QStringLiteral("联系地址"));
-    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
-    SalemanNameFld =
-        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("报价人"));
+    AddClientContactFields(*this);
+    AddKeyName(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+               QStringLiteral("报价人"));
     TotalFundFld =
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计"));
     TimeLimitFld =

@@ -30,7 +30,8 @@ public:
 class TQuotSet : public TRecordSet,
                  public TStampFields,
                  public TDocumentFields,
-                 public THouseClientFields {
+                 public THouseClientFields,
+                 public TClientContactFields {
     Q_OBJECT
 public:
     explicit TQuotSet(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -39,10 +40,6 @@ public:
     bool SearchById(int id);
 
     TField* IdFld;
-    TField* ClientLinkmanFld;
-    TField* ClientTelFld;
-    TField* ClientFaxFld;
-    TField* ClientAddrFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* TotalFundFld;

@@ -1,23 +1,18 @@
 #include "sales/SaleDetails.h"
 
-#include "sales/SalesOptions.h"
-
+#include "data/StampFields.h"
 namespace {
 using K = TFieldKind;
 }
 
 TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
-    const TSalesOptions& o = SalesOptions();
     BillIdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     CodeFld = AddField(K::WideString, QStringLiteral("Code"), 20, true, QStringLiteral("编号"));
     BizDateFld = AddField(K::DateTime, QStringLiteral("BizDate"), -1, true, QStringLiteral("日期"));
     AddHouseClientFields(*this);
-    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
-    SalemanNameFld =
-        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("销售员"));
-    TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
-    TypeNameFld =
-        AddField(K::WideString, QStringLiteral("TypeName"), 20, true, QStringLiteral("类别"));
+    AddKeyName(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+               QStringLiteral("销售员"));
+    AddKeyName(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 20, QStringLiteral("类别"));
     ConveyancerFld =
         AddField(K::WideString, QStringLiteral("Conveyancer"), 50, true, QStringLiteral("运输商"));
     TranscostsFld =
@@ -26,10 +21,7 @@ TSaleDetails::TSaleDetails(TDatabase* db, QObject* parent) : TRecordSet(db, pare
         AddField(K::WideString, QStringLiteral("Transcode"), 50, true, QStringLiteral("运单号"));
     NoteFld = AddField(K::WideString, QStringLiteral("Note"), 50, true, QStringLiteral("主表备注"));
     AddWareFields(*this);
-    WareColorFld =
-        AddField(K::WideString, QStringLiteral("WareColor"), -1, true, o.WareColorCaption);
-    WareSizeFld = AddField(K::WideString, QStringLiteral("WareSize"), -1, true, o.WareSizeCaption);
-    WarePropFld = AddField(K::WideString, QStringLiteral("WareProp"), -1, true, o.WarePropCaption);
+    AddWareSpecFields(*this);
     UnitRateFld = AddField(K::Float, QStringLiteral("UnitRate"), -1, false, QString());
     UnitNameFld =
         AddField(K::WideString, QStringLiteral("UnitName"), 30, true, QStringLiteral("单位"));
@@ -102,16 +94,8 @@ RSaleDetail TSaleDetails::AsData() const {
     r.SalemanName = SalemanNameFld->AsString();
     r.ClientName = ClientNameFld->AsString();
     r.TypeName = TypeNameFld->AsString();
-    r.WareId = WareIdFld->AsInteger();
-    r.WareCode = WareCodeFld->AsString();
-    r.WareName = WareNameFld->AsString();
-    r.WarePartNo = WarePartNoFld->AsString();
-    r.WareBrand = WareBrandFld->AsString();
-    r.WarePackage = WarePackageFld->AsString();
-    r.WareUnit = WareUnitFld->AsString();
-    r.WareColor = WareColorFld->AsString();
-    r.WareSize = WareSizeFld->AsString();
-    r.WareProp = WarePropFld->AsString();
+    ReadWare(r);
+    ReadWareSpec(r);
     r.UnitRate = UnitRateFld->AsFloat();
     r.UnitName = UnitNameFld->AsString();
     r.Qty = QtyFld->AsFloat();

@@ -1,13 +1,14 @@
 #pragma once
 #include "data/RecordSet.h"
 #include "sales/BillListFields.h"
+#include "sales/BillStore.h"
 #include "sales/SaleSet.h"
 
 #include <QDateTime>
 #include <QString>
 
 // One delivery line with its bill, as the invoice line picker takes it over.
-struct RSaleDetail {
+struct RSaleDetail : RWareText, RWareSpec {
     int Id = 0;
     QString Code;
     QDateTime BizDate;
@@ -18,16 +19,6 @@ struct RSaleDetail {
     QString SalemanName;
     QString ClientName;
     QString TypeName;
-    int WareId = 0;
-    QString WareCode;
-    QString WareName;
-    QString WarePartNo;
-    QString WareBrand;
-    QString WarePackage;
-    QString WareUnit;
-    QString WareColor;
-    QString WareSize;
-    QString WareProp;
     double UnitRate = 0;
     QString UnitName;
     double Qty = 0; // signed by the sale type
@@ -42,7 +33,10 @@ struct RSaleDetail {
 
 // One row per delivery line (once per invoice line that refers to it), with its bill, goods,
 // order and invoice. Quantities and amounts carry the sign of the bill's sale type.
-class TSaleDetails : public TRecordSet, public THouseClientFields, public TWareFields {
+class TSaleDetails : public TRecordSet,
+                     public THouseClientFields,
+                     public TWareFields,
+                     public TWareSpecFields {
     Q_OBJECT
 public:
     explicit TSaleDetails(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -61,9 +55,6 @@ public:
     TField* TranscostsFld;
     TField* TranscodeFld;
     TField* NoteFld;
-    TField* WareColorFld;
-    TField* WareSizeFld;
-    TField* WarePropFld;
     TField* UnitRateFld;
     TField* UnitNameFld;
     TField* QtyFld;

@@ -1,6 +1,7 @@
 #include "sales/SaleGathering.h"
 
 #include "core/Errors.h"
+#include "data/StampFields.h"
 #include "sales/KindConverter.h"
 
 #include <QSqlQuery>
@@ -25,18 +26,14 @@ TSaleGathering::TSaleGathering(TDatabase* db, QObject* parent)
     CodeFld = AddFieldDef(K::WideString, QStringLiteral("Code"), QStringLiteral("编号"), true, 20);
     BizDateFld =
         AddFieldDef(K::DateTime, QStringLiteral("BizDate"), QStringLiteral("日期"), true, 0);
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("销售员"), true, 30);
-    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
-    TypeNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 20);
+    AddKeyNameDefs(*this, HouseIdFld, HouseNameFld, QStringLiteral("House"), 50,
+                   QStringLiteral("部门"));
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("销售员"));
+    AddKeyNameDefs(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 20,
+                   QStringLiteral("类别"));
     NoteFld = AddFieldDef(K::WideString, QStringLiteral("Note"), QStringLiteral("备注"), true, 50);
     TotalFundFld =
         AddFieldDef(K::Currency, QStringLiteral("TotalFund"), QStringLiteral("金额"), true, 0);

@@ -6,20 +6,20 @@ namespace {
 using K = TFieldKind;
 }
 
-TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
+void TGoodsBillWhere::AddPeriodFields() {
     BeginDateFld = AddFieldDef(K::DateTime, QStringLiteral("BeginDate"),
                                QStringLiteral("订单日期(始)"), true, 0);
     EndDateFld = AddFieldDef(K::DateTime, QStringLiteral("EndDate"), QStringLiteral("订单日期(止)"),
                              true, 0);
     AddHouseClientFieldDefs(*this);
-    DistCodeFld = AddFieldDef(K::WideString, QStringLiteral("DistCode"), QString(), false, 30);
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("业务员"), true, 30);
-    AddGoodsWhereFields(*this);
-    TypeIdFld = AddFieldDef(K::Integer, QStringLiteral("TypeId"), QString(), false, 0);
-    TypeNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("TypeName"), QStringLiteral("类别"), true, 20);
+}
+
+void TGoodsBillWhere::AddSalemanFields() {
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("业务员"));
+}
+
+void TGoodsBillWhere::AddGoodsTextFields() {
     WareCodeXFld =
         AddFieldDef(K::WideString, QStringLiteral("WareCodeX"), QStringLiteral("货号"), true, 30);
     WareLookIdXFld = AddFieldDef(K::WideString, QStringLiteral("WareLookIdX"),
@@ -29,6 +29,16 @@ TSaleWhere::TSaleWhere(QObject* parent) : TCustomWhere(parent) {
     UserCodeFld =
         AddFieldDef(K::WideString, QStringLiteral("UserCode"), QStringLiteral("单号"), true, 20);
     BillIdFld = AddFieldDef(K::Integer, QStringLiteral("BillId"), QString(), false, 0);
+}
+
+TSaleWhere::TSaleWhere(QObject* parent) : TGoodsBillWhere(parent) {
+    AddPeriodFields();
+    DistCodeFld = AddFieldDef(K::WideString, QStringLiteral("DistCode"), QString(), false, 30);
+    AddSalemanFields();
+    AddGoodsWhereFields(*this);
+    AddKeyNameDefs(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 20,
+                   QStringLiteral("类别"));
+    AddGoodsTextFields();
     OrdCodeFld =
         AddFieldDef(K::WideString, QStringLiteral("OrdCode"), QStringLiteral("订单号"), true, 30);
     OrdlIdFld = AddFieldDef(K::Integer, QStringLiteral("OrdlId"), QString(), false, 0);
@@ -74,12 +84,9 @@ TSaleSet::TSaleSet(TDatabase* db, QObject* parent) : TRecordSet(db, parent) {
     IdFld = AddField(K::Integer, QStringLiteral("Id"), -1, true, QStringLiteral("ID"));
     AddDocumentFields(*this);
     AddHouseClientFields(*this);
-    SalemanIdFld = AddField(K::Integer, QStringLiteral("SalemanId"), -1, false, QString());
-    SalemanNameFld =
-        AddField(K::WideString, QStringLiteral("SalemanName"), 30, true, QStringLiteral("业务员"));
-    TypeIdFld = AddField(K::Integer, QStringLiteral("TypeId"), -1, false, QString());
-    TypeNameFld =
-        AddField(K::WideString, QStringLiteral("TypeName"), 50, true, QStringLiteral("类别"));
+    AddKeyName(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+               QStringLiteral("业务员"));
+    AddKeyName(*this, TypeIdFld, TypeNameFld, QStringLiteral("Type"), 50, QStringLiteral("类别"));
     TotalFundFld =
         AddField(K::Currency, QStringLiteral("TotalFund"), -1, true, QStringLiteral("合计金额"));
     AddStampFields(*this, QStringLiteral("备注"));

@@ -5,26 +5,41 @@
 #include "data/StampFields.h"
 #include "sales/BillListFields.h"
 
-// Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
-// the summaries and the receipt and invoice pickers. A key counts when above 0, a text when
-// not empty, a date when not Null.
-class TSaleWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
+// The criteria the order and the delivery searches share; each kind adds its own among them.
+class TGoodsBillWhere : public TCustomWhere, public TGoodsWhereFields, public THouseClientFields {
     Q_OBJECT
 public:
-    explicit TSaleWhere(QObject* parent = nullptr);
-
     TField* BeginDateFld;
     TField* EndDateFld;
-    TField* DistCodeFld;
     TField* SalemanIdFld;
     TField* SalemanNameFld;
     TField* TypeIdFld;
-    TField* TypeNameFld;
     TField* WareCodeXFld; // substrings of the goods code, help code and name
     TField* WareLookIdXFld;
     TField* WareNameXFld;
     TField* UserCodeFld;
     TField* BillIdFld;
+
+protected:
+    using TCustomWhere::TCustomWhere;
+    // BeginDate 订单日期(始), EndDate 订单日期(止), then the department and the client.
+    void AddPeriodFields();
+    // SalemanId, SalemanName 业务员 (30).
+    void AddSalemanFields();
+    // WareCodeX 货号, WareLookIdX 助查码, WareNameX 品名 (30), UserCode 单号 (20), BillId.
+    void AddGoodsTextFields();
+};
+
+// Criteria shared by every search over deliveries: the delivery finder, the delivery reports,
+// the summaries and the receipt and invoice pickers. A key counts when above 0, a text when
+// not empty, a date when not Null.
+class TSaleWhere : public TGoodsBillWhere {
+    Q_OBJECT
+public:
+    explicit TSaleWhere(QObject* parent = nullptr);
+
+    TField* DistCodeFld;
+    TField* TypeNameFld;
     TField* OrdCodeFld;
     TField* OrdlIdFld;
     TField* InvIfFld; // invoiced or not; Null for both

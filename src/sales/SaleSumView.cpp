@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "data/SqliteRows.h"
+#include "data/StampFields.h"
 #include "sales/SalesOptions.h"
 #include "sales/SumBy.h"
 
@@ -445,9 +446,8 @@ void TSaleSumView::Summarise(const QString& listSql, const QList<TField*>& listF
 // ---------------------------------------------------------------------------------- members
 
 TSaleSumClient::TSaleSumClient(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
     ClientLinkmanFld = AddFieldDef(K::WideString, QStringLiteral("ClientLinkman"),
                                    QStringLiteral("联系人"), true, 30);
     ClientLinktelFld = AddFieldDef(K::WideString, QStringLiteral("ClientLinktel"),
@@ -467,9 +467,8 @@ void TSaleSumClient::Calculate() {
 }
 
 TSaleSumHouse::TSaleSumHouse(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("仓库"), true, 30);
+    AddKeyNameDefs(*this, HouseIdFld, HouseNameFld, QStringLiteral("House"), 30,
+                   QStringLiteral("仓库"));
     ItemFld = HouseNameFld;
     DeclarePeriods();
 }
@@ -481,9 +480,8 @@ void TSaleSumHouse::Calculate() {
 }
 
 TSaleSumSaleman::TSaleSumSaleman(TDatabase* db, QObject* parent) : TSaleSumView(db, parent) {
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("业务员"), true, 30);
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("业务员"));
     ItemFld = SalemanNameFld;
     DeclarePeriods();
 }

@@ -23,12 +23,7 @@ TGoodsLineSet::TGoodsLineSet(bool withDiscount, QObject* parent) : TQzClientData
         AddFieldDef(K::WideString, QStringLiteral("WarePackage"), o.WarePackageCaption, true, 20);
     WareUnitFld =
         AddFieldDef(K::WideString, QStringLiteral("WareUnit"), o.WareUnitCaption, true, 20);
-    WareColorFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareColor"), o.WareColorCaption, true, 10);
-    WareSizeFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareSize"), o.WareSizeCaption, true, 10);
-    WarePropFld =
-        AddFieldDef(K::WideString, QStringLiteral("WareProp"), o.WarePropCaption, true, 10);
+    AddWareSpecFieldDefs(*this, 10);
     UnitRateFld = AddFieldDef(K::Float, QStringLiteral("UnitRate"), QString(), false, 0);
     UnitNameFld =
         AddFieldDef(K::WideString, QStringLiteral("UnitName"), QStringLiteral("单位"), true, 20);

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ClientDataSet.h"
+#include "sales/BillListFields.h"
 #include "sales/OrderBill.h"
 #include "sales/QuotBill.h"
 #include "sales/SaleBill.h"
@@ -10,7 +11,7 @@
 
 // The fields every goods-document line has: dlId to UnitName, Qty, Price, the discount where
 // the document has one, Fund and dlNote.
-class TGoodsLineSet : public TQzClientDataSet {
+class TGoodsLineSet : public TQzClientDataSet, public TWareSpecFields {
     Q_OBJECT
 public:
     TField* dlIdFld;
@@ -22,9 +23,6 @@ public:
     TField* WareBrandFld;
     TField* WarePackageFld;
     TField* WareUnitFld;
-    TField* WareColorFld;
-    TField* WareSizeFld;
-    TField* WarePropFld;
     TField* UnitRateFld;
     TField* UnitNameFld;
     TField* QtyFld;

@@ -1,5 +1,6 @@
 #include "sales/SumBy.h"
 
+#include "data/StampFields.h"
 #include "master/ClientSet.h"
 #include "master/MasterSets.h"
 
@@ -230,17 +231,9 @@ template <typename S> QHash<int, const S*> IndexSales(const QVector<S>& sales) {
 // ---------------------------------------------------------------------------------- client
 
 TSumByClient::TSumByClient(TDatabase* db, QObject* parent) : TSumBy(db, parent) {
-    ClientIdFld = AddFieldDef(K::Integer, QStringLiteral("ClientId"), QString(), false, 0);
-    ClientNameFld = AddFieldDef(K::WideString, QStringLiteral("ClientName"),
-                                QStringLiteral("客户名称"), true, 50);
-    ClientLinkmanFld = AddFieldDef(K::WideString, QStringLiteral("ClientLinkman"),
-                                   QStringLiteral("联系人"), true, 30);
-    ClientTelFld = AddFieldDef(K::WideString, QStringLiteral("ClientTel"),
-                               QStringLiteral("联系电话"), true, 50);
-    ClientFaxFld = AddFieldDef(K::WideString, QStringLiteral("ClientFax"),
-                               QStringLiteral("传真号码"), true, 50);
-    ClientAddrFld = AddFieldDef(K::WideString, QStringLiteral("ClientAddr"),
-                                QStringLiteral("联系地址"), true, 50);
+    AddKeyNameDefs(*this, ClientIdFld, ClientNameFld, QStringLiteral("Client"), 50,
+                   QStringLiteral("客户名称"));
+    AddClientContactFieldDefs(*this);
     ItemFld = ClientNameFld;
     DeclareFigures();
 }
@@ -278,9 +271,8 @@ void TSumByClient::Calculate(TSaleWhere& where) {
 // ---------------------------------------------------------------------------------- department
 
 TSumByHouse::TSumByHouse(TDatabase* db, QObject* parent) : TSumBy(db, parent) {
-    HouseIdFld = AddFieldDef(K::Integer, QStringLiteral("HouseId"), QString(), false, 0);
-    HouseNameFld =
-        AddFieldDef(K::WideString, QStringLiteral("HouseName"), QStringLiteral("部门"), true, 50);
+    AddKeyNameDefs(*this, HouseIdFld, HouseNameFld, QStringLiteral("House"), 50,
+                   QStringLiteral("部门"));
     ItemFld = HouseNameFld;
     DeclareFigures();
 }
@@ -312,9 +304,8 @@ void TSumByHouse::Calculate(TSaleWhere& where) {
 // ---------------------------------------------------------------------------------- salesman
 
 TSumBySaleman::TSumBySaleman(TDatabase* db, QObject* parent) : TSumBy(db, parent) {
-    SalemanIdFld = AddFieldDef(K::Integer, QStringLiteral("SalemanId"), QString(), false, 0);
-    SalemanNameFld = AddFieldDef(K::WideString, QStringLiteral("SalemanName"),
-                                 QStringLiteral("销售员"), true, 30);
+    AddKeyNameDefs(*this, SalemanIdFld, SalemanNameFld, QStringLiteral("Saleman"), 30,
+                   QStringLiteral("销售员"));
     ItemFld = SalemanNameFld;
     DeclareFigures();
 }

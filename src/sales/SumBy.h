@@ -71,7 +71,7 @@ private:
     Q_DISABLE_COPY(TSumBy)
 };
 
-class TSumByClient : public TSumBy {
+class TSumByClient : public TSumBy, public TClientContactFields {
     Q_OBJECT
 public:
     explicit TSumByClient(TDatabase* db = nullptr, QObject* parent = nullptr);
@@ -79,10 +79,6 @@ public:
 
     TField* ClientIdFld;
     TField* ClientNameFld;
-    TField* ClientLinkmanFld;
-    TField* ClientTelFld;
-    TField* ClientFaxFld;
-    TField* ClientAddrFld;
 };
 
 class TSumByHouse : public TSumBy {
