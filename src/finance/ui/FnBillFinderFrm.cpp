@@ -21,7 +21,7 @@ TFnBillFinderFrm::TFnBillFinderFrm(QWidget* parent)
 }
 
 TFnBillFinderFrm::~TFnBillFinderFrm() {
-    grdBill1->SetDataSet(nullptr);
+    UnbindResult();
 }
 
 void TFnBillFinderFrm::SetDataSet(TDataSet* data) {
@@ -48,27 +48,11 @@ bool TFnBillFinderFrm::OpenRow() {
     return OnOpen(id);
 }
 
-TReceiptFinderFrm::TReceiptFinderFrm(QWidget* parent)
-    : TFnBillFinderFrm(parent), m_list(std::make_unique<TReceiptFinder>()) {
-    setObjectName(QStringLiteral("ReceiptFinderFrm"));
-    SetFinder(m_list.get());
-    SetGridId(229);
-    SetDataSet(m_list.get());
+bool TFnBillFinderFrm::Step(bool next, int& id) const {
+    return m_finder && (next ? m_finder->NextRow(id) : m_finder->PriorRow(id));
 }
 
-TReceiptFinderFrm::~TReceiptFinderFrm() {
-    grdBill1->SetDataSet(nullptr);
-}
-
-TOutlayFinderFrm::TOutlayFinderFrm(QWidget* parent)
-    : TFnBillFinderFrm(parent), m_list(std::make_unique<TOutlayFinder>()) {
-    setObjectName(QStringLiteral("OutlayFinderFrm"));
-    SetFinder(m_list.get());
-    SetGridId(281);
-    SetDataSet(m_list.get());
-}
-
-TOutlayFinderFrm::~TOutlayFinderFrm() {
+void TFnBillFinderFrm::UnbindResult() {
     grdBill1->SetDataSet(nullptr);
 }
 

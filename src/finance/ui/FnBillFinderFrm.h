@@ -21,6 +21,8 @@ public:
     std::function<bool(int id)> OnOpen;
 
     IBillFinder* Finder() const { return m_finder; }
+    // One row on (or back) in the finder's list and the Id there; false without a list or row.
+    bool Step(bool next, int& id) const;
     void SetFinder(IBillFinder* finder) { m_finder = finder; }
     // The finder's list: binds the grid (with GridId) and unchecks the dates.
     TDataSet* DataSet() const { return m_data; }
@@ -37,6 +39,8 @@ public:
 
 protected:
     bool OpenRow() override;
+    // Lets the grid go of the list before a list of the window's own goes.
+    void UnbindResult();
     // centred on the bill window every time it is shown
     void PlaceWindow(bool firstShow) override;
 
@@ -46,26 +50,22 @@ private:
     int m_gridId = 0;
 };
 
-// The receipt finder window with its own list (layout 229).
-class TReceiptFinderFrm : public TFnBillFinderFrm {
-    Q_OBJECT
+// A finder window with a list of its own (receipts, outlays), named name, the grid laid out
+// as layout.
+template <class TList> class TFnListFinderFrm : public TFnBillFinderFrm {
 public:
-    explicit TReceiptFinderFrm(QWidget* parent = nullptr);
-    ~TReceiptFinderFrm() override;
-    TReceiptFinder* List() const { return m_list.get(); }
+    TFnListFinderFrm(QWidget* parent, const QString& name, int layout)
+        : TFnBillFinderFrm(parent), m_list(std::make_unique<TList>()) {
+        setObjectName(name);
+        SetFinder(m_list.get());
+        SetGridId(layout);
+        SetDataSet(m_list.get());
+    }
+    ~TFnListFinderFrm() override { UnbindResult(); }
+    TList* List() const { return m_list.get(); }
 
 private:
-    std::unique_ptr<TReceiptFinder> m_list;
+    std::unique_ptr<TList> m_list;
 };
-
-// The outlay finder window with its own list (layout 281).
-class TOutlayFinderFrm : public TFnBillFinderFrm {
-    Q_OBJECT
-public:
-    explicit TOutlayFinderFrm(QWidget* parent = nullptr);
-    ~TOutlayFinderFrm() override;
-    TOutlayFinder* List() const { return m_list.get(); }
-
-private:
-    std::unique_ptr<TOutlayFinder> m_list;
-};
+using TReceiptFinderFrm = TFnListFinderFrm<TReceiptFinder>;
+using TOutlayFinderFrm = TFnListFinderFrm<TOutlayFinder>;

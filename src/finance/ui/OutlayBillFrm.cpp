@@ -62,7 +62,7 @@ void TOutlayBillFrm::PrintCurrent() {
 }
 
 TBillFinderFrm* TOutlayBillFrm::CreateFinder() {
-    auto* finder = new TOutlayFinderFrm(this);
+    auto* finder = new TOutlayFinderFrm(this, QStringLiteral("OutlayFinderFrm"), 281);
     finder->OnOpen = [this](int id) { return ShowBillById(id); };
     return finder;
 }
@@ -72,9 +72,6 @@ TOutlayFinderFrm* TOutlayBillFrm::Finder() const {
 }
 
 bool TOutlayBillFrm::FinderStep(bool next, int& id) {
-    TOutlayFinderFrm* finder = Finder();
-    if (!finder || !finder->Finder()) {
-        return false;
-    }
-    return next ? finder->Finder()->NextRow(id) : finder->Finder()->PriorRow(id);
+    const TOutlayFinderFrm* finder = Finder();
+    return finder && finder->Step(next, id);
 }

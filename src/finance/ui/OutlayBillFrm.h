@@ -1,11 +1,11 @@
 #pragma once
 #include "finance/OutlayBill.h"
 #include "finance/OutlaySet.h"
+#include "finance/ui/FnBillFinderFrm.h"
 #include "finance/ui/SingleBillFrm.h"
 
 class QPushButton;
 class TComboBox;
-class TOutlayFinderFrm;
 class TqzDateTimePicker;
 class TqzEdit;
 

@@ -5,8 +5,8 @@
 #include <QCheckBox>
 
 TOutlayRepFrm::TOutlayRepFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("OutlayRepFrm"), QStringLiteral("费用查询表"),
-                  QStringLiteral("费用查询表"), QStringLiteral("outlayfind")),
+    : TReportsFrmOf(parent, QStringLiteral("OutlayRepFrm"), QStringLiteral("费用查询表"),
+                    QStringLiteral("费用查询表"), QStringLiteral("outlayfind")),
       m_outlays(new TOutlaySet(nullptr, this)) {
     AddDate("dtpBegin1", QStringLiteral("时间段"), QStringLiteral("BizDate1"));
     AddDate("dtpEnd1", QStringLiteral("至"), QStringLiteral("BizDate2"));
@@ -32,10 +32,6 @@ TOutlayRepFrm::TOutlayRepFrm(QWidget* parent)
         [this] { m_outlays->Search(); });
     ChooseKind(0);
     ResetClick();
-}
-
-TOutlayRepFrm* TOutlayRepFrm::Open(QWidget* owner) {
-    return ShowNew<TOutlayRepFrm>(owner);
 }
 
 TCustomWhere* TOutlayRepFrm::Criteria() const {

@@ -1,14 +1,13 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 class TOutlaySet;
 
 // 费用查询表: the outlay list with its criteria.
-class TOutlayRepFrm : public TReportsFrm {
+class TOutlayRepFrm : public TReportsFrmOf<TOutlayRepFrm> {
     Q_OBJECT
 public:
     explicit TOutlayRepFrm(QWidget* parent = nullptr);
-    static TOutlayRepFrm* Open(QWidget* owner = nullptr);
 
     TOutlaySet* Outlays() const { return m_outlays; }
 

@@ -60,14 +60,7 @@ TReceiptBillFrm::TReceiptBillFrm(QWidget* parent)
     edtOtherFund1 = NumberEdit(pnlTop1, "edtOtherFund1");
     lkpDept1 = Named<TComboBox>(pnlTop1, "lkpDept1");
     btnDept1 = PickButton(pnlTop1, "btnDept1");
-    edtTotalFund1 = NumberEdit(pnlBottom1, "edtTotalFund1");
-    edtTotalFund1->setReadOnly(true);
-    edtTotalFund1->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette p = edtTotalFund1->palette();
-        p.setColor(QPalette::Base, Cream());
-        edtTotalFund1->setPalette(p);
-    }
+    edtTotalFund1 = TotalEdit(pnlBottom1, "edtTotalFund1");
     lkpBank1 = Named<TComboBox>(pnlBottom1, "lkpBank1");
     btnBank1 = PickButton(pnlBottom1, "btnBank1");
     lkpHandman1 = Named<TComboBox>(pnlBottom1, "lkpHandman1");
@@ -292,7 +285,7 @@ void TReceiptBillFrm::PrintCurrent() {
 }
 
 TBillFinderFrm* TReceiptBillFrm::CreateFinder() {
-    auto* finder = new TReceiptFinderFrm(this);
+    auto* finder = new TReceiptFinderFrm(this, QStringLiteral("ReceiptFinderFrm"), 229);
     finder->OnOpen = [this](int id) { return ShowBillById(id); };
     return finder;
 }
@@ -302,11 +295,8 @@ TReceiptFinderFrm* TReceiptBillFrm::Finder() const {
 }
 
 bool TReceiptBillFrm::FinderStep(bool next, int& id) {
-    TReceiptFinderFrm* finder = Finder();
-    if (!finder || !finder->Finder()) {
-        return false;
-    }
-    return next ? finder->Finder()->NextRow(id) : finder->Finder()->PriorRow(id);
+    const TReceiptFinderFrm* finder = Finder();
+    return finder && finder->Step(next, id);
 }
 
 void TReceiptBillFrm::AddLines() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "finance/ReceiptBill.h"
 #include "finance/ReceiptSet.h"
+#include "finance/ui/FnBillFinderFrm.h"
 #include "sales/ui/BillFrmOf.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class TComboBox;
-class TReceiptFinderFrm;
 class TReceiptPickerFrm;
 class TqzDateTimePicker;
 class TqzEdit;

@@ -10,6 +10,7 @@
 #include "master/ui/SearchKeys.h"
 #include "sales/SaleGathering.h"
 #include "sales/SaleSet.h"
+#include "sales/ui/PickerParts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,32 +21,16 @@
 
 TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
     : TaFrm(parent, Qt::Window), m_rows(std::make_unique<TSaleGathering>()) {
-    setObjectName(QStringLiteral("ReceiptPickerFrm"));
-    setWindowTitle(QStringLiteral("选择"));
-    setModal(false);
+    namespace P = PickerParts;
+    P::Prepare(this, QStringLiteral("ReceiptPickerFrm"));
 
-    lblClient1 = new QLabel(this);
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
-    lblClient1->setMinimumWidth(200);
-    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
-    btnPick1->setObjectName(QStringLiteral("btnPick1"));
-    btnPick1->setAutoDefault(false);
-    btnPick1->setFocusPolicy(Qt::NoFocus);
-    cmbItem1 = new QComboBox(this);
-    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
-    cmbItem1->setMinimumWidth(100);
+    lblClient1 = P::ClientLabel(this, 200);
+    btnPick1 = P::BarButton(this, QStringLiteral("选入"), "btnPick1");
+    P::SearchControls(this, 100, cmbItem1, edtValue1);
     cmbItem1->addItem(QStringLiteral("编号"), QStringLiteral("Code"));
     cmbItem1->setCurrentIndex(0);
-    edtValue1 = new TqzEdit(this);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
-    edtValue1->TabOnEnter = false;
     edtValue1->installEventFilter(this);
-    grdSale1 = new TqzDBGrid(this);
-    grdSale1->setObjectName(QStringLiteral("grdSale1"));
-    grdSale1->SetReadOnly(true);
-    grdSale1->SetMultiSelect(false);
-    grdSale1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdSale1->installEventFilter(this);
+    grdSale1 = P::PickGrid(this, "grdSale1", [this] { PickClick(); });
     grdSale1->SetDataSet(m_rows.get());
     grdSale1->SetLayoutId(250);
     if (TGridLayoutStore().Load(250).isEmpty()) {
@@ -68,8 +53,7 @@ TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
             QStringLiteral("调出单据"), true, [this] { RunGuarded([this] { OpenBillClick(); }); },
             this);
     }
-    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+    lblHint1 = P::PickHint(this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
@@ -85,8 +69,6 @@ TReceiptPickerFrm::TReceiptPickerFrm(QWidget* parent)
     connect(edtValue1, &QLineEdit::textChanged, this,
             [this] { RunGuarded([this] { ValueChanged(); }); });
     connect(btnPick1, &QPushButton::clicked, this, [this] { RunGuarded([this] { PickClick(); }); });
-    connect(grdSale1, &QAbstractItemView::doubleClicked, this,
-            [this] { RunGuarded([this] { PickClick(); }); });
     resize(940, 380);
 }
 
@@ -140,7 +122,7 @@ void TReceiptPickerFrm::OpenBillClick() {
 }
 
 bool TReceiptPickerFrm::PreviewKey(QKeyEvent* event) {
-    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
+    return PickerParts::WindowKey(event, edtValue1) || TaFrm::PreviewKey(event);
 }
 
 bool TReceiptPickerFrm::eventFilter(QObject* watched, QEvent* event) {

@@ -12,8 +12,8 @@
 #include <QPushButton>
 
 TShldinBookFrm::TShldinBookFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("ShldinBookFrm"), QStringLiteral("应收账"),
-                  QStringLiteral("请选择一个报表"), QStringLiteral("shldinbook")) {
+    : TReportsFrmOf(parent, QStringLiteral("ShldinBookFrm"), QStringLiteral("应收账"),
+                    QStringLiteral("请选择一个报表"), QStringLiteral("shldinbook")) {
     edtClient1 = AddPicked("edtClient1", QStringLiteral("单位"), TPick::Client, QString());
     dtpBegin1 = AddDate("dtpBegin1", QStringLiteral("时段"), QString());
     dtpEnd1 = AddDate("dtpEnd1", QStringLiteral("至"), QString());
@@ -58,10 +58,6 @@ TShldinBookFrm::TShldinBookFrm(QWidget* parent)
         },
         [this] { Query(); });
     ChooseKind(1);
-}
-
-TShldinBookFrm* TShldinBookFrm::Open(QWidget* owner) {
-    return ShowNew<TShldinBookFrm>(owner);
 }
 
 TShldinBookFrm* TShldinBookFrm::OpenForClient(QWidget* owner, const RClient& client,

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 #include <QDate>
 
@@ -9,11 +9,10 @@ class TQzClientDataSet;
 struct RClient;
 
 // 应收账: the client statement and the detailed statement of one client for a period.
-class TShldinBookFrm : public TReportsFrm {
+class TShldinBookFrm : public TReportsFrmOf<TShldinBookFrm> {
     Q_OBJECT
 public:
     explicit TShldinBookFrm(QWidget* parent = nullptr);
-    static TShldinBookFrm* Open(QWidget* owner = nullptr);
     // The statement of the client for the period, searched.
     static TShldinBookFrm* OpenForClient(QWidget* owner, const RClient& client,
                                          const QDate& beginDate, const QDate& endDate);

@@ -12,8 +12,8 @@
 #include <QPushButton>
 
 TShldinSetFrm::TShldinSetFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("ShldinSetFrm"), QStringLiteral("应收款汇总"),
-                  QStringLiteral("应收款汇总"), QStringLiteral("shldinlist")),
+    : TReportsFrmOf(parent, QStringLiteral("ShldinSetFrm"), QStringLiteral("应收款汇总"),
+                    QStringLiteral("应收款汇总"), QStringLiteral("shldinlist")),
       m_funds(new TShldinFundSet(nullptr, this)) {
     TqzDateTimePicker* begin =
         AddDate("dtpBegin1", QStringLiteral("期间"), QStringLiteral("BeginDate"));
@@ -48,10 +48,6 @@ TShldinSetFrm::TShldinSetFrm(QWidget* parent)
         },
         [this] { m_funds->Calc(); });
     ChooseKind(0);
-}
-
-TShldinSetFrm* TShldinSetFrm::Open(QWidget* owner) {
-    return ShowNew<TShldinSetFrm>(owner);
 }
 
 TCustomWhere* TShldinSetFrm::Criteria() const {

@@ -1,14 +1,13 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 class TShldinFundSet;
 
 // 应收款汇总: every client's receivables before, in and up to the end of a period.
-class TShldinSetFrm : public TReportsFrm {
+class TShldinSetFrm : public TReportsFrmOf<TShldinSetFrm> {
     Q_OBJECT
 public:
     explicit TShldinSetFrm(QWidget* parent = nullptr);
-    static TShldinSetFrm* Open(QWidget* owner = nullptr);
 
     TShldinFundSet* Funds() const { return m_funds; }
     // "查阅明细": the statement of the row's client for the same period.

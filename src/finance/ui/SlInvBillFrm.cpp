@@ -71,16 +71,7 @@ TSlInvBillFrm::TSlInvBillFrm(QWidget* parent)
     edtInvNo1->setMaxLength(50);
     lkpClient1 = Named<TComboBox>(pnlTop1, "lkpClient1");
     btnClient1 = PickButton(pnlTop1, "btnClient1");
-    edtTotalFund1 = Named<TqzEdit>(pnlTop1, "edtTotalFund1");
-    edtTotalFund1->SetEditType(etNumber);
-    edtTotalFund1->setAlignment(Qt::AlignRight);
-    edtTotalFund1->setReadOnly(true);
-    edtTotalFund1->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette p = edtTotalFund1->palette();
-        p.setColor(QPalette::Base, Cream());
-        edtTotalFund1->setPalette(p);
-    }
+    edtTotalFund1 = TotalEdit(pnlTop1, "edtTotalFund1");
     lkpHandman1 = Named<TComboBox>(pnlTop1, "lkpHandman1");
     btnHandman1 = PickButton(pnlTop1, "btnHandman1");
     edtNote1 = Named<TqzEdit>(pnlTop1, "edtNote1");

@@ -9,6 +9,7 @@
 #include "master/ui/SearchKeys.h"
 #include "sales/SaleDetails.h"
 #include "sales/SaleSet.h"
+#include "sales/ui/PickerParts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,60 +46,32 @@ void Remember(const std::function<void()>& store) {
 TSlInvPickerFrm::TSlInvPickerFrm(QWidget* parent)
     : TaFrm(parent, Qt::Window), m_rows(std::make_unique<TSaleDetails>()),
       m_where(std::make_unique<TSaleWhere>()) {
-    setObjectName(QStringLiteral("SlInvPickerFrm"));
-    setWindowTitle(QStringLiteral("选择"));
-    setModal(false);
+    namespace P = PickerParts;
+    P::Prepare(this, QStringLiteral("SlInvPickerFrm"));
 
-    lblClient1 = new QLabel(this);
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
-    lblClient1->setMinimumWidth(160);
+    lblClient1 = P::ClientLabel(this, 160);
     rbSale1 = new QRadioButton(QStringLiteral("发货记录"), this);
     rbSale1->setObjectName(QStringLiteral("rbSale1"));
-    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
-    btnPick1->setObjectName(QStringLiteral("btnPick1"));
-    btnOther1 = new QPushButton(QStringLiteral("其它 ▼"), this);
-    btnOther1->setObjectName(QStringLiteral("btnOther1"));
+    btnPick1 = P::BarButton(this, QStringLiteral("选入"), "btnPick1");
+    btnOther1 = P::BarButton(this, QStringLiteral("其它 ▼"), "btnOther1");
     chkSearch1 = new QCheckBox(QStringLiteral("高级搜索"), this);
     chkSearch1->setObjectName(QStringLiteral("chkSearch1"));
     chkAutoHide1 = new QCheckBox(QStringLiteral("自动隐藏"), this);
     chkAutoHide1->setObjectName(QStringLiteral("chkAutoHide1"));
-    for (QWidget* w : {static_cast<QWidget*>(rbSale1), static_cast<QWidget*>(btnPick1),
-                       static_cast<QWidget*>(btnOther1), static_cast<QWidget*>(chkSearch1),
+    for (QWidget* w : {static_cast<QWidget*>(rbSale1), static_cast<QWidget*>(chkSearch1),
                        static_cast<QWidget*>(chkAutoHide1)}) {
         w->setFocusPolicy(Qt::NoFocus);
     }
-    btnPick1->setAutoDefault(false);
-    btnOther1->setAutoDefault(false);
     // the caption carries the arrow already
     btnOther1->setStyleSheet(
         QStringLiteral("QPushButton::menu-indicator { image: none; width: 0; }"));
 
-    pnlSearch1 = new QWidget(this);
-    pnlSearch1->setObjectName(QStringLiteral("pnlSearch1"));
-    cmbItem1 = new QComboBox(pnlSearch1);
-    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
-    cmbItem1->setMinimumWidth(110);
-    edtValue1 = new TqzEdit(pnlSearch1);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
-    edtValue1->TabOnEnter = false;
-    {
-        QHBoxLayout* h = TSearchKeys::SearchRow(pnlSearch1, cmbItem1, edtValue1);
-        h->setContentsMargins(0, 0, 0, 0);
-        pnlSearch1->setLayout(h);
-    }
+    pnlSearch1 = P::SearchPanel(this, cmbItem1, edtValue1);
 
-    grdSale1 = new TqzDBGrid(this);
-    grdSale1->setObjectName(QStringLiteral("grdSale1"));
-    grdSale1->SetReadOnly(true);
-    grdSale1->SetMultiSelect(false);
-    grdSale1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdSale1->installEventFilter(this);
-    connect(grdSale1, &QAbstractItemView::doubleClicked, this,
-            [this] { RunGuarded([this] { PickClick(); }); });
+    grdSale1 = P::PickGrid(this, "grdSale1", [this] { PickClick(); });
     pgGrids1 = new QStackedWidget(this);
     pgGrids1->addWidget(grdSale1);
-    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+    lblHint1 = P::PickHint(this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
@@ -207,14 +180,7 @@ void TSlInvPickerFrm::BuildColumns() {
         const TField* f = m_rows->FindField(name);
         cmbItem1->addItem(f && !f->DisplayLabel().isEmpty() ? f->DisplayLabel() : name);
     }
-    int index = 0;
-    if (KeyValue2 && KeyValue2->Exists(kSearchColumn)) {
-        index = KeyValue2->GetInt(kSearchColumn);
-        if (index < 0 || index >= int(m_columns.size())) {
-            index = 0;
-        }
-    }
-    cmbItem1->setCurrentIndex(index);
+    cmbItem1->setCurrentIndex(PickerParts::RememberedColumn(kSearchColumn, int(m_columns.size())));
     m_building = false;
 }
 
@@ -258,10 +224,7 @@ bool TSlInvPickerFrm::FindNext() {
 }
 
 bool TSlInvPickerFrm::PreviewKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        chkSearch1->setChecked(true); // the search text shows first
-    }
-    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
+    return PickerParts::WindowKey(event, edtValue1, chkSearch1) || TaFrm::PreviewKey(event);
 }
 
 bool TSlInvPickerFrm::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "data/DataSet.h"
 #include "grid/GridModel.h"
+#include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterUi.h"
 #include "sales/BillChanges.h"
@@ -70,6 +71,19 @@ QPointer<QWidget>& LastPlaced() {
 
 void RunBillCommand(const std::function<void()>& command) {
     RunGuarded(command);
+}
+
+TqzEdit* TBillFrm::TotalEdit(QWidget* parent, const char* name) {
+    auto* edit = new TqzEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetEditType(etNumber);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, Cream());
+    edit->setPalette(p);
+    return edit;
 }
 
 QColor TBillFrm::Cream() {

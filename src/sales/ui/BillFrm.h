@@ -22,6 +22,7 @@ class TDataSet;
 class TEditingHint;
 class TRefreshLine;
 class TqzBillGrid;
+class TqzEdit;
 struct TBillChange;
 
 // The five edit states of a bill window and the word each shows in the title.
@@ -146,6 +147,9 @@ public:
 
     // Locked controls are painted in this colour.
     static QColor Cream();
+    // The bill's total as the window computes it: a right-aligned number that cannot be
+    // edited or focused, painted in Cream.
+    static TqzEdit* TotalEdit(QWidget* parent, const char* name);
     // A right-aligned label and a control (and a "..." button) in a row of a grid layout, at
     // a column triple (label, control, button) of a grid of such triples.
     static QLabel* Place(QGridLayout* layout, int row, int column, const QString& caption,

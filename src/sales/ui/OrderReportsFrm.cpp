@@ -15,9 +15,8 @@
 #include <QCheckBox>
 
 TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("OrderReportsFrm"), QStringLiteral("销售订单报表"),
-                  QStringLiteral("请选择一个报表"), QStringLiteral("orderdetail")),
-      m_where(new TOrderWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("OrderReportsFrm"), QStringLiteral("销售订单报表"),
+                       QStringLiteral("请选择一个报表"), QStringLiteral("orderdetail")) {
     AddPeriod();
     AddParties();
     AddPicked("edtWare1", QStringLiteral("货物"), TPick::Ware, QStringLiteral("WareId"));
@@ -52,7 +51,7 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
                      {m_progress->OrderQtyFld, m_progress->CompleteQtyFld,
                       m_progress->ResidualQtyFld, m_progress->FundFld},
                      true);
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 51); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 51); });
             AddKindEntry(QStringLiteral("调出单据"),
                          [this] { OpenBillOfRow(0, m_progress->BillIdFld); });
             AddKindEntry(QStringLiteral("查看发货记录"), [this] {
@@ -64,7 +63,7 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
             AddKindEntry(QStringLiteral("订单中止/取消"), [this] { TerminateClick(); });
             OnDblClick = [this] { PopupAtMouse(); };
         },
-        [this] { m_progress->Calculate(*m_where); });
+        [this] { m_progress->Calculate(*Where()); });
     AddKind(
         QStringLiteral("订单列表"),
         [this] {
@@ -73,11 +72,11 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
             }
             m_unfinished->setVisible(false);
             BindGrid(m_orders, 256, {m_orders->TotalFundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 53); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 53); });
             AddKindEntry(QStringLiteral("调出单据"), [this] { OpenBillOfRow(0, m_orders->IdFld); });
             OnDblClick = [this] { OpenBillOfRow(0, m_orders->IdFld); };
         },
-        [this] { m_orders->Search(*m_where); });
+        [this] { m_orders->Search(*Where()); });
 
     // order quantity, delivered quantity and the flag show how far the line is
     grdMain1->OnDrawFieldCell = [this](const QRect&, int row, int, TGridDrawState state,
@@ -107,10 +106,6 @@ TOrderReportsFrm::TOrderReportsFrm(QWidget* parent)
     ResetClick();
 }
 
-TOrderReportsFrm* TOrderReportsFrm::Open(QWidget* owner) {
-    return ShowNew<TOrderReportsFrm>(owner);
-}
-
 TOrderReportsFrm* TOrderReportsFrm::OpenFor(QWidget* owner, int wareId, const QString& wareText,
                                             const RClient& client, const QVariant& beginDate,
                                             const QVariant& endDate) {
@@ -130,10 +125,6 @@ TOrderReportsFrm* TOrderReportsFrm::OpenFor(QWidget* owner, int wareId, const QS
     w->findChild<TqzDateTimePicker*>(QStringLiteral("dtpEnd1"))->SetAsDate(endDate);
     w->FindClick();
     return w;
-}
-
-TCustomWhere* TOrderReportsFrm::Criteria() const {
-    return m_where;
 }
 
 void TOrderReportsFrm::TerminateClick() {
@@ -163,9 +154,8 @@ void TOrderReportsFrm::TerminateClick() {
 // ---------------------------------------------------------------- order summary
 
 TOrderSumReportFrm::TOrderSumReportFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("OrderSumReportFrm"), QStringLiteral("采购订单报表"),
-                  QStringLiteral("订单执行汇总表"), QStringLiteral("ordersum")),
-      m_where(new TOrderWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("OrderSumReportFrm"), QStringLiteral("采购订单报表"),
+                       QStringLiteral("订单执行汇总表"), QStringLiteral("ordersum")) {
     AddPeriod();
     AddParties();
     AddPicked("edtWarecata1", QStringLiteral("货品类别"), TPick::WareCata,
@@ -184,21 +174,13 @@ TOrderSumReportFrm::TOrderSumReportFrm(QWidget* parent)
             }
             TOrderWareSums* s = m_sums;
             BindGrid(s, 258, {s->OrderQtyFld, s->SaleQtyFld, s->OrderFundFld, s->SaleFundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 52); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 52); });
             AddKindEntry(QStringLiteral("查看订单记录"), [this] { ShowOrdersClick(); });
             OnDblClick = [this] { PopupAtMouse(); };
         },
-        [this] { m_sums->Calculate(*m_where); });
+        [this] { m_sums->Calculate(*Where()); });
     ChooseKind(0);
     ResetClick();
-}
-
-TOrderSumReportFrm* TOrderSumReportFrm::Open(QWidget* owner) {
-    return ShowNew<TOrderSumReportFrm>(owner);
-}
-
-TCustomWhere* TOrderSumReportFrm::Criteria() const {
-    return m_where;
 }
 
 void TOrderSumReportFrm::ShowOrdersClick() {
@@ -212,5 +194,5 @@ void TOrderSumReportFrm::ShowOrdersClick() {
     }
     TOrderReportsFrm::OpenFor(parentWidget(), m_sums->WareIdFld->AsInteger(),
                               m_sums->WareNameFld->AsString(), client,
-                              m_where->BeginDateFld->Value(), m_where->EndDateFld->Value());
+                              Where()->BeginDateFld->Value(), Where()->EndDateFld->Value());
 }

@@ -7,9 +7,8 @@
 #include <QCheckBox>
 
 TPlanReportsFrm::TPlanReportsFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("PlanReportsFrm"), QStringLiteral("销售计划报表"),
-                  QStringLiteral("请选择一个报表"), QStringLiteral("plandetail")),
-      m_where(new TPlanWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("PlanReportsFrm"), QStringLiteral("销售计划报表"),
+                       QStringLiteral("请选择一个报表"), QStringLiteral("plandetail")) {
     AddDate("dtpBegin1", QStringLiteral("起始日期"), QStringLiteral("BeginDate"));
     AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
     AddPicked("edtWarecata1", QStringLiteral("货品类别"), TPick::WareCata,
@@ -24,12 +23,4 @@ TPlanReportsFrm::TPlanReportsFrm(QWidget* parent)
         QStringLiteral("计划执行汇总表"), [this] { grdMain1->SetDataSet(nullptr); }, [] {});
     ChooseKind(0);
     ResetClick();
-}
-
-TPlanReportsFrm* TPlanReportsFrm::Open(QWidget* owner) {
-    return ShowNew<TPlanReportsFrm>(owner);
-}
-
-TCustomWhere* TPlanReportsFrm::Criteria() const {
-    return m_where;
 }

@@ -44,9 +44,8 @@ const QList<TObject>& Objects() {
 } // namespace
 
 TProfitReportsFrm::TProfitReportsFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("ProfitReportsFrm"), QStringLiteral("销售利润汇总表"),
-                  QStringLiteral("请选择汇总对象"), QStringLiteral("profit")),
-      m_where(new TSaleWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("ProfitReportsFrm"), QStringLiteral("销售利润汇总表"),
+                       QStringLiteral("请选择汇总对象"), QStringLiteral("profit")) {
     AddPeriod();
     // only the goods and category summaries take these
     AddParties();
@@ -92,17 +91,9 @@ TProfitReportsFrm::TProfitReportsFrm(QWidget* parent)
     for (int i = 0; i < Objects().size(); ++i) {
         AddKind(
             QString::fromUtf8(Objects()[i].Name), [this, i] { ChooseObject(i); },
-            [this] { m_sum->Calculate(*m_where); }, [this] { BuildChart(); });
+            [this] { m_sum->Calculate(*Where()); }, [this] { BuildChart(); });
     }
     ChooseKind(0);
-}
-
-TProfitReportsFrm* TProfitReportsFrm::Open(QWidget* owner) {
-    return ShowNew<TProfitReportsFrm>(owner);
-}
-
-TCustomWhere* TProfitReportsFrm::Criteria() const {
-    return m_where;
 }
 
 void TProfitReportsFrm::ChooseObject(int index) {
@@ -122,7 +113,7 @@ void TProfitReportsFrm::ChooseObject(int index) {
             return;
         }
         TProjRep job;
-        job.SetDataSets({m_sum, m_where});
+        job.SetDataSets({m_sum, Where()});
         TProjRep::PrintJob(job, group, this);
     });
     BuildChart();

@@ -1,5 +1,6 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/SaleSet.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 class QButtonGroup;
 class QChartView;
@@ -7,16 +8,14 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPieSeries;
-class TSaleWhere;
 class TSumBy;
 
 // 销售利润汇总表: the profit summaries by salesman, department, client, goods and category,
 // with a pie chart of the chosen analysis field.
-class TProfitReportsFrm : public TReportsFrm {
+class TProfitReportsFrm : public TWhereReportsFrm<TProfitReportsFrm, TSaleWhere> {
     Q_OBJECT
 public:
     explicit TProfitReportsFrm(QWidget* parent = nullptr);
-    static TProfitReportsFrm* Open(QWidget* owner = nullptr);
 
     QCheckBox* chkChart1; // "图表式"
     QGroupBox* rgField1;  // "分析字段"
@@ -25,7 +24,6 @@ public:
     QLabel* lblChartNote1; // rows left out of the pie
 
     TSumBy* Sum() const { return m_sum; }
-    TSaleWhere* Where() const { return m_where; }
     QPieSeries* Series() const { return m_series; }
     // The analysis field's position (0..5) and choosing it.
     int FieldIndex() const;
@@ -33,13 +31,9 @@ public:
     // Rebuilds the pie from the result and the analysis field.
     void BuildChart();
 
-protected:
-    TCustomWhere* Criteria() const override;
-
 private:
     void ChooseObject(int index);
     void FillFields();
-    TSaleWhere* m_where;
     TSumBy* m_sum = nullptr;
     QPieSeries* m_series = nullptr;
     QButtonGroup* m_fields;

@@ -5,9 +5,8 @@
 #include "sales/SalesOptions.h"
 
 TQuotReportsFrm::TQuotReportsFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("QuotReportsFrm"), QStringLiteral("报价查询表"),
-                  QStringLiteral("请选择一个报表"), QStringLiteral("quotdetail")),
-      m_where(new TQuotWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("QuotReportsFrm"), QStringLiteral("报价查询表"),
+                       QStringLiteral("请选择一个报表"), QStringLiteral("quotdetail")) {
     AddPeriod();
     AddText("edtBillCode1", QStringLiteral("单号"), QStringLiteral("BillCode"));
     AddCombo("cbxHouse1", QStringLiteral("部门"), TList::Houses, QStringLiteral("HouseId"));
@@ -29,12 +28,12 @@ TQuotReportsFrm::TQuotReportsFrm(QWidget* parent)
                 m_details = new TQuotDetails(nullptr, this);
             }
             BindGrid(m_details, 284, {m_details->QtyFld, m_details->FundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 62); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 62); });
             AddKindEntry(QStringLiteral("调出单据"),
                          [this] { OpenBillOfRow(5, m_details->BillIdFld); });
             OnDblClick = [this] { OpenBillOfRow(5, m_details->BillIdFld); };
         },
-        [this] { m_details->Search(m_where); });
+        [this] { m_details->Search(Where()); });
     AddKind(
         QStringLiteral("报价列表"),
         [this] {
@@ -42,19 +41,11 @@ TQuotReportsFrm::TQuotReportsFrm(QWidget* parent)
                 m_quots = new TQuotSet(nullptr, this);
             }
             BindGrid(m_quots, 285, {m_quots->TotalFundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 63); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 63); });
             AddKindEntry(QStringLiteral("调出单据"), [this] { OpenBillOfRow(5, m_quots->IdFld); });
             OnDblClick = [this] { OpenBillOfRow(5, m_quots->IdFld); };
         },
-        [this] { m_quots->Search(*m_where); });
+        [this] { m_quots->Search(*Where()); });
     ChooseKind(0);
     ResetClick();
-}
-
-TQuotReportsFrm* TQuotReportsFrm::Open(QWidget* owner) {
-    return ShowNew<TQuotReportsFrm>(owner);
-}
-
-TCustomWhere* TQuotReportsFrm::Criteria() const {
-    return m_where;
 }

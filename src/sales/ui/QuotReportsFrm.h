@@ -1,24 +1,17 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/QuotSet.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 class TQuotDetails;
 class TQuotSet;
-class TQuotWhere;
 
 // 报价查询表: quotation lines and the quotation list.
-class TQuotReportsFrm : public TReportsFrm {
+class TQuotReportsFrm : public TWhereReportsFrm<TQuotReportsFrm, TQuotWhere> {
     Q_OBJECT
 public:
     explicit TQuotReportsFrm(QWidget* parent = nullptr);
-    static TQuotReportsFrm* Open(QWidget* owner = nullptr);
-
-    TQuotWhere* Where() const { return m_where; }
-
-protected:
-    TCustomWhere* Criteria() const override;
 
 private:
-    TQuotWhere* m_where;
     TQuotDetails* m_details = nullptr;
     TQuotSet* m_quots = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "master/ui/MasterUi.h"
 #include "master/ui/SearchKeys.h"
 #include "sales/OrderProgress.h"
+#include "sales/ui/PickerParts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -41,68 +42,37 @@ const QStringList& OrderColumns() {
 } // namespace
 
 TSalePickerFrm::TSalePickerFrm(QWidget* parent) : TaFrm(parent, Qt::Window) {
-    setObjectName(QStringLiteral("SalePickerFrm"));
-    setWindowTitle(QStringLiteral("选择"));
-    setModal(false);
+    namespace P = PickerParts;
+    P::Prepare(this, QStringLiteral("SalePickerFrm"));
 
-    lblClient1 = new QLabel(this);
-    lblClient1->setObjectName(QStringLiteral("lblClient1"));
-    lblClient1->setMinimumWidth(160);
+    lblClient1 = P::ClientLabel(this, 160);
     rbOrder1 = new QRadioButton(QStringLiteral("订单发货"), this);
     rbOrder1->setObjectName(QStringLiteral("rbOrder1"));
     rbOther1 = new QRadioButton(QStringLiteral("其他发货"), this);
     rbOther1->setObjectName(QStringLiteral("rbOther1"));
-    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
-    btnPick1->setObjectName(QStringLiteral("btnPick1"));
-    btnRefresh1 = new QPushButton(QStringLiteral("刷新"), this);
-    btnRefresh1->setObjectName(QStringLiteral("btnRefresh1"));
+    btnPick1 = P::BarButton(this, QStringLiteral("选入"), "btnPick1");
+    btnRefresh1 = P::BarButton(this, QStringLiteral("刷新"), "btnRefresh1");
     chkSearch1 = new QCheckBox(QStringLiteral("搜索栏"), this);
     chkSearch1->setObjectName(QStringLiteral("chkSearch1"));
     chkSearch1->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(rbOrder1), static_cast<QWidget*>(rbOther1),
-                       static_cast<QWidget*>(btnPick1), static_cast<QWidget*>(btnRefresh1),
                        static_cast<QWidget*>(chkSearch1)}) {
         w->setFocusPolicy(Qt::NoFocus);
     }
-    btnPick1->setAutoDefault(false);
-    btnRefresh1->setAutoDefault(false);
 
-    pnlSearch1 = new QWidget(this);
-    pnlSearch1->setObjectName(QStringLiteral("pnlSearch1"));
-    cmbItem1 = new QComboBox(pnlSearch1);
-    cmbItem1->setObjectName(QStringLiteral("cmbItem1"));
-    cmbItem1->setMinimumWidth(110);
-    edtValue1 = new TqzEdit(pnlSearch1);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
-    edtValue1->TabOnEnter = false;
-    {
-        QHBoxLayout* h = TSearchKeys::SearchRow(pnlSearch1, cmbItem1, edtValue1);
-        h->setContentsMargins(0, 0, 0, 0);
-        pnlSearch1->setLayout(h);
-    }
+    pnlSearch1 = P::SearchPanel(this, cmbItem1, edtValue1);
 
     TreeView1 = new TWarecataTree(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    grdWare1 = new TqzDBGrid(this);
-    grdWare1->setObjectName(QStringLiteral("grdWare1"));
-    grdOrder1 = new TqzDBGrid(this);
-    grdOrder1->setObjectName(QStringLiteral("grdOrder1"));
-    for (TqzDBGrid* g : {grdWare1, grdOrder1}) {
-        g->SetReadOnly(true);
-        g->SetMultiSelect(false);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->installEventFilter(this);
-        connect(g, &QAbstractItemView::doubleClicked, this,
-                [this] { RunGuarded([this] { PickClick(); }); });
-    }
+    grdWare1 = P::PickGrid(this, "grdWare1", [this] { PickClick(); });
+    grdOrder1 = P::PickGrid(this, "grdOrder1", [this] { PickClick(); });
     pgGrids1 = new QStackedWidget(this);
     pgGrids1->addWidget(grdWare1);
     pgGrids1->addWidget(grdOrder1);
     chkShowCata1 = new QCheckBox(QStringLiteral("显示货物分类"), this);
     chkShowCata1->setObjectName(QStringLiteral("chkShowCata1"));
     chkShowCata1->setFocusPolicy(Qt::NoFocus);
-    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
+    lblHint1 = P::PickHint(this);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("客户:"), this));
@@ -262,14 +232,7 @@ void TSalePickerFrm::BuildColumns() {
                                                                          : name);
     }
     // without a stored choice the goods code is searched: typing must filter from the start
-    int index = 0;
-    if (KeyValue2 && KeyValue2->Exists(kSearchColumn)) {
-        index = KeyValue2->GetInt(kSearchColumn);
-        if (index < 0 || index >= int(m_columns.size())) {
-            index = 0;
-        }
-    }
-    cmbItem1->setCurrentIndex(index);
+    cmbItem1->setCurrentIndex(PickerParts::RememberedColumn(kSearchColumn, int(m_columns.size())));
     m_building = false;
 }
 
@@ -330,10 +293,7 @@ void TSalePickerFrm::PickClick() {
 }
 
 bool TSalePickerFrm::PreviewKey(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F3) {
-        chkSearch1->setChecked(true); // the search text shows first
-    }
-    return TSearchKeys(edtValue1).WindowKey(event) || TaFrm::PreviewKey(event);
+    return PickerParts::WindowKey(event, edtValue1, chkSearch1) || TaFrm::PreviewKey(event);
 }
 
 bool TSalePickerFrm::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,7 @@
 #include "sales/ui/SaleReportsFrm.h"
 
+#include "core/Common.h"
+#include "core/Prompt.h"
 #include "finance/InvoiceDraft.h"
 #include "finance/SlInvBill.h"
 #include "grid/ui/qzDBGrids.h"
@@ -8,13 +10,10 @@
 #include "sales/SaleGathering.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
-#include "core/Common.h"
-#include "core/Prompt.h"
 
 TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("SaleReportsFrm"), QStringLiteral("销售发货报表"),
-                  QStringLiteral("请选择一个报表"), QStringLiteral("saledetail")),
-      m_where(new TSaleWhere(this)) {
+    : TWhereReportsFrm(parent, QStringLiteral("SaleReportsFrm"), QStringLiteral("销售发货报表"),
+                       QStringLiteral("请选择一个报表"), QStringLiteral("saledetail")) {
     AddPeriod();
     AddParties();
     AddPicked("edtWare1", QStringLiteral("货物"), TPick::Ware, QStringLiteral("WareId"));
@@ -34,7 +33,7 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
                 m_details = new TSaleDetails(nullptr, this);
             }
             BindGrid(m_details, 215, {m_details->QtyFld, m_details->FundFld}, true);
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 7); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 7); });
             AddKindEntry(QStringLiteral("调出单据"),
                          [this] { OpenBillOfRow(1, m_details->BillIdFld); });
             AddKindSeparator();
@@ -42,7 +41,7 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
             AddKindEntry(QStringLiteral("查看发票信息"), [this] { ShowInvoiceClick(); });
             OnDblClick = [this] { OpenBillOfRow(1, m_details->BillIdFld); };
         },
-        [this] { m_details->Search(*m_where); });
+        [this] { m_details->Search(*Where()); });
     AddKind(
         QStringLiteral("单据列表"),
         [this] {
@@ -50,11 +49,11 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
                 m_bills = new TSaleSet(nullptr, this);
             }
             BindGrid(m_bills, 244, {m_bills->TotalFundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 41); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 41); });
             AddKindEntry(QStringLiteral("调出单据"), [this] { OpenBillOfRow(1, m_bills->IdFld); });
             OnDblClick = [this] { OpenBillOfRow(1, m_bills->IdFld); };
         },
-        [this] { m_bills->Search(*m_where); });
+        [this] { m_bills->Search(*Where()); });
     AddKind(
         QStringLiteral("收款汇总表"),
         [this] {
@@ -64,18 +63,14 @@ TSaleReportsFrm::TSaleReportsFrm(QWidget* parent)
             TSaleGathering* g = m_gathering;
             BindGrid(g, 252,
                      {g->TotalFundFld, g->PaymentFundFld, g->DiscountFundFld, g->BalanceFundFld});
-            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(m_where, 47); });
+            AddKindEntry(QStringLiteral("打印"), [this] { PrintResult(Where(), 47); });
             AddKindEntry(QStringLiteral("调出单据"),
                          [this] { OpenBillOfRow(1, m_gathering->BillIdFld); });
             OnDblClick = [this] { OpenBillOfRow(1, m_gathering->BillIdFld); };
         },
-        [this] { m_gathering->Calculate(*m_where); });
+        [this] { m_gathering->Calculate(*Where()); });
     ChooseKind(0);
     ResetClick();
-}
-
-TSaleReportsFrm* TSaleReportsFrm::Open(QWidget* owner) {
-    return ShowNew<TSaleReportsFrm>(owner);
 }
 
 TSaleReportsFrm* TSaleReportsFrm::OpenForOrderLine(QWidget* owner, int ordlId) {
@@ -86,13 +81,9 @@ TSaleReportsFrm* TSaleReportsFrm::OpenForOrderLine(QWidget* owner, int ordlId) {
     return w;
 }
 
-TCustomWhere* TSaleReportsFrm::Criteria() const {
-    return m_where;
-}
-
 void TSaleReportsFrm::FillCriteria() {
     TReportsFrm::FillCriteria();
-    SetKey(m_where->OrdlIdFld, m_ordlId);
+    SetKey(Where()->OrdlIdFld, m_ordlId);
 }
 
 void TSaleReportsFrm::ResetClick() {

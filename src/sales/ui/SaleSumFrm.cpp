@@ -36,8 +36,8 @@ const QList<TSaleSumFrm::TRepItem>& TSaleSumFrm::Items() {
 }
 
 TSaleSumFrm::TSaleSumFrm(QWidget* parent)
-    : TReportsFrm(parent, QStringLiteral("SaleSumFrm"), QStringLiteral("销售汇总"),
-                  QStringLiteral("请选择一个汇总对象"), QStringLiteral("salesum")) {
+    : TReportsFrmOf(parent, QStringLiteral("SaleSumFrm"), QStringLiteral("销售汇总"),
+                    QStringLiteral("请选择一个汇总对象"), QStringLiteral("salesum")) {
     m_begin = AddDate("dtpBegin1", QStringLiteral("起始日期"), QStringLiteral("BeginDate"));
     m_end = AddDate("dtpEnd1", QStringLiteral("截止日期"), QStringLiteral("EndDate"));
     AddCombo("cbxSaleman1", QStringLiteral("业务员"), TList::Employees,
@@ -78,10 +78,6 @@ TSaleSumFrm::TSaleSumFrm(QWidget* parent)
     const QDate today = TFactory::ServerDate();
     m_begin->SetAsDate(QDate(today.year(), 1, 1).startOfDay());
     m_end->SetAsDate(today.startOfDay());
-}
-
-TSaleSumFrm* TSaleSumFrm::Open(QWidget* owner) {
-    return ShowNew<TSaleSumFrm>(owner);
 }
 
 bool TSaleSumFrm::PeriodFits() const {

@@ -1,16 +1,15 @@
 #pragma once
-#include "reports/ui/ReportsFrm.h"
+#include "sales/ui/ReportsFrmOf.h"
 
 class QComboBox;
 class TSaleSumView;
 
 // 销售汇总: the period summaries by client, salesman, goods, category, district or
 // department, shown by month, quarter or weekday.
-class TSaleSumFrm : public TReportsFrm {
+class TSaleSumFrm : public TReportsFrmOf<TSaleSumFrm> {
     Q_OBJECT
 public:
     explicit TSaleSumFrm(QWidget* parent = nullptr);
-    static TSaleSumFrm* Open(QWidget* owner = nullptr);
 
     QComboBox* cbxPeriod1;
 

@@ -57,16 +57,7 @@ TSalesBillFrm::TSalesBillFrm(TBillFrmDef def, QWidget* parent) : TBillFrm(std::m
     btnSaleman1 = PickButton(pnlTop1, "btnSaleman1");
     edtOldCode1 = Named<TqzEdit>(pnlTop1, "edtOldCode1");
     edtNote1 = Named<TqzEdit>(pnlBottom1, "edtNote1");
-    edtTotalFund1 = Named<TqzEdit>(pnlBottom1, "edtTotalFund1");
-    edtTotalFund1->SetEditType(etNumber);
-    edtTotalFund1->setAlignment(Qt::AlignRight);
-    edtTotalFund1->setReadOnly(true);
-    edtTotalFund1->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette p = edtTotalFund1->palette();
-        p.setColor(QPalette::Base, Cream());
-        edtTotalFund1->setPalette(p);
-    }
+    edtTotalFund1 = TotalEdit(pnlBottom1, "edtTotalFund1");
     lkpClient1->setMinimumWidth(220);
     // the width comes from the layout, never from measuring thousands of items
     for (TComboBox* c : {lkpClient1, lkpHouse1, lkpSaleman1}) {
