@@ -6,6 +6,7 @@
 #include "BenchUtil.h"
 #include "data/Database.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
@@ -17,21 +18,32 @@ inline QString BenchEngine() {
     return qEnvironmentVariable("QZ_BENCH_ENGINE", "sqlite");
 }
 
-// Connects to the demo database; false (with the reason on stderr) when there is none.
-inline bool OpenBenchDatabase(TDatabase& db) {
-    QString cs;
+// The connection string of the engine chosen by QZ_BENCH_ENGINE: the server's from the
+// environment, or the file engine's `fileSource` (the file and its options).
+inline QString BenchConnStr(const QString& fileSource) {
     if (BenchEngine() == "pg") {
-        cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;User ID=%3;Password=%4;"
-                            "Initial Catalog=%5;")
-                 .arg(qEnvironmentVariable("QZ_PG_HOST"), qEnvironmentVariable("QZ_PG_PORT"),
-                      qEnvironmentVariable("QZ_PG_USER"), qEnvironmentVariable("QZ_PG_PASSWORD"),
-                      qEnvironmentVariable("QZ_PG_DATABASE"));
-    } else {
-        cs = "Provider=SQLite;Data Source=" + qEnvironmentVariable("QZ_BENCH_DB") + ";";
+        return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;User ID=%3;Password=%4;"
+                              "Initial Catalog=%5;")
+            .arg(qEnvironmentVariable("QZ_PG_HOST"), qEnvironmentVariable("QZ_PG_PORT"),
+                 qEnvironmentVariable("QZ_PG_USER"), qEnvironmentVariable("QZ_PG_PASSWORD"),
+                 qEnvironmentVariable("QZ_PG_DATABASE"));
     }
+    return "Provider=SQLite;Data Source=" + fileSource + ";";
+}
+
+// false (with the reason on stderr, after `who`) when the connection fails
+inline bool ConnectBench(TDatabase& db, const QString& cs, const char* who = "bench") {
     QString error;
     if (!db.TryConnect(cs, &error)) {
-        std::fprintf(stderr, "bench: cannot connect: %s\n", qPrintable(error));
+        std::fprintf(stderr, "%s: cannot connect: %s\n", who, qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+// Connects to the demo database; false (with the reason on stderr) when there is none.
+inline bool OpenBenchDatabase(TDatabase& db) {
+    if (!ConnectBench(db, BenchConnStr(qEnvironmentVariable("QZ_BENCH_DB")))) {
         return false;
     }
     if (db.ScalarValue("select count(*) from sale").toInt() == 0) {
@@ -40,6 +52,17 @@ inline bool OpenBenchDatabase(TDatabase& db) {
         return false;
     }
     return true;
+}
+
+// The main of a benchmark without windows on the demo database: 1 when there is none, else
+// what `bench` returns.
+inline int RunOnDemo(int argc, char** argv, int (*bench)(TDatabase& db, const QString& engine)) {
+    QCoreApplication app(argc, argv);
+    TDatabase db;
+    if (!OpenBenchDatabase(db)) {
+        return 1;
+    }
+    return bench(db, BenchEngine());
 }
 
 // Runs a statement and reads every value of every row, as a caller of the plain query would.

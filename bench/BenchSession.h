@@ -9,6 +9,9 @@
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
+#include <QApplication>
+#include <utility>
+
 class TBenchSession {
 public:
     // false (with the reason on stderr) when there is no demo database
@@ -27,6 +30,13 @@ public:
         LoadSettings(m_settings);
         return true;
     }
+    ~TBenchSession() {
+        Operator = nullptr;
+        PickLists = nullptr;
+        KeyValue2 = nullptr;
+        RecordSet = nullptr;
+        Database = nullptr;
+    }
 
     TDatabase Db;
 
@@ -39,4 +49,34 @@ private:
 
 inline int IntOf(TDatabase& db, const QString& sql) {
     return db.ScalarValue(sql).toInt();
+}
+
+// The main of a window benchmark, offscreen, on the demo database: 1 when there is none, else
+// what `bench` returns.
+inline int RunWindowBench(int argc, char** argv,
+                          int (*bench)(QApplication& app, TDatabase& db, const QString& engine)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TBenchSession session;
+    if (!session.Open()) {
+        return 1;
+    }
+    return bench(app, session.Db, BenchEngine());
+}
+
+// The medians of opening a bill window TFrm on bill `id` with `open`, painting it and freeing
+// it again, and of loading the bill with its business object TObj into an R (the reference).
+template <class TFrm, class TObj, class R, class Open>
+std::pair<double, double> OpenBillMs(QApplication& app, int id, Open open) {
+    const double ref = MedianMs([&] {
+        R r;
+        TObj().LoadBill(id, r);
+    });
+    const double ms = MedianMs([&] {
+        auto* frm = new TFrm;
+        open(*frm);
+        app.processEvents();
+        delete frm;
+    });
+    return {ms, ref};
 }

@@ -6,11 +6,15 @@
 #include <functional>
 #include <vector>
 
-// Median of several runs after one warm-up, in milliseconds.
-inline double MedianMs(const std::function<void()>& work, int runs = 5) {
+// Median of several runs after one warm-up, in milliseconds; `prepare` runs untimed before
+// each run.
+inline double MedianOf(const std::function<void()>& prepare, const std::function<void()>& work,
+                       int runs = 5) {
+    prepare();
     work();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        prepare();
         QElapsedTimer t;
         t.start();
         work();
@@ -18,6 +22,11 @@ inline double MedianMs(const std::function<void()>& work, int runs = 5) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Median of several runs after one warm-up, in milliseconds.
+inline double MedianMs(const std::function<void()>& work, int runs = 5) {
+    return MedianOf([] {}, work, runs);
 }
 
 // BENCH <name> <engine> <median_ms> ms ref <ref_ms> ms   (ref "-" when there is none)

@@ -44,15 +44,7 @@ void Print(const QString& name, const QString& engine, std::pair<double, double>
     PrintBench(name, engine, times.first, times.second);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
-        return 1;
-    }
-    const QString engine = BenchEngine();
+int Bench(TDatabase& db, const QString& engine) {
     QTemporaryDir dir;
     const QDir folder(dir.path());
     const QString file = dir.filePath("bench.bak");
@@ -121,4 +113,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunOnDemo(argc, argv, Bench);
 }

@@ -1,5 +1,5 @@
 // Record sets on 100,000 rows: load, sort, filter, sum; each beside the best plain query.
-#include "BenchUtil.h"
+#include "BenchDb.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 
@@ -52,22 +52,10 @@ void Fill(TDatabase& db, int rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString engine = qEnvironmentVariable("QZ_BENCH_ENGINE", "sqlite");
+    const QString engine = BenchEngine();
     QTemporaryDir dir;
-    QString cs;
-    if (engine == "pg") {
-        cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;User ID=%3;Password=%4;"
-                            "Initial Catalog=%5;")
-                 .arg(qEnvironmentVariable("QZ_PG_HOST"), qEnvironmentVariable("QZ_PG_PORT"),
-                      qEnvironmentVariable("QZ_PG_USER"), qEnvironmentVariable("QZ_PG_PASSWORD"),
-                      qEnvironmentVariable("QZ_PG_DATABASE"));
-    } else {
-        cs = "Provider=SQLite;Data Source=" + dir.filePath("bench.db") + ";Mode=ReadWriteCreate;";
-    }
     TDatabase db;
-    QString error;
-    if (!db.TryConnect(cs, &error)) {
-        std::fprintf(stderr, "bench: cannot connect: %s\n", qPrintable(error));
+    if (!ConnectBench(db, BenchConnStr(dir.filePath("bench.db") + ";Mode=ReadWriteCreate"))) {
         return 1;
     }
     db.Execute("drop table if exists bw");

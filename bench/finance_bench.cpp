@@ -117,15 +117,7 @@ QString BookReference(TDatabase& db, int client, const QDate& begin, const QDate
         .arg(opening, parts);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString engine = BenchEngine();
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
-        return 1;
-    }
+int Bench(TDatabase& db, const QString& engine) {
     if (db.ScalarValue("select count(*) from receipt").toInt() == 0) {
         std::fprintf(stderr, "bench: the demo database has no receipts; make it anew\n");
         return 1;
@@ -179,4 +171,10 @@ int main(int argc, char** argv) {
         PrintBench("statement_detail_year", engine, ms, ref);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunOnDemo(argc, argv, Bench);
 }

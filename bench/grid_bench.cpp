@@ -1,6 +1,6 @@
 // The data grid on a 100,000-row record set: binding (model reset), a title-click sort, the
 // filter dialog's filter and the footer sum, each with the grid painted afterwards.
-#include "BenchUtil.h"
+#include "BenchDb.h"
 #include "data/Database.h"
 #include "data/RecordSet.h"
 #include "grid/GridModel.h"
@@ -64,23 +64,6 @@ void Fill(TDatabase& db, int rows) {
     tr.Commit();
 }
 
-// Median of the timed part; prepare runs untimed before each run.
-double MedianOf(const std::function<void()>& prepare, const std::function<void()>& work,
-                int runs = 5) {
-    prepare();
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double SqlMs(TDatabase& db, const QString& sql) {
     return MedianMs([&] {
         QSqlQuery q = db.Query(sql);
@@ -97,22 +80,11 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    const QString engine = qEnvironmentVariable("QZ_BENCH_ENGINE", "sqlite");
+    const QString engine = BenchEngine();
     QTemporaryDir dir;
-    QString cs;
-    if (engine == "pg") {
-        cs = QStringLiteral("Provider=PostgreSQL;Data Source=%1;Port=%2;User ID=%3;Password=%4;"
-                            "Initial Catalog=%5;")
-                 .arg(qEnvironmentVariable("QZ_PG_HOST"), qEnvironmentVariable("QZ_PG_PORT"),
-                      qEnvironmentVariable("QZ_PG_USER"), qEnvironmentVariable("QZ_PG_PASSWORD"),
-                      qEnvironmentVariable("QZ_PG_DATABASE"));
-    } else {
-        cs = "Provider=SQLite;Data Source=" + dir.filePath("grid.db") + ";Mode=ReadWriteCreate;";
-    }
     TDatabase db;
-    QString error;
-    if (!db.TryConnect(cs, &error)) {
-        std::fprintf(stderr, "bench_grid: cannot connect: %s\n", qPrintable(error));
+    if (!ConnectBench(db, BenchConnStr(dir.filePath("grid.db") + ";Mode=ReadWriteCreate"),
+                      "bench_grid")) {
         return 1;
     }
     db.Execute("drop table if exists " + kTable);

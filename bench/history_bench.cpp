@@ -3,6 +3,7 @@
 // (THistoryWriter::Enabled), which only this benchmark does.
 //   QZ_BENCH_ENGINE=sqlite QZ_BENCH_DB=file.db   or
 //   QZ_BENCH_ENGINE=pg QZ_PG_HOST=.. QZ_PG_PORT=.. QZ_PG_USER=.. QZ_PG_DATABASE=..
+#include "BenchBills.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "admin/Operator.h"
@@ -19,52 +20,12 @@
 
 namespace {
 
-RSale TwentyLines(TDatabase& db) {
-    RSale s;
-    s.BizDate = QDateTime(QDate::currentDate(), QTime(0, 0));
-    s.ClientId = 1;
-    s.HouseId = 1;
-    s.SalemanId = 1;
-    s.TypeId = 1;
-    QSqlQuery q =
-        db.Query(QStringLiteral("select Id, Code, SalePrice1, CostPrice from ware order by Id"));
-    while (s.Lines.size() < 20 && q.next()) {
-        RSaledl l;
-        l.WareId = q.value(0).toInt();
-        l.WareCode = q.value(1).toString();
-        l.Qty = 3.0;
-        l.Price = q.value(2).toDouble();
-        l.Discount = 1.0;
-        l.Fund = 3.0 * q.value(2).toDouble();
-        l.CostPrice = q.value(3).toDouble();
-        s.TotalFund += *l.Fund;
-        s.Lines << l;
-    }
-    return s;
-}
-
-void Save(const TSaleBill& bill, RSale& s) {
-    QString message;
-    if (!bill.SaveBill(s, message)) {
-        std::fprintf(stderr, "bench: save failed: %s\n", qPrintable(message));
-        std::exit(1);
-    }
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString engine = BenchEngine();
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
-        return 1;
-    }
+int Bench(TDatabase& db, const QString& engine) {
     TSchema::AddMissingTables(db);
     TOperator op;
     op.LoginId = QStringLiteral("sa");
     const TSaleBill bill(&db, &op);
-    const RSale proto = TwentyLines(db);
+    const RSale proto = TwentyLines(db, true);
     QList<int> made;
 
     // Each timed step saves twice and counts half: the file engine's commits alternate
@@ -77,7 +38,7 @@ int main(int argc, char** argv) {
     const auto saveTwoNew = [&] {
         for (int i = 0; i < 2; ++i) {
             RSale s = proto;
-            Save(bill, s);
+            SaveOrExit(bill, s);
             made << s.Id;
         }
     };
@@ -118,7 +79,7 @@ int main(int argc, char** argv) {
     // history reads the stored head and lines and writes the differences
     RSale stored = proto;
     THistoryWriter::Enabled = true;
-    Save(bill, stored);
+    SaveOrExit(bill, stored);
     made << stored.Id;
     int round = 0;
     const auto saveChanged = [&](bool history) {
@@ -128,7 +89,7 @@ int main(int argc, char** argv) {
                 ++round;
                 stored.Note = QStringLiteral("bench %1").arg(round);
                 stored.Lines[round % 20].Price = *stored.Lines[round % 20].Price + 1;
-                Save(bill, stored);
+                SaveOrExit(bill, stored);
             }
         };
     };
@@ -171,4 +132,10 @@ int main(int argc, char** argv) {
                    {DBParam(QStringLiteral("Id"), id)});
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunOnDemo(argc, argv, Bench);
 }

@@ -10,15 +10,9 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TBenchSession session;
-    if (!session.Open()) {
-        return 1;
-    }
-    TDatabase& db = session.Db;
-    const QString engine = BenchEngine();
+namespace {
+
+int Bench(QApplication& app, TDatabase& db, const QString& engine) {
 
     // the picker for the client with the most delivery lines
     {
@@ -48,21 +42,21 @@ int main(int argc, char** argv) {
     {
         int lastId = 0;
         TSlInvBill().GetLastId(lastId);
-        const double ref = MedianMs([&] {
-            RSlInv v;
-            TSlInvBill().LoadBill(lastId, v);
-        });
-        const double ms = MedianMs([&] {
-            auto* frm = new TSlInvBillFrm;
-            frm->ShowBillById(lastId);
-            frm->show();
-            app.processEvents();
-            delete frm;
-        });
+        const auto [ms, ref] =
+            OpenBillMs<TSlInvBillFrm, TSlInvBill, RSlInv>(app, lastId, [&](TSlInvBillFrm& frm) {
+                frm.ShowBillById(lastId);
+                frm.show();
+            });
         PrintBench("moneywin_open_invoice", engine, ms, ref);
         if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
             std::fprintf(stderr, "open_invoice: Id %d\n", lastId);
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWindowBench(argc, argv, Bench);
 }

@@ -22,30 +22,12 @@ template <class TFrm, class TObj, class R>
 void OpenLast(QApplication& app, const char* name, const QString& engine) {
     int last = 0;
     TObj().GetLastId(last);
-    const double ref = MedianMs([&] {
-        R r;
-        TObj().LoadBill(last, r);
-    });
-    const double ms = MedianMs([&] {
-        auto* frm = new TFrm;
-        frm->OpenOn(last);
-        app.processEvents();
-        delete frm;
-    });
+    const auto [ms, ref] =
+        OpenBillMs<TFrm, TObj, R>(app, last, [&](TFrm& frm) { frm.OpenOn(last); });
     PrintBench(QString::fromLatin1(name), engine, ms, ref);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TBenchSession session;
-    if (!session.Open()) {
-        return 1;
-    }
-    TDatabase& db = session.Db;
-    const QString engine = BenchEngine();
+int Bench(QApplication& app, TDatabase& db, const QString& engine) {
 
     // the client whose deliveries are least settled by receipt lines
     {
@@ -82,4 +64,10 @@ int main(int argc, char** argv) {
     OpenLast<TShldinBillFrm, TShldinBill, RShldin>(app, "moneywin_open_shldin", engine);
     OpenLast<TOutlayBillFrm, TOutlayBill, ROutlay>(app, "moneywin_open_outlay", engine);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWindowBench(argc, argv, Bench);
 }

@@ -76,39 +76,8 @@ if [ "$engine" = sqlite ] || [ "$engine" = both ]; then
 fi
 
 if [ "$engine" = pg ] || [ "$engine" = both ]; then
-    pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)"
-    [ -x "$pg_bin/initdb" ] || { echo "PostgreSQL server programs not found" >&2; exit 1; }
-    pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/qzbench.XXXXXX")"
-    as_pg=()
-    if [ "$(id -u)" -eq 0 ]; then
-        chown postgres: "$pg_dir"
-        as_pg=(runuser -u postgres --)
-    fi
-    pg_user="$(if [ ${#as_pg[@]} -gt 0 ]; then echo postgres; else id -un; fi)"
-    pg_started=0
-    stop_pg() {
-        if [ "$pg_started" = 1 ]; then
-            "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
-        fi
-        rm -rf "$pg_dir"
-        rm -f "$lines"
-    }
-    trap stop_pg EXIT
-    qz_log "starting a PostgreSQL cluster in $pg_dir"
-    "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$pg_user" -E UTF8 --locale=C \
-        >"$pg_dir/initdb.log" 2>&1 || { cat "$pg_dir/initdb.log" >&2; exit 1; }
-    port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
-    pg_port=""
-    for port in $(seq 55490 55540); do
-        port_free "$port" || continue
-        if "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w -t 60 \
-            -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1" start >/dev/null; then
-            pg_port="$port"
-            pg_started=1
-            break
-        fi
-    done
-    [ -n "$pg_port" ] || { cat "$pg_dir/server.log" >&2 || true; exit 1; }
+    trap 'qz_stop_pg; rm -f "$lines"' EXIT
+    qz_start_pg qzbench 55490 55540
     "${as_pg[@]}" "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U "$pg_user" -T template0 \
         -E UTF8 --lc-collate=C --lc-ctype=C qzbench
     qz_log "making the demo database on 127.0.0.1:$pg_port"

@@ -2,6 +2,7 @@
 // the best single hand-written statement that returns the same rows on the same engine.
 //   QZ_BENCH_ENGINE=sqlite QZ_BENCH_DB=file.db   or
 //   QZ_BENCH_ENGINE=pg QZ_PG_HOST=.. QZ_PG_PORT=.. QZ_PG_USER=.. QZ_PG_DATABASE=..
+#include "BenchBills.h"
 #include "BenchDb.h"
 #include "BenchUtil.h"
 #include "admin/Operator.h"
@@ -21,53 +22,18 @@
 
 namespace {
 
-RSale TwentyLines(TDatabase& db) {
-    RSale s;
-    s.BizDate = QDateTime(QDate::currentDate(), QTime(0, 0));
-    s.ClientId = 1;
-    s.HouseId = 1;
-    s.SalemanId = 1;
-    s.TypeId = 1;
-    QSqlQuery q =
-        db.Query(QStringLiteral("select Id, SalePrice1, CostPrice from ware order by Id"));
-    while (s.Lines.size() < 20 && q.next()) {
-        RSaledl l;
-        l.WareId = q.value(0).toInt();
-        l.Qty = 3.0;
-        l.Price = q.value(1).toDouble();
-        l.Discount = 1.0;
-        l.Fund = 3.0 * q.value(1).toDouble();
-        l.CostPrice = q.value(2).toDouble();
-        s.TotalFund += *l.Fund;
-        s.Lines << l;
-    }
-    return s;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString engine = BenchEngine();
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
-        return 1;
-    }
+int Bench(TDatabase& db, const QString& engine) {
     TOperator op;
     op.LoginId = QStringLiteral("sa");
     TSaleBill bill(&db, &op);
 
     // ------------------------------------------------ a 20-line bill: save new, load, save again
     {
-        const RSale proto = TwentyLines(db);
+        const RSale proto = TwentyLines(db, false);
         QList<RSale> made;
         auto saveNew = [&] {
             RSale s = proto;
-            QString message;
-            if (!bill.SaveBill(s, message)) {
-                std::fprintf(stderr, "bench: save failed: %s\n", qPrintable(message));
-                std::exit(1);
-            }
+            SaveOrExit(bill, s);
             made << s;
         };
         // by hand: one transaction with the key, the month's largest number through the index,
@@ -129,15 +95,7 @@ int main(int argc, char** argv) {
             Paired([&] { bill.LoadBill(id, loaded); }, [&] { ReadAll(db, loadSql); });
         PrintBench("sale_load_20_lines", engine, load, loadRef);
 
-        const double saveAgain = MedianMs(
-            [&] {
-                QString message;
-                if (!bill.SaveBill(loaded, message)) {
-                    std::fprintf(stderr, "bench: save failed: %s\n", qPrintable(message));
-                    std::exit(1);
-                }
-            },
-            7);
+        const double saveAgain = MedianMs([&] { SaveOrExit(bill, loaded); }, 7);
         PrintBench("sale_save_changed_20_lines", engine, saveAgain, -1);
 
         // leave the demo database as it was
@@ -259,4 +217,10 @@ int main(int argc, char** argv) {
         PrintBench("order_progress_all", engine, ms, ref);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunOnDemo(argc, argv, Bench);
 }

@@ -1,6 +1,7 @@
 // The sales bill windows on the demo database, offscreen: opening a delivery, the line picker
 // in both modes, the price history and posting a line in a long bill. The reference is the
 // business object's own work inside the measured window operation.
+#include "BenchBills.h"
 #include "BenchSession.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
@@ -15,31 +16,19 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TBenchSession session;
-    if (!session.Open()) {
-        return 1;
-    }
-    TDatabase& db = session.Db;
-    const QString engine = BenchEngine();
+namespace {
+
+int Bench(QApplication& app, TDatabase& db, const QString& engine) {
 
     // a delivery of 20 lines (or the longest there is)
     const int saleId = IntOf(db, "select MastId from saledl group by MastId "
                                  "order by abs(count(*) - 20), MastId limit 1");
     {
-        const double ref = MedianMs([&] {
-            RSale s;
-            TSaleBill().LoadBill(saleId, s);
-        });
-        const double ms = MedianMs([&] {
-            auto* frm = new TSaleBillFrm;
-            frm->ShowBillById(saleId);
-            frm->show();
-            app.processEvents();
-            delete frm;
-        });
+        const auto [ms, ref] =
+            OpenBillMs<TSaleBillFrm, TSaleBill, RSale>(app, saleId, [&](TSaleBillFrm& frm) {
+                frm.ShowBillById(saleId);
+                frm.show();
+            });
         PrintBench("salewin_open_delivery", engine, ms, ref);
         if (qEnvironmentVariableIsSet("QZ_BENCH_VERBOSE")) {
             QElapsedTimer t;
@@ -130,18 +119,7 @@ int main(int argc, char** argv) {
 
     // posting a line of a 200-line bill: amount, footer sums and total
     {
-        RSale bill;
-        bill.TypeId = 1;
-        for (int i = 0; i < 200; ++i) {
-            RSaledl l;
-            l.WareId = 1 + i % 50;
-            l.WareCode = QStringLiteral("W%1").arg(i);
-            l.Qty = 1.0 + i;
-            l.Price = 2.5;
-            l.Discount = 1.0;
-            l.Fund = (1.0 + i) * 2.5;
-            bill.Lines << l;
-        }
+        const RSale bill = LongBill(200);
         TSaleBillFrm frm;
         frm.ShowBill(bill);
         frm.show();
@@ -157,10 +135,11 @@ int main(int argc, char** argv) {
             15);
         PrintBench("salewin_post_line_200", engine, ms, -1);
     }
-    Operator = nullptr;
-    PickLists = nullptr;
-    KeyValue2 = nullptr;
-    RecordSet = nullptr;
-    Database = nullptr;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWindowBench(argc, argv, Bench);
 }

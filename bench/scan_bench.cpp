@@ -1,6 +1,7 @@
 // Line entry by code or scanner on the demo database, offscreen: a code typed into the code box
 // of a delivery of 200 lines with Enter appends the goods line and updates the total. The
 // reference is the goods look-up by code alone.
+#include "BenchBills.h"
 #include "BenchSession.h"
 #include "grid/ui/qzCtrls.h"
 #include "master/WareSet.h"
@@ -11,15 +12,9 @@
 #include <QApplication>
 #include <QSqlQuery>
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TBenchSession session;
-    if (!session.Open()) {
-        return 1;
-    }
-    TDatabase& db = session.Db;
-    const QString engine = BenchEngine();
+namespace {
+
+int Bench(QApplication& app, TDatabase& db, const QString& engine) {
 
     // codes spread over the goods, each a different item than the line before
     QStringList codes;
@@ -38,18 +33,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    RSale bill;
-    bill.TypeId = 1;
-    for (int i = 0; i < 200; ++i) {
-        RSaledl l;
-        l.WareId = 1 + i % 50;
-        l.WareCode = QStringLiteral("W%1").arg(i);
-        l.Qty = 1.0 + i;
-        l.Price = 2.5;
-        l.Discount = 1.0;
-        l.Fund = (1.0 + i) * 2.5;
-        bill.Lines << l;
-    }
+    const RSale bill = LongBill(200);
     TSaleBillFrm frm;
     frm.ShowBill(bill);
     frm.lkpClient1->SelectClient(
@@ -98,10 +82,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scan_line_200: scan %.1f ms, repaint %.1f ms\n", scan, paint);
     }
 
-    Operator = nullptr;
-    PickLists = nullptr;
-    KeyValue2 = nullptr;
-    RecordSet = nullptr;
-    Database = nullptr;
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWindowBench(argc, argv, Bench);
 }

@@ -56,15 +56,7 @@ QString PeriodRef(TEngine engine, const QString& keyExpr, const QString& joins,
              joins, dates);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString engine = BenchEngine();
-    TDatabase db;
-    if (!OpenBenchDatabase(db)) {
-        return 1;
-    }
+int Bench(TDatabase& db, const QString& engine) {
     const QDateTime last =
         TDatabase::ParseDateTime(db.ScalarValue(QStringLiteral("select max(BizDate) from sale")));
     if (!last.isValid()) {
@@ -178,4 +170,10 @@ int main(int argc, char** argv) {
         PrintBench(c.Name, engine, ms, ref);
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunOnDemo(argc, argv, Bench);
 }

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Shared by run.sh and test.sh: Debian packages, configure and build.
+# Shared by run.sh and test.sh: Debian packages, configure and build, a throwaway PostgreSQL.
 # Source it; it defines functions only (and QZ_ROOT, QZ_BUILD).
 
 QZ_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,4 +44,49 @@ qz_build() {
     fi
     qz_log "building"
     cmake --build "$QZ_BUILD" -j"$(nproc)"
+}
+
+# Starts a throwaway PostgreSQL cluster in a new folder ${TMPDIR:-/tmp}/$1.XXXXXX on the first
+# free loopback port from $2 to $3; further arguments are server options (-c name=value).
+# Sets pg_bin, pg_dir, pg_user, pg_port and as_pg (the prefix that runs the server's programs);
+# the caller's EXIT trap calls qz_stop_pg, which stops it and removes the folder.
+qz_start_pg() {
+    local name="$1" first="$2" last="$3" port
+    shift 3
+    pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)"
+    [ -x "$pg_bin/initdb" ] || { echo "PostgreSQL server programs not found" >&2; exit 1; }
+    pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")"
+    as_pg=()
+    if [ "$(id -u)" -eq 0 ]; then
+        # the server refuses to run as root
+        chown postgres: "$pg_dir"
+        as_pg=(runuser -u postgres --)
+    fi
+    pg_user="$(if [ ${#as_pg[@]} -gt 0 ]; then echo postgres; else id -un; fi)"
+    qz_log "starting a PostgreSQL cluster in $pg_dir"
+    "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$pg_user" -E UTF8 --locale=C \
+        >"$pg_dir/initdb.log" 2>&1 || { cat "$pg_dir/initdb.log" >&2; exit 1; }
+    pg_port=""
+    for port in $(seq "$first" "$last"); do
+        ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || continue
+        if "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w -t 60 \
+            -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1 $*" start >/dev/null; then
+            pg_port="$port"
+            break
+        fi
+    done
+    if [ -z "$pg_port" ]; then
+        echo "could not start PostgreSQL:" >&2
+        cat "$pg_dir/server.log" >&2 || true
+        exit 1
+    fi
+}
+
+qz_stop_pg() {
+    if [ -n "${pg_port:-}" ]; then
+        "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    fi
+    if [ -n "${pg_dir:-}" ]; then
+        rm -rf "$pg_dir"
+    fi
 }
