@@ -1,8 +1,8 @@
 #include "grid/DataExport.h"
 
+#include "core/Errors.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
-#include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -197,12 +197,8 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
     format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm:ss");
     QHash<QString, lxw_format*> numberFormats;
     QList<lxw_format*> columnNumberFormat;
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (e != LXW_NO_ERROR && error == LXW_NO_ERROR) {
-            error = e;
-        }
-    };
+    TXlsxErrors errors;
+    auto check = [&](lxw_error e) { errors.Check(e); };
 
     for (int c = 0; c < columns.size(); ++c) {
         const TField* f = columns[c].Field;
@@ -244,7 +240,7 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
     }
     worksheet_freeze_panes(sheet, 1, 0);
 
-    for (int r = 0; r < rows && error == LXW_NO_ERROR; ++r) {
+    for (int r = 0; r < rows && !errors.Failed(); ++r) {
         const lxw_row_t row = lxw_row_t(r + 1);
         for (int c = 0; c < columns.size(); ++c) {
             const TField* f = columns[c].Field;
@@ -285,13 +281,14 @@ void TDataExport::WriteXlsx(const QString& path, const TDataSet* dataSet,
             }
         }
     }
-    const lxw_error closed = workbook_close(book);
-    if (error == LXW_NO_ERROR) {
-        error = closed;
-    }
-    if (error != LXW_NO_ERROR) {
+    errors.Close(book, path);
+}
+
+void TXlsxErrors::Close(lxw_workbook* book, const QString& path) {
+    Check(workbook_close(book));
+    if (m_error != LXW_NO_ERROR) {
         throw EQzError(QStringLiteral("无法写入文件 %1:\r\n%2")
-                           .arg(path, QString::fromUtf8(lxw_strerror(error))));
+                           .arg(path, QString::fromUtf8(lxw_strerror(lxw_error(m_error)))));
     }
 }
 

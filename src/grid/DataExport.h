@@ -5,6 +5,7 @@
 
 class TDataSet;
 class TField;
+struct lxw_workbook;
 
 // One exported column: the field and the caption of its title cell.
 struct TExportColumn {
@@ -47,4 +48,21 @@ private:
     static void WriteXlsx(const QString& path, const TDataSet* dataSet,
                           const QList<TExportColumn>& columns);
     static void WriteFile(const QString& path, const QByteArray& bytes);
+};
+
+// The first error of the calls that write an .xlsx workbook (libxlsxwriter's codes, 0 for
+// none). Close closes the workbook and raises EQzError naming the file when a call or the
+// closing failed.
+class TXlsxErrors {
+public:
+    void Check(int error) {
+        if (error != 0 && m_error == 0) {
+            m_error = error;
+        }
+    }
+    bool Failed() const { return m_error != 0; }
+    void Close(lxw_workbook* book, const QString& path);
+
+private:
+    int m_error = 0;
 };

@@ -35,3 +35,13 @@ void HandleError(const EQzError& error) {
                                      ? QStringLiteral("EDatabaseError")
                                      : QStringLiteral("EQzError"));
 }
+
+void RunGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EQzError& e) {
+        HandleError(e);
+    } catch (const std::exception& e) {
+        HandleError(QString::fromUtf8(e.what()));
+    }
+}

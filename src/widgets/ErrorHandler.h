@@ -13,3 +13,7 @@ void HandleError(const QString& message, const QString& className = QString());
 // disk, restored) as a warning in its own words; every other error through the handler.
 class EQzError;
 void HandleError(const EQzError& error);
+
+// Runs a window command: a refused right ends it silently, any other error goes to the
+// application's error handler (slots must not let exceptions into the event loop).
+void RunGuarded(const std::function<void()>& command);

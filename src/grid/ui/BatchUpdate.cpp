@@ -1,4 +1,5 @@
 #include "grid/ui/BatchUpdate.h"
+#include "widgets/Named.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,14 +13,11 @@ TBatchUpdateFrm::TBatchUpdateFrm(QWidget* parent) : TADlgFrm(parent) {
     setWindowTitle(QStringLiteral("修改"));
     btnOk1->setText(QStringLiteral("确定"));
     btnHelp1->hide();
-    grpBatch1 = new QGroupBox(QStringLiteral("批量更新"), Body());
-    grpBatch1->setObjectName(QStringLiteral("grpBatch1"));
-    cboItem1 = new QComboBox(grpBatch1);
-    cboItem1->setObjectName(QStringLiteral("cboItem1"));
+    grpBatch1 = NewNamed<QGroupBox>("grpBatch1", QStringLiteral("批量更新"), Body());
+    cboItem1 = NewNamed<QComboBox>("cboItem1", grpBatch1);
     cboItem1->setEditable(false);
     cboItem1->setMinimumWidth(180);
-    edtValue1 = new QLineEdit(grpBatch1);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    edtValue1 = NewNamed<QLineEdit>("edtValue1", grpBatch1);
     auto* form = new QFormLayout(grpBatch1);
     form->addRow(QStringLiteral("项目"), cboItem1);
     form->addRow(QStringLiteral("值为"), edtValue1);

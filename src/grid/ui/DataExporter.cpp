@@ -5,6 +5,7 @@
 #include "core/Prompt.h"
 #include "data/DataSet.h"
 #include "grid/DataExport.h"
+#include "widgets/Named.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -50,20 +51,16 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     setModal(true);
     SetDialogKeys(true);
 
-    pgcMain1 = new QStackedWidget(this);
-    pgcMain1->setObjectName(QStringLiteral("pgcMain1"));
+    pgcMain1 = NewNamed<QStackedWidget>("pgcMain1", this);
 
     // page 1: the columns
-    auto* page1 = new QWidget(pgcMain1);
-    page1->setObjectName(QStringLiteral("tsColumns1"));
+    auto* page1 = NewNamed<QWidget>("tsColumns1", pgcMain1);
     auto* title1 = new QLabel(QStringLiteral("选择数据列"), page1);
     QFont bold = title1->font();
     bold.setBold(true);
     title1->setFont(bold);
-    lstAvailable1 = new QListWidget(page1);
-    lstAvailable1->setObjectName(QStringLiteral("lstAvailable1"));
-    lstSelected1 = new QListWidget(page1);
-    lstSelected1->setObjectName(QStringLiteral("lstSelected1"));
+    lstAvailable1 = NewNamed<QListWidget>("lstAvailable1", page1);
+    lstSelected1 = NewNamed<QListWidget>("lstSelected1", page1);
     btnAdd1 = Button(page1, "btnAdd1", QStringLiteral(" >"));
     btnRemove1 = Button(page1, "btnRemove1", QStringLiteral("< "));
     btnAddAll1 = Button(page1, "btnAddAll1", QStringLiteral(">>"));
@@ -106,12 +103,10 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
     l1->addWidget(lblHint1);
 
     // page 2: format and file
-    auto* page2 = new QWidget(pgcMain1);
-    page2->setObjectName(QStringLiteral("tsOutput1"));
+    auto* page2 = NewNamed<QWidget>("tsOutput1", pgcMain1);
     auto* title2 = new QLabel(QStringLiteral("输出"), page2);
     title2->setFont(bold);
-    grpFormat1 = new QGroupBox(QStringLiteral("输出格式"), page2);
-    grpFormat1->setObjectName(QStringLiteral("grpFormat1"));
+    grpFormat1 = NewNamed<QGroupBox>("grpFormat1", QStringLiteral("输出格式"), page2);
     rgpFormat1 = new QButtonGroup(this);
     rgpFormat1->setExclusive(true);
     auto* fl = new QVBoxLayout(grpFormat1);
@@ -121,10 +116,8 @@ TDataExporterFrm::TDataExporterFrm(TDataSet* dataSet, QWidget* parent)
         rgpFormat1->addButton(r, i);
         fl->addWidget(r);
     }
-    grpFile1 = new QGroupBox(QStringLiteral("输出位置"), page2);
-    grpFile1->setObjectName(QStringLiteral("grpFile1"));
-    edtFile1 = new QLineEdit(grpFile1);
-    edtFile1->setObjectName(QStringLiteral("edtFile1"));
+    grpFile1 = NewNamed<QGroupBox>("grpFile1", QStringLiteral("输出位置"), page2);
+    edtFile1 = NewNamed<QLineEdit>("edtFile1", grpFile1);
     btnBrowse1 = Button(grpFile1, "btnBrowse1", QStringLiteral("浏览..."));
     auto* fileRow = new QHBoxLayout(grpFile1);
     fileRow->addWidget(new QLabel(QStringLiteral("文件"), grpFile1));

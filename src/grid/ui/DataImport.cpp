@@ -8,6 +8,7 @@
 #include "grid/ImportMappings.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
+#include "widgets/Named.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,21 +57,16 @@ TDataImportFrm::TDataImportFrm(const TImportHandlers& handlers, TDataSet* import
       m_samplePath(samplePath) {
     setObjectName(QStringLiteral("DataImportFrm"));
     setWindowTitle(QStringLiteral("导入"));
-    pgcMain1 = new QStackedWidget(this);
-    pgcMain1->setObjectName(QStringLiteral("pgcMain1"));
+    pgcMain1 = NewNamed<QStackedWidget>("pgcMain1", this);
 
     // 1. welcome
     auto* welcome = new QWidget(pgcMain1);
-    edtFile1 = new QLineEdit(welcome);
-    edtFile1->setObjectName(QStringLiteral("edtFile1"));
-    btnBrowse1 = new QPushButton(QStringLiteral("..."), welcome);
-    btnBrowse1->setObjectName(QStringLiteral("btnBrowse1"));
+    edtFile1 = NewNamed<QLineEdit>("edtFile1", welcome);
+    btnBrowse1 = NewNamed<QPushButton>("btnBrowse1", QStringLiteral("..."), welcome);
     btnBrowse1->setFixedWidth(28);
-    lblSample1 = new QLabel(QDir::toNativeSeparators(samplePath), welcome);
-    lblSample1->setObjectName(QStringLiteral("lblSample1"));
+    lblSample1 = NewNamed<QLabel>("lblSample1", QDir::toNativeSeparators(samplePath), welcome);
     lblSample1->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    btnOpenSample1 = new QPushButton(QStringLiteral("打开"), welcome);
-    btnOpenSample1->setObjectName(QStringLiteral("btnOpenSample1"));
+    btnOpenSample1 = NewNamed<QPushButton>("btnOpenSample1", QStringLiteral("打开"), welcome);
     {
         auto* v = new QVBoxLayout(welcome);
         v->addWidget(Text(QStringLiteral("欢迎使用数据导入向导。"), welcome, true));
@@ -92,11 +88,9 @@ TDataImportFrm::TDataImportFrm(const TImportHandlers& handlers, TDataSet* import
 
     // 2. sheet
     auto* tables = new QWidget(pgcMain1);
-    lstTables1 = new QListWidget(tables);
-    lstTables1->setObjectName(QStringLiteral("lstTables1"));
+    lstTables1 = NewNamed<QListWidget>("lstTables1", tables);
     lstTables1->setMaximumWidth(160);
-    grdPreview1 = new QTableWidget(tables);
-    grdPreview1->setObjectName(QStringLiteral("grdPreview1"));
+    grdPreview1 = NewNamed<QTableWidget>("grdPreview1", tables);
     grdPreview1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     {
         auto* v = new QVBoxLayout(tables);
@@ -111,13 +105,11 @@ TDataImportFrm::TDataImportFrm(const TImportHandlers& handlers, TDataSet* import
 
     // 3. mapping
     auto* mapping = new QWidget(pgcMain1);
-    grdMapping1 = new QTableWidget(0, 2, mapping);
-    grdMapping1->setObjectName(QStringLiteral("grdMapping1"));
+    grdMapping1 = NewNamed<QTableWidget>("grdMapping1", 0, 2, mapping);
     grdMapping1->setHorizontalHeaderLabels({QStringLiteral("目标字段"), QStringLiteral("源字段")});
     grdMapping1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grdMapping1->verticalHeader()->hide();
-    pbCollect1 = new QProgressBar(mapping);
-    pbCollect1->setObjectName(QStringLiteral("pbCollect1"));
+    pbCollect1 = NewNamed<QProgressBar>("pbCollect1", mapping);
     {
         auto* v = new QVBoxLayout(mapping);
         v->addWidget(Text(QStringLiteral("指定对应关系"), mapping, true));
@@ -143,14 +135,12 @@ TDataImportFrm::TDataImportFrm(const TImportHandlers& handlers, TDataSet* import
 
     // 4. review
     auto* review = new QWidget(pgcMain1);
-    grdReview1 = new TqzDBGrid(review);
-    grdReview1->setObjectName(QStringLiteral("grdReview1"));
+    grdReview1 = NewNamed<TqzDBGrid>("grdReview1", review);
     grdReview1->SetMultiSelect(true);
     grdReview1->SetDataSet(m_set);
     grdReview1->SetTag(layoutKey);
     grdReview1->LoadLayout(layoutKey);
-    pbCommit1 = new QProgressBar(review);
-    pbCommit1->setObjectName(QStringLiteral("pbCommit1"));
+    pbCommit1 = NewNamed<QProgressBar>("pbCommit1", review);
     {
         auto* v = new QVBoxLayout(review);
         v->addWidget(Text(QStringLiteral("确认导入以下数据:"), review));
@@ -164,12 +154,9 @@ TDataImportFrm::TDataImportFrm(const TImportHandlers& handlers, TDataSet* import
     }
     pgcMain1->addWidget(review);
 
-    btnPrior1 = new QPushButton(QStringLiteral("上一步(&P)"), this);
-    btnPrior1->setObjectName(QStringLiteral("btnPrior1"));
-    btnNext1 = new QPushButton(QStringLiteral("下一步"), this);
-    btnNext1->setObjectName(QStringLiteral("btnNext1"));
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnPrior1 = NewNamed<QPushButton>("btnPrior1", QStringLiteral("上一步(&P)"), this);
+    btnNext1 = NewNamed<QPushButton>("btnNext1", QStringLiteral("下一步"), this);
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
     for (QPushButton* b : {btnPrior1, btnNext1, btnCancel1}) {
         b->setAutoDefault(false);
     }

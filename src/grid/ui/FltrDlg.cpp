@@ -1,6 +1,7 @@
 #include "grid/ui/FltrDlg.h"
 
 #include "data/DataSet.h"
+#include "widgets/Named.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,21 +20,16 @@ TFltrDlgFrm::TFltrDlgFrm(TDataSet* dataSet, QWidget* parent)
     setModal(true);
     SetDialogKeys(true);
 
-    pgcMain1 = new QStackedWidget(this);
-    pgcMain1->setObjectName(QStringLiteral("pgcMain1"));
+    pgcMain1 = NewNamed<QStackedWidget>("pgcMain1", this);
 
     // page 1: the field
     auto* page1 = new QWidget(pgcMain1);
     lblFields1 = new QLabel(QStringLiteral("请选择过滤项目"), page1);
-    lblHint1 = new QLabel(QStringLiteral("双击选择快捷确认"), page1);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    lstFields1 = new QListWidget(page1);
-    lstFields1->setObjectName(QStringLiteral("lstFields1"));
-    btnNext1 = new QPushButton(QStringLiteral("下一步"), page1);
-    btnNext1->setObjectName(QStringLiteral("btnNext1"));
+    lblHint1 = NewNamed<QLabel>("lblHint1", QStringLiteral("双击选择快捷确认"), page1);
+    lstFields1 = NewNamed<QListWidget>("lstFields1", page1);
+    btnNext1 = NewNamed<QPushButton>("btnNext1", QStringLiteral("下一步"), page1);
     btnNext1->setDefault(true);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), page1);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), page1);
     btnCancel1->setAutoDefault(false);
     auto* l1 = new QVBoxLayout(page1);
     l1->addWidget(lblFields1);
@@ -48,13 +44,10 @@ TFltrDlgFrm::TFltrDlgFrm(TDataSet* dataSet, QWidget* parent)
     // page 2: the keyword
     auto* page2 = new QWidget(pgcMain1);
     lblKeyword1 = new QLabel(QStringLiteral("请输入关键字"), page2);
-    edtKeyword1 = new QLineEdit(page2);
-    edtKeyword1->setObjectName(QStringLiteral("edtKeyword1"));
-    btnOk1 = new QPushButton(QStringLiteral("确定"), page2);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    edtKeyword1 = NewNamed<QLineEdit>("edtKeyword1", page2);
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), page2);
     btnOk1->setAutoDefault(false);
-    btnCancel2 = new QPushButton(QStringLiteral("取消"), page2);
-    btnCancel2->setObjectName(QStringLiteral("btnCancel2"));
+    btnCancel2 = NewNamed<QPushButton>("btnCancel2", QStringLiteral("取消"), page2);
     btnCancel2->setAutoDefault(false);
     auto* l2 = new QVBoxLayout(page2);
     l2->addWidget(lblKeyword1);

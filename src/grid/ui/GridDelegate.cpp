@@ -5,6 +5,8 @@
 #include "grid/ui/GridHeaders.h"
 #include "grid/ui/ShapedTexts.h"
 #include "grid/ui/qzDBGrids.h"
+#include "widgets/ErrorHandler.h"
+#include "widgets/Named.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,8 +110,7 @@ void TqzGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 QWidget* TqzGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                        const QModelIndex& index) const {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("CellEditor"));
+    auto* edit = NewNamed<QLineEdit>("CellEditor", parent);
     edit->setFrame(false);
     const TqzGridModel* model = m_grid->GridModel();
     if (model && index.column() < model->ColumnCount()) {
@@ -129,7 +130,7 @@ QWidget* TqzGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
             TqzDBGrid* grid = m_grid;
             connect(button, &QAction::triggered, grid, [grid, field] {
                 if (grid->OnEditButtonClick) {
-                    grid->RunGuarded([grid, field] { grid->OnEditButtonClick(field); });
+                    RunGuarded([grid, field] { grid->OnEditButtonClick(field); });
                 }
             });
         }
@@ -179,7 +180,7 @@ void TqzGridDelegate::RunEllipsis() const {
     m_grid->CommitEditor();
     TqzDBGrid* grid = m_grid;
     TField* field = model->Column(column).Field;
-    grid->RunGuarded([grid, field] { grid->OnEditButtonClick(field); });
+    RunGuarded([grid, field] { grid->OnEditButtonClick(field); });
 }
 
 bool TqzGridDelegate::eventFilter(QObject* object, QEvent* event) {

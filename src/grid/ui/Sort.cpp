@@ -1,6 +1,7 @@
 #include "grid/ui/Sort.h"
 
 #include "data/DataSet.h"
+#include "widgets/Named.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +30,37 @@ QString OrderText(const QString& order) {
 }
 } // namespace
 
+QTreeWidget* NewFieldValueList(const char* name, const QStringList& headers, int valueWidth,
+                               QWidget* parent) {
+    auto* list = NewNamed<QTreeWidget>(name, parent);
+    list->setColumnCount(2);
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setDragDropMode(QAbstractItemView::InternalMove);
+    list->setDefaultDropAction(Qt::MoveAction);
+    list->setToolTip(QStringLiteral("双击可改变当前值"));
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    list->header()->resizeSection(1, valueWidth);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionsMovable(false);
+    return list;
+}
+
+bool MoveListRow(QTreeWidget* list, int from, int to) {
+    const int n = list->topLevelItemCount();
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) {
+        return false;
+    }
+    QTreeWidgetItem* item = list->takeTopLevelItem(from);
+    list->insertTopLevelItem(to, item);
+    list->setCurrentItem(item);
+    return true;
+}
+
 TSortFrm::TSortFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("SortFrm"));
     setWindowTitle(QStringLiteral("排序"));
@@ -36,22 +68,8 @@ TSortFrm::TSortFrm(QWidget* parent) : TADlgFrm(parent) {
     btnCancel1->setText(QStringLiteral("取消(&Q)"));
     btnHelp1->hide();
 
-    grdSort1 = new QTreeWidget(Body());
-    grdSort1->setObjectName(QStringLiteral("grdSort1"));
-    grdSort1->setColumnCount(2);
-    grdSort1->setHeaderLabels({QStringLiteral("字段"), QStringLiteral("排序")});
-    grdSort1->setRootIsDecorated(false);
-    grdSort1->setUniformRowHeights(true);
-    grdSort1->setAllColumnsShowFocus(true);
-    grdSort1->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdSort1->setDragDropMode(QAbstractItemView::InternalMove);
-    grdSort1->setDefaultDropAction(Qt::MoveAction);
-    grdSort1->setToolTip(QStringLiteral("双击可改变当前值"));
-    grdSort1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdSort1->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    grdSort1->header()->resizeSection(1, 70);
-    grdSort1->header()->setStretchLastSection(false);
-    grdSort1->header()->setSectionsMovable(false);
+    grdSort1 =
+        NewFieldValueList("grdSort1", {QStringLiteral("字段"), QStringLiteral("排序")}, 70, Body());
 
     lblHint1 = new QLabel(
         QStringLiteral("提示:双击空白处切换排序方式(升/降/无),\n单击上下移动键调整优先顺序"),
@@ -59,10 +77,8 @@ TSortFrm::TSortFrm(QWidget* parent) : TADlgFrm(parent) {
     lblHint1->setObjectName(QStringLiteral("lblHint1"));
     // broken where the sentence breaks, never inside a word
     lblHint1->setWordWrap(false);
-    btnUp1 = new QPushButton(QStringLiteral("上移(&U)"), Body());
-    btnUp1->setObjectName(QStringLiteral("btnUp1"));
-    btnDown1 = new QPushButton(QStringLiteral("下移(&D)"), Body());
-    btnDown1->setObjectName(QStringLiteral("btnDown1"));
+    btnUp1 = NewNamed<QPushButton>("btnUp1", QStringLiteral("上移(&U)"), Body());
+    btnDown1 = NewNamed<QPushButton>("btnDown1", QStringLiteral("下移(&D)"), Body());
 
     auto* side = new QVBoxLayout;
     side->addWidget(btnUp1);
@@ -179,14 +195,9 @@ void TSortFrm::SetCurrentRow(int row) {
 }
 
 void TSortFrm::MoveRow(int from, int to) {
-    const int n = RowCount();
-    if (from < 0 || from >= n || to < 0 || to >= n || from == to) {
-        return;
+    if (MoveListRow(grdSort1, from, to)) {
+        UpdateButtons();
     }
-    QTreeWidgetItem* item = grdSort1->takeTopLevelItem(from);
-    grdSort1->insertTopLevelItem(to, item);
-    grdSort1->setCurrentItem(item);
-    UpdateButtons();
 }
 
 void TSortFrm::UpdateButtons() {

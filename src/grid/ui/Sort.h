@@ -1,10 +1,19 @@
 #pragma once
 #include "widgets/BaseFrm.h"
 
+#include <QStringList>
+
 class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDataSet;
+
+// The list of the sort and column dialogs: a field column and a value column `valueWidth`
+// pixels wide; the rows reorder by dragging, a double click changes the value.
+QTreeWidget* NewFieldValueList(const char* name, const QStringList& headers, int valueWidth,
+                               QWidget* parent);
+// Moves a row of such a list and makes it current; false when a row number is out of range.
+bool MoveListRow(QTreeWidget* list, int from, int to);
 
 // The sort dialog: one row per offered field with its order (升序, 降序 or none); the row
 // order is the order of the sort keys. Rows move with the buttons or by dragging.

@@ -1,6 +1,7 @@
 #include "grid/ui/qzCtrls.h"
 
 #include "core/Errors.h"
+#include "widgets/Named.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -29,13 +30,6 @@ void MoveFocus(QWidget* from, bool backwards) {
         }
         next = backwards ? next->previousInFocusChain() : next->nextInFocusChain();
     }
-}
-
-void SetBaseColor(QWidget* widget, const QColor& color) {
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Base, color);
-    pal.setColor(QPalette::Button, color);
-    widget->setPalette(pal);
 }
 
 QDate ReadDate(const QString& text) {
@@ -94,7 +88,28 @@ private:
     QDateTimeEdit* m_picker;
 };
 
+// The date (or date and time) that `read` makes of the text: null when blank; a text that is
+// no date raises EQzError.
+template <class TRead> QVariant DateOf(const QString& text, TRead read) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        return QVariant();
+    }
+    const auto d = read(t);
+    if (!d.isValid()) {
+        throw EQzError(QStringLiteral("\"%1\" 不是有效的日期.").arg(text));
+    }
+    return d;
+}
+
 } // namespace
+
+void SetBaseColor(QWidget* widget, const QColor& color) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Base, color);
+    pal.setColor(QPalette::Button, color);
+    widget->setPalette(pal);
+}
 
 // ---------------------------------------------------------------- TqzEdit
 
@@ -197,15 +212,7 @@ void TqzEdit::SetAsInteger(int value) {
 }
 
 QVariant TqzEdit::AsDate() const {
-    const QString t = text().trimmed();
-    if (t.isEmpty()) {
-        return QVariant();
-    }
-    const QDate d = ReadDate(t);
-    if (!d.isValid()) {
-        throw EQzError(QStringLiteral("\"%1\" 不是有效的日期.").arg(text()));
-    }
-    return d;
+    return DateOf(text(), [](const QString& t) { return ReadDate(t); });
 }
 
 void TqzEdit::SetAsDate(const QVariant& value) {
@@ -213,15 +220,7 @@ void TqzEdit::SetAsDate(const QVariant& value) {
 }
 
 QVariant TqzEdit::AsDateTime() const {
-    const QString t = text().trimmed();
-    if (t.isEmpty()) {
-        return QVariant();
-    }
-    const QDateTime dt = ReadDateTime(t);
-    if (!dt.isValid()) {
-        throw EQzError(QStringLiteral("\"%1\" 不是有效的日期.").arg(text()));
-    }
-    return dt;
+    return DateOf(text(), [](const QString& t) { return ReadDateTime(t); });
 }
 
 void TqzEdit::SetAsDateTime(const QVariant& value) {
@@ -263,17 +262,7 @@ void TqzEdit::SetAsVariant(const QVariant& value) {
 
 // ---------------------------------------------------------------- TqzComboBox
 
-TqzComboBox::TqzComboBox(QWidget* parent) : QComboBox(parent) {}
-
-void TqzComboBox::focusInEvent(QFocusEvent* event) {
-    SetBaseColor(this, kColorAqua);
-    QComboBox::focusInEvent(event);
-}
-
-void TqzComboBox::focusOutEvent(QFocusEvent* event) {
-    SetBaseColor(this, kColorWhite);
-    QComboBox::focusOutEvent(event);
-}
+TqzComboBox::TqzComboBox(QWidget* parent) : TqzFocusColor(parent) {}
 
 void TqzComboBox::keyPressEvent(QKeyEvent* event) {
     QComboBox::keyPressEvent(event);
@@ -288,25 +277,14 @@ void TqzComboBox::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------- TqzMemo
 
-TqzMemo::TqzMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TqzMemo::TqzMemo(QWidget* parent) : TqzFocusColor(parent) {
     setTabChangesFocus(true);
-}
-
-void TqzMemo::focusInEvent(QFocusEvent* event) {
-    SetBaseColor(this, isReadOnly() ? kColorYellow : kColorAqua);
-    QPlainTextEdit::focusInEvent(event);
-}
-
-void TqzMemo::focusOutEvent(QFocusEvent* event) {
-    SetBaseColor(this, kColorWhite);
-    QPlainTextEdit::focusOutEvent(event);
 }
 
 // ---------------------------------------------------------------- TqzDateTimePicker
 
 TqzDateTimePicker::TqzDateTimePicker(QWidget* parent) : QDateTimeEdit(parent) {
-    m_checkBox = new QCheckBox(this);
-    m_checkBox->setObjectName(QStringLiteral("chkDate1"));
+    m_checkBox = NewNamed<QCheckBox>("chkDate1", this);
     m_checkBox->setFocusPolicy(Qt::NoFocus);
     m_checkBox->hide();
     connect(m_checkBox, &QCheckBox::toggled, this, [this](bool on) { SetChecked(on); });

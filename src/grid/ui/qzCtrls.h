@@ -70,26 +70,43 @@ private:
     bool m_colored = false;
 };
 
-class TqzComboBox : public QComboBox {
+// The base (background) colour of the control.
+void SetBaseColor(QWidget* widget, const QColor& color);
+
+// A control that is aqua while it has the focus (yellow if it is read only) and white after.
+template <class TBase> class TqzFocusColor : public TBase {
+public:
+    using TBase::TBase;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        bool readOnly = false;
+        if constexpr (requires(const TBase& b) { b.isReadOnly(); }) {
+            readOnly = this->isReadOnly();
+        }
+        SetBaseColor(this, readOnly ? kColorYellow : kColorAqua);
+        TBase::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        SetBaseColor(this, kColorWhite);
+        TBase::focusOutEvent(event);
+    }
+};
+
+class TqzComboBox : public TqzFocusColor<QComboBox> {
     Q_OBJECT
 public:
     explicit TqzComboBox(QWidget* parent = nullptr);
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     // Enter moves the focus on; Delete empties the choice of a drop-down list.
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TqzMemo : public QPlainTextEdit {
+class TqzMemo : public TqzFocusColor<QPlainTextEdit> {
     Q_OBJECT
 public:
     explicit TqzMemo(QWidget* parent = nullptr);
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A date or time picker; with a check box, an unchecked picker reads null.

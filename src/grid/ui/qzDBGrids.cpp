@@ -18,6 +18,7 @@
 #include "grid/ui/xVisible.h"
 #include "widgets/ErrorHandler.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -93,8 +94,7 @@ TqzDBGrid::~TqzDBGrid() {
 }
 
 void TqzDBGrid::BuildMenu() {
-    m_popup = new TqzPopupMenu(this);
-    m_popup->setObjectName(QStringLiteral("PopupMenuQz"));
+    m_popup = NewNamed<TqzPopupMenu>("PopupMenuQz", this);
     auto item = [this](const char* name, const QString& caption, std::function<void()> run) {
         QAction* a = m_popup->AddMenuItem(
             caption, false, [this, run = std::move(run)] { RunGuarded(run); }, this);
@@ -125,16 +125,6 @@ void TqzDBGrid::BuildMenu() {
     m_actStyleSave = action("ActionTableStyleSave", QStringLiteral("保存表格样式"),
                             [this] { SaveLayoutClick(); });
     m_actSort = action("ActionSort", QStringLiteral("排序"), [this] { SortClick(); });
-}
-
-void TqzDBGrid::RunGuarded(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const EQzError& e) {
-        HandleError(e);
-    } catch (const std::exception& e) {
-        HandleError(QString::fromUtf8(e.what()));
-    }
 }
 
 void TqzDBGrid::RequireRight(int right) const {
@@ -923,32 +913,20 @@ void TqzDBGrid::ExportClick() {
 }
 
 void TqzDBGrid::SaveToExcel() {
-    CommitEditor();
-    const QString file =
-        WithExtension(Prompt().SaveFileName(QStringLiteral("导出到Excel文档"), QString(),
-                                            QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx")),
-                      QStringLiteral("xlsx"));
-    if (file.isEmpty()) {
-        return;
-    }
-    QList<TExportColumn> columns;
-    for (int c : VisibleColumns()) {
-        columns << TExportColumn{m_model->Column(c).Field, PlainTitle(m_model->Column(c).Title),
-                                 m_model->Column(c).Width};
-    }
-    TDataExport::Write(TExportFormat::Excel, file, m_dataSet, columns);
-    if (Prompt().OkCancel(TPromptKind::Confirmation,
-                          QStringLiteral("\r\n导出成功,是否现在就打开?    "))) {
-        OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    }
+    SaveTo(TExportFormat::Excel, QStringLiteral("导出到Excel文档"),
+           QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx"), QStringLiteral("xlsx"));
 }
 
 void TqzDBGrid::SaveToHtml() {
+    SaveTo(TExportFormat::Html, QStringLiteral("导出到Html网页文件"),
+           QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html"), QStringLiteral("html"));
+}
+
+void TqzDBGrid::SaveTo(TExportFormat format, const QString& caption, const QString& filter,
+                       const QString& extension) {
     CommitEditor();
     const QString file =
-        WithExtension(Prompt().SaveFileName(QStringLiteral("导出到Html网页文件"), QString(),
-                                            QStringLiteral("网页文件(*.htm;*.html)|*.htm;*.html")),
-                      QStringLiteral("html"));
+        WithExtension(Prompt().SaveFileName(caption, QString(), filter), extension);
     if (file.isEmpty()) {
         return;
     }
@@ -957,7 +935,7 @@ void TqzDBGrid::SaveToHtml() {
         columns << TExportColumn{m_model->Column(c).Field, PlainTitle(m_model->Column(c).Title),
                                  m_model->Column(c).Width};
     }
-    TDataExport::Write(TExportFormat::Html, file, m_dataSet, columns);
+    TDataExport::Write(format, file, m_dataSet, columns);
     if (Prompt().OkCancel(TPromptKind::Confirmation,
                           QStringLiteral("\r\n导出成功,是否现在就打开?    "))) {
         OpenUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));

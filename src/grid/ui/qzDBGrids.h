@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+enum class TExportFormat;
 class TqzGridModel;
 class TqzTitleHeader;
 class TqzIndicatorHeader;
@@ -149,9 +150,11 @@ protected:
     // Whether Enter in an open editor goes on to the next cell (bill grid).
     virtual bool EnterMovesOn() const { return false; }
     virtual void EnterKey() {}
-    // Runs a command: a refused right ends silently, other errors go to the error handler.
-    void RunGuarded(const std::function<void()>& command);
     void RequireRight(int right) const;
+    // The file export of SaveToExcel and SaveToHtml: the visible columns, then an offer to open
+    // the file.
+    void SaveTo(TExportFormat format, const QString& caption, const QString& filter,
+                const QString& extension);
     // Columns of the exports: the visible ones, in column order.
     QList<int> VisibleColumns() const;
     // The ellipsis button's rectangle in a cell.

@@ -1,7 +1,9 @@
 #include "grid/ui/xVisible.h"
 
 #include "grid/GridModel.h"
+#include "grid/ui/Sort.h"
 #include "grid/ui/qzDBGrids.h"
+#include "widgets/Named.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,29 +23,13 @@ TxVisibleFrm::TxVisibleFrm(QWidget* parent) : TADlgFrm(parent) {
     btnOk1->setText(QStringLiteral("确定(&Y)"));
     btnHelp1->hide();
 
-    grdCols1 = new QTreeWidget(Body());
-    grdCols1->setObjectName(QStringLiteral("grdCols1"));
-    grdCols1->setColumnCount(2);
-    grdCols1->setHeaderLabels({QStringLiteral("列"), QStringLiteral("显示")});
-    grdCols1->setRootIsDecorated(false);
-    grdCols1->setUniformRowHeights(true);
-    grdCols1->setAllColumnsShowFocus(true);
-    grdCols1->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdCols1->setDragDropMode(QAbstractItemView::InternalMove);
-    grdCols1->setDefaultDropAction(Qt::MoveAction);
-    grdCols1->setToolTip(QStringLiteral("双击可改变当前值"));
-    grdCols1->header()->setStretchLastSection(false);
-    grdCols1->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdCols1->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    grdCols1->header()->resizeSection(1, 50);
-    grdCols1->header()->setSectionsMovable(false);
+    grdCols1 =
+        NewFieldValueList("grdCols1", {QStringLiteral("列"), QStringLiteral("显示")}, 50, Body());
 
     // kept for the form's shape; the rows are moved by dragging
-    btnUp1 = new QPushButton(QStringLiteral("上移"), Body());
-    btnUp1->setObjectName(QStringLiteral("btnUp1"));
+    btnUp1 = NewNamed<QPushButton>("btnUp1", QStringLiteral("上移"), Body());
     btnUp1->hide();
-    btnDown1 = new QPushButton(QStringLiteral("下移"), Body());
-    btnDown1->setObjectName(QStringLiteral("btnDown1"));
+    btnDown1 = NewNamed<QPushButton>("btnDown1", QStringLiteral("下移"), Body());
     btnDown1->hide();
 
     auto* layout = new QHBoxLayout(Body());
@@ -96,13 +82,7 @@ void TxVisibleFrm::ToggleRow(int row) {
 }
 
 void TxVisibleFrm::MoveRow(int from, int to) {
-    const int n = RowCount();
-    if (from < 0 || from >= n || to < 0 || to >= n || from == to) {
-        return;
-    }
-    QTreeWidgetItem* item = grdCols1->takeTopLevelItem(from);
-    grdCols1->insertTopLevelItem(to, item);
-    grdCols1->setCurrentItem(item);
+    MoveListRow(grdCols1, from, to);
 }
 
 bool TxVisibleFrm::eventFilter(QObject* object, QEvent* event) {
