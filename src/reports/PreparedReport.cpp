@@ -42,23 +42,6 @@ QString FontText(const TRptFont& f) {
     return s;
 }
 
-QString BorderText(int b) {
-    QString s;
-    if (b & bdLeft) {
-        s += QLatin1Char('L');
-    }
-    if (b & bdTop) {
-        s += QLatin1Char('T');
-    }
-    if (b & bdRight) {
-        s += QLatin1Char('R');
-    }
-    if (b & bdBottom) {
-        s += QLatin1Char('B');
-    }
-    return s;
-}
-
 char AlignChar(TRptHAlign a) {
     switch (a) {
     case TRptHAlign::Center:
@@ -207,6 +190,39 @@ void PaintPicture(QPainter& p, const TRptPrim& prim) {
 
 } // namespace
 
+TRptPrim StyledPrim(const TRptObject& o, const QRectF& rect) {
+    TRptPrim p;
+    p.Rect = rect;
+    p.Font = o.Font;
+    p.HAlign = o.HAlign;
+    p.VAlign = o.VAlign;
+    p.WordWrap = o.WordWrap;
+    p.Padding = o.Padding;
+    p.Borders = o.Borders;
+    p.LineWidth = o.LineWidth;
+    p.Color = o.Color;
+    p.Fill = o.Fill;
+    switch (o.Kind) {
+    case TRptObjectKind::Text:
+        p.Kind = TRptPrimKind::Text;
+        break;
+    case TRptObjectKind::Line:
+        p.Kind = TRptPrimKind::Line;
+        break;
+    case TRptObjectKind::Rect:
+        p.Kind = TRptPrimKind::Rect;
+        break;
+    case TRptObjectKind::Picture:
+        p.Kind = TRptPrimKind::Picture;
+        p.KeepAspect = o.KeepAspect;
+        break;
+    case TRptObjectKind::Barcode:
+        p.Kind = TRptPrimKind::Barcode;
+        break;
+    }
+    return p;
+}
+
 QString TPreparedReport::Dump(bool withBands) const {
     QString out;
     QTextStream s(&out);
@@ -229,7 +245,7 @@ QString TPreparedReport::Dump(bool withBands) const {
                 s << "text " << Num(r.x()) << ',' << Num(r.y()) << ' ' << Num(r.width()) << 'x'
                   << Num(r.height()) << ' ' << AlignChar(p.HAlign) << ' ' << FontText(p.Font);
                 if (p.Borders) {
-                    s << " [" << BorderText(p.Borders) << ']';
+                    s << " [" << BorderLetters(p.Borders) << ']';
                 }
                 s << ' ' << Quote(p.Text);
                 break;

@@ -37,6 +37,10 @@ struct TRptPrim {
     QString NumberFormat;
 };
 
+// The primitive of a template object at `rect`: the object's kind, font, alignment, frame and
+// colours; the caller adds what the kind shows (text, line end, picture, bars).
+TRptPrim StyledPrim(const TRptObject& o, const QRectF& rect);
+
 // Where a band was printed, and which primitives it produced.
 struct TRptPreparedBand {
     TRptBandKind Kind = TRptBandKind::DetailData;

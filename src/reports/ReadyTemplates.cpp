@@ -83,13 +83,7 @@ struct TF {
 
 TF F(const QString& label, const QString& expr, double width, const QString& format = QString(),
      TRptHAlign align = TRptHAlign::Left) {
-    TF f;
-    f.Label = label;
-    f.Expr = expr;
-    f.Width = width;
-    f.Format = format;
-    f.Align = align;
-    return f;
+    return {label, expr, width, format, align};
 }
 
 void AddFieldRow(TRptBand& b, double y, const QList<TF>& fields, double h = 6, double size = 9.5) {

@@ -25,36 +25,30 @@ int AddBand(TRptTemplate& t, TRptBand band) {
 }
 
 TTextOpts Opts(TRptHAlign align, double size, bool bold, int borders, const QString& format) {
-    TTextOpts o;
-    o.Align = align;
-    o.Size = size;
-    o.Bold = bold;
-    o.Borders = borders;
-    o.Format = format;
-    return o;
+    return {align, size, bold, borders, format};
 }
 
 TColumn Col(const QString& caption, const QString& expr, double width, TRptHAlign align,
             const QString& format, const QString& total, bool wrap) {
-    TColumn c;
-    c.Caption = caption;
-    c.Expr = expr;
-    c.Width = width;
-    c.Align = align;
-    c.Format = format;
-    c.Total = total;
-    c.Wrap = wrap;
-    return c;
+    return {caption, expr, width, align, format, total, wrap};
 }
 
-TRptObject& AddText(TRptBand& band, double left, double top, double width, double height,
-                    const QString& text, const TTextOpts& opts) {
+namespace {
+// An object of the kind at its place, in millimetres from the band's top left corner.
+TRptObject ObjectAt(TRptObjectKind kind, double left, double top, double width, double height) {
     TRptObject o;
-    o.Kind = TRptObjectKind::Text;
+    o.Kind = kind;
     o.Left = left;
     o.Top = top;
     o.Width = width;
     o.Height = height;
+    return o;
+}
+} // namespace
+
+TRptObject& AddText(TRptBand& band, double left, double top, double width, double height,
+                    const QString& text, const TTextOpts& opts) {
+    TRptObject o = ObjectAt(TRptObjectKind::Text, left, top, width, height);
     o.Text = text;
     o.HAlign = opts.Align;
     o.VAlign = opts.VAlign;
@@ -68,12 +62,7 @@ TRptObject& AddText(TRptBand& band, double left, double top, double width, doubl
 }
 
 TRptObject& AddLine(TRptBand& band, double x1, double y1, double x2, double y2, double width) {
-    TRptObject o;
-    o.Kind = TRptObjectKind::Line;
-    o.Left = x1;
-    o.Top = y1;
-    o.Width = x2 - x1;
-    o.Height = y2 - y1;
+    TRptObject o = ObjectAt(TRptObjectKind::Line, x1, y1, x2 - x1, y2 - y1);
     o.LineWidth = width;
     band.Objects << o;
     return band.Objects.last();
@@ -81,12 +70,7 @@ TRptObject& AddLine(TRptBand& band, double x1, double y1, double x2, double y2, 
 
 TRptObject& AddRect(TRptBand& band, double left, double top, double width, double height,
                     double lineWidth) {
-    TRptObject o;
-    o.Kind = TRptObjectKind::Rect;
-    o.Left = left;
-    o.Top = top;
-    o.Width = width;
-    o.Height = height;
+    TRptObject o = ObjectAt(TRptObjectKind::Rect, left, top, width, height);
     o.LineWidth = lineWidth;
     band.Objects << o;
     return band.Objects.last();
@@ -159,12 +143,7 @@ int AddTable(TRptTemplate& t, const QString& dataSet, const QList<TColumn>& colu
         }
         if (first > 0) {
             footer.Objects.remove(0, first);
-            TRptObject o;
-            o.Kind = TRptObjectKind::Text;
-            o.Left = opts.Left;
-            o.Top = 0;
-            o.Width = w;
-            o.Height = footer.Height;
+            TRptObject o = ObjectAt(TRptObjectKind::Text, opts.Left, 0, w, footer.Height);
             o.Text = opts.TotalCaption;
             o.HAlign = TRptHAlign::Center;
             o.Font.Size = opts.FontSize;

@@ -1,11 +1,9 @@
 #include "reports/ReportExport.h"
 
 #include "core/AppInfo.h"
-#include "core/Errors.h"
-#include "grid/DataExport.h"
-#include "core/AppInfo.h"
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "grid/DataExport.h"
 
 #include <QBitArray>
 #include <QBuffer>
@@ -446,12 +444,8 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
     const QByteArray sheetUtf8 = sheetName.left(31).toUtf8();
     lxw_worksheet* sheet =
         workbook_add_worksheet(book, sheetName.isEmpty() ? nullptr : sheetUtf8.constData());
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (e != LXW_NO_ERROR && error == LXW_NO_ERROR) {
-            error = e;
-        }
-    };
+    TXlsxErrors errors;
+    auto check = [&](lxw_error e) { errors.Check(e); };
     constexpr double kPxPerMm = 96.0 / kMmPerInch;
     for (int c = 0; c + 1 < xs.size(); ++c) {
         check(worksheet_set_column_pixels(
@@ -580,12 +574,5 @@ void TRptExport::ToXlsx(const TPreparedReport& report, const QString& path,
                                          p.Text.left(32767).toUtf8().constData(), f));
         }
     }
-    const lxw_error closed = workbook_close(book);
-    if (error == LXW_NO_ERROR) {
-        error = closed;
-    }
-    if (error != LXW_NO_ERROR) {
-        throw EQzError(QStringLiteral("无法写入文件 %1:\r\n%2")
-                           .arg(path, QString::fromUtf8(lxw_strerror(error))));
-    }
+    errors.Close(book, path);
 }

@@ -1,11 +1,11 @@
 #include "reports/ReportRender.h"
 
 #include "admin/Settings.h"
+#include "core/Errors.h"
 #include "data/DataSet.h"
 #include "data/Database.h"
 #include "reports/Barcode.h"
 #include "reports/ReportExpr.h"
-#include "core/Errors.h"
 
 #include <QHash>
 #include <QSet>
@@ -753,26 +753,14 @@ public:
                 }
                 h = qMin(h, clip - o.Top);
             }
-            TRptPrim p;
-            p.Rect = QRectF(x0 + o.Left, y + o.Top - from, o.Width, h);
-            p.Font = o.Font;
-            p.HAlign = o.HAlign;
-            p.VAlign = o.VAlign;
-            p.WordWrap = o.WordWrap;
-            p.Padding = o.Padding;
-            p.Borders = o.Borders;
-            p.LineWidth = o.LineWidth;
-            p.Color = o.Color;
-            p.Fill = o.Fill;
+            TRptPrim p = StyledPrim(o, QRectF(x0 + o.Left, y + o.Top - from, o.Width, h));
             switch (o.Kind) {
             case TRptObjectKind::Text:
-                p.Kind = TRptPrimKind::Text;
                 p.Text = out.Texts[i];
                 p.Value = out.Values[i];
                 p.NumberFormat = out.Formats[i];
                 break;
             case TRptObjectKind::Line:
-                p.Kind = TRptPrimKind::Line;
                 p.Rect = QRectF(QPointF(x0 + o.Left, y + o.Top - from),
                                 QPointF(x0 + o.Left + o.Width,
                                         y + o.Top - from +
@@ -780,15 +768,11 @@ public:
                                                  slice ? clip - o.Top : 1e9)));
                 break;
             case TRptObjectKind::Rect:
-                p.Kind = TRptPrimKind::Rect;
                 break;
             case TRptObjectKind::Picture:
-                p.Kind = TRptPrimKind::Picture;
                 p.Image = co.Image;
-                p.KeepAspect = o.KeepAspect;
                 break;
             case TRptObjectKind::Barcode:
-                p.Kind = TRptPrimKind::Barcode;
                 p.Bars = TCode128::Encode(out.Texts[i]);
                 p.Text = o.ShowText ? out.Texts[i] : QString();
                 break;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -50,23 +51,7 @@ QJsonValue Mm(double v) {
 }
 
 QString BordersText(int b) {
-    if (b == bdAll) {
-        return QStringLiteral("all");
-    }
-    QString s;
-    if (b & bdLeft) {
-        s += QLatin1Char('L');
-    }
-    if (b & bdTop) {
-        s += QLatin1Char('T');
-    }
-    if (b & bdRight) {
-        s += QLatin1Char('R');
-    }
-    if (b & bdBottom) {
-        s += QLatin1Char('B');
-    }
-    return s;
+    return b == bdAll ? QStringLiteral("all") : BorderLetters(b);
 }
 
 int ParseBorders(const QString& s) {
@@ -291,6 +276,17 @@ TRptBand BandFromJson(const QJsonObject& o) {
 }
 
 } // namespace
+
+QString BorderLetters(int borders) {
+    QString s;
+    for (const auto& [line, letter] : {std::pair{bdLeft, 'L'}, std::pair{bdTop, 'T'},
+                                       std::pair{bdRight, 'R'}, std::pair{bdBottom, 'B'}}) {
+        if (borders & line) {
+            s += QLatin1Char(letter);
+        }
+    }
+    return s;
+}
 
 QString TRptTemplate::FileExtension() {
     return QStringLiteral("qzr");

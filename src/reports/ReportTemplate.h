@@ -26,6 +26,8 @@ enum class TRptVAlign { Top, Center, Bottom };
 
 // Frame lines of a text object.
 enum TRptBorder { bdNone = 0, bdLeft = 1, bdTop = 2, bdRight = 4, bdBottom = 8, bdAll = 15 };
+// The frame lines as letters L, T, R, B (in that order); empty for none.
+QString BorderLetters(int borders);
 
 struct TRptFont {
     QString Family;  // empty: the program's font

@@ -9,6 +9,7 @@
 #include "reports/ReportRender.h"
 #include "reports/ui/PreviewFrm.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QAction>
@@ -75,36 +76,20 @@ QColor BandColor(TRptBandKind kind) {
 
 // An object as it is drawn in the designer: its text as written.
 TRptPrim DesignPrim(const TRptObject& o) {
-    TRptPrim p;
-    p.Rect = QRectF(o.Left, o.Top, o.Width, o.Height);
-    p.Font = o.Font;
-    p.HAlign = o.HAlign;
-    p.VAlign = o.VAlign;
-    p.WordWrap = o.WordWrap;
-    p.Padding = o.Padding;
-    p.Borders = o.Borders;
-    p.LineWidth = o.LineWidth;
-    p.Color = o.Color;
-    p.Fill = o.Fill;
+    TRptPrim p = StyledPrim(o, QRectF(o.Left, o.Top, o.Width, o.Height));
     switch (o.Kind) {
     case TRptObjectKind::Text:
-        p.Kind = TRptPrimKind::Text;
         p.Text = o.Text;
         break;
     case TRptObjectKind::Line:
-        p.Kind = TRptPrimKind::Line;
         p.Rect = QRectF(QPointF(o.Left, o.Top), QPointF(o.Left + o.Width, o.Top + o.Height));
         break;
     case TRptObjectKind::Rect:
-        p.Kind = TRptPrimKind::Rect;
         break;
     case TRptObjectKind::Picture:
-        p.Kind = TRptPrimKind::Picture;
         p.Image = QImage::fromData(o.Picture);
-        p.KeepAspect = o.KeepAspect;
         break;
     case TRptObjectKind::Barcode: {
-        p.Kind = TRptPrimKind::Barcode;
         // the data is known only when printing: a sample of the same length shows the size
         QString sample = o.Text;
         sample.remove(QLatin1Char('['));
@@ -780,8 +765,7 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
-    tbMain1 = new QToolBar(this);
-    tbMain1->setObjectName(QStringLiteral("tbMain1"));
+    tbMain1 = NewNamed<QToolBar>("tbMain1", this);
     tbMain1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbMain1->setIconSize(QSize(18, 18));
     // each action's icon: its name without "ac" and "1", lower case ("acSaveAs1" -> saveas)
@@ -846,8 +830,7 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     acAddBand1 =
         tbMain1->addAction(ProgramIcon(QStringLiteral("addband")), QStringLiteral("添加区"));
     acAddBand1->setObjectName(QStringLiteral("acAddBand1"));
-    auto* bandMenu = new QMenu(this);
-    bandMenu->setObjectName(QStringLiteral("pmBands1"));
+    auto* bandMenu = NewNamed<QMenu>("pmBands1", this);
     for (TRptBandKind kind : TRptTemplate::BandKinds()) {
         QAction* a = bandMenu->addAction(TRptTemplate::KindCaption(kind));
         a->setObjectName(QStringLiteral("acBand") + TRptTemplate::KindName(kind));
@@ -865,8 +848,7 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     tbMain1->addSeparator();
     acPage1 = action("acPage1", QStringLiteral("页面"), QStringLiteral("纸张和页边距"),
                      [this] { ClearSelection(); });
-    cbZoom1 = new QComboBox(this);
-    cbZoom1->setObjectName(QStringLiteral("cbZoom1"));
+    cbZoom1 = NewNamed<QComboBox>("cbZoom1", this);
     cbZoom1->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
                        QStringLiteral("125%"), QStringLiteral("150%"), QStringLiteral("200%")});
     cbZoom1->setCurrentText(QStringLiteral("100%"));
@@ -876,8 +858,7 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     acClose1 = action("acClose1", QStringLiteral("关闭"), QString(), [this] { reject(); });
 
     tvData1 = new TRptDataTree(this);
-    tblProps1 = new QTableWidget(0, 2, this);
-    tblProps1->setObjectName(QStringLiteral("tblProps1"));
+    tblProps1 = NewNamed<QTableWidget>("tblProps1", 0, 2, this);
     tblProps1->setHorizontalHeaderLabels({QStringLiteral("属性"), QStringLiteral("值")});
     tblProps1->verticalHeader()->setVisible(false);
     tblProps1->horizontalHeader()->setStretchLastSection(true);
@@ -885,13 +866,11 @@ TDesignerFrm::TDesignerFrm(TRep& job, QWidget* parent)
     tblProps1->setColumnWidth(0, 90);
 
     DesignView1 = new TRptDesignView(this);
-    sbDesign1 = new QScrollArea(this);
-    sbDesign1->setObjectName(QStringLiteral("sbDesign1"));
+    sbDesign1 = NewNamed<QScrollArea>("sbDesign1", this);
     sbDesign1->setWidget(DesignView1);
     sbDesign1->setBackgroundRole(QPalette::Mid);
 
-    lblStatus1 = new QLabel(this);
-    lblStatus1->setObjectName(QStringLiteral("lblStatus1"));
+    lblStatus1 = NewNamed<QLabel>("lblStatus1", this);
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);

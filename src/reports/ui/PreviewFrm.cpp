@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "reports/ReportExport.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,15 +128,12 @@ TPreviewFrm::TPreviewFrm(const TPreparedReport& report, const QString& title, QW
     SetDialogKeys(true);
 
     auto* bar = new QHBoxLayout;
-    btnPrint1 = new QPushButton(QStringLiteral("打印(&P)..."), this);
-    btnPrint1->setObjectName(QStringLiteral("btnPrint1"));
-    btnExport1 = new QToolButton(this);
-    btnExport1->setObjectName(QStringLiteral("btnExport1"));
+    btnPrint1 = NewNamed<QPushButton>("btnPrint1", QStringLiteral("打印(&P)..."), this);
+    btnExport1 = NewNamed<QToolButton>("btnExport1", this);
     btnExport1->setText(QStringLiteral("导出(&E)"));
     btnExport1->setPopupMode(QToolButton::InstantPopup);
     btnExport1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto* menu = new QMenu(btnExport1);
-    menu->setObjectName(QStringLiteral("pmExport1"));
+    auto* menu = NewNamed<QMenu>("pmExport1", btnExport1);
     auto addExport = [&](const char* name, const QString& text, std::function<void()> fn) {
         QAction* a = menu->addAction(text);
         a->setObjectName(QLatin1String(name));
@@ -148,32 +146,24 @@ TPreviewFrm::TPreviewFrm(const TPreparedReport& report, const QString& title, QW
     addExport("acHtml1", QStringLiteral("网页 (HTML)..."), [this] { ExportHtml(); });
     btnExport1->setMenu(menu);
 
-    cbZoom1 = new QComboBox(this);
-    cbZoom1->setObjectName(QStringLiteral("cbZoom1"));
+    cbZoom1 = NewNamed<QComboBox>("cbZoom1", this);
     cbZoom1->addItems({QStringLiteral("整页"), QStringLiteral("页宽"), QStringLiteral("50%"),
                        QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
                        QStringLiteral("200%")});
-    btnFirst1 = new QPushButton(QStringLiteral("|<"), this);
-    btnFirst1->setObjectName(QStringLiteral("btnFirst1"));
+    btnFirst1 = NewNamed<QPushButton>("btnFirst1", QStringLiteral("|<"), this);
     btnFirst1->setToolTip(QStringLiteral("第一页"));
-    btnPrior1 = new QPushButton(QStringLiteral("<"), this);
-    btnPrior1->setObjectName(QStringLiteral("btnPrior1"));
+    btnPrior1 = NewNamed<QPushButton>("btnPrior1", QStringLiteral("<"), this);
     btnPrior1->setToolTip(QStringLiteral("上一页"));
-    spnPage1 = new QSpinBox(this);
-    spnPage1->setObjectName(QStringLiteral("spnPage1"));
-    btnNext1 = new QPushButton(QStringLiteral(">"), this);
-    btnNext1->setObjectName(QStringLiteral("btnNext1"));
+    spnPage1 = NewNamed<QSpinBox>("spnPage1", this);
+    btnNext1 = NewNamed<QPushButton>("btnNext1", QStringLiteral(">"), this);
     btnNext1->setToolTip(QStringLiteral("下一页"));
-    btnLast1 = new QPushButton(QStringLiteral(">|"), this);
-    btnLast1->setObjectName(QStringLiteral("btnLast1"));
+    btnLast1 = NewNamed<QPushButton>("btnLast1", QStringLiteral(">|"), this);
     btnLast1->setToolTip(QStringLiteral("最后一页"));
     for (QPushButton* b : {btnFirst1, btnPrior1, btnNext1, btnLast1}) {
         b->setFixedWidth(32);
     }
-    lblPages1 = new QLabel(this);
-    lblPages1->setObjectName(QStringLiteral("lblPages1"));
-    btnClose1 = new QPushButton(QStringLiteral("关闭"), this);
-    btnClose1->setObjectName(QStringLiteral("btnClose1"));
+    lblPages1 = NewNamed<QLabel>("lblPages1", this);
+    btnClose1 = NewNamed<QPushButton>("btnClose1", QStringLiteral("关闭"), this);
     bar->addWidget(btnPrint1);
     bar->addWidget(btnExport1);
     bar->addSpacing(12);
@@ -189,8 +179,7 @@ TPreviewFrm::TPreviewFrm(const TPreparedReport& report, const QString& title, QW
     bar->addStretch(1);
     bar->addWidget(btnClose1);
 
-    sbPages1 = new QScrollArea(this);
-    sbPages1->setObjectName(QStringLiteral("sbPages1"));
+    sbPages1 = NewNamed<QScrollArea>("sbPages1", this);
     sbPages1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     sbPages1->setBackgroundRole(QPalette::Dark);
     PageView1 = new TRptPageView;

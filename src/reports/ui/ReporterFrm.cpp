@@ -5,6 +5,7 @@
 #include "core/Prompt.h"
 #include "reports/Rep.h"
 
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 #include <QAction>
 #include <QCursor>
@@ -28,8 +29,7 @@ TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent) {
     setWindowTitle(QStringLiteral("打印"));
     SetDialogKeys(true);
 
-    tbDesign1 = new QToolBar(this);
-    tbDesign1->setObjectName(QStringLiteral("tbDesign1"));
+    tbDesign1 = NewNamed<QToolBar>("tbDesign1", this);
     tbDesign1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbDesign1->setIconSize(QSize(18, 18));
     acNew1 = tbDesign1->addAction(ProgramIcon(QStringLiteral("document")), QStringLiteral("新建"));
@@ -43,16 +43,12 @@ TReporterFrm::TReporterFrm(QWidget* parent) : TaFrm(parent) {
     acDesign1 = tbDesign1->addAction(ProgramIcon(QStringLiteral("design")), QStringLiteral("设计"));
     acDesign1->setObjectName(QStringLiteral("acDesign1"));
 
-    lblHint1 = new QLabel(QStringLiteral("请选择一种打印样式"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    lstReports1 = new QListWidget(this);
-    lstReports1->setObjectName(QStringLiteral("lstReports1"));
+    lblHint1 = NewNamed<QLabel>("lblHint1", QStringLiteral("请选择一种打印样式"), this);
+    lstReports1 = NewNamed<QListWidget>("lstReports1", this);
     lstReports1->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnPreview1 = new QPushButton(QStringLiteral("预览"), this);
-    btnPreview1->setObjectName(QStringLiteral("btnPreview1"));
+    btnPreview1 = NewNamed<QPushButton>("btnPreview1", QStringLiteral("预览"), this);
     btnPreview1->setDefault(true);
-    btnClose1 = new QPushButton(QStringLiteral("关闭"), this);
-    btnClose1->setObjectName(QStringLiteral("btnClose1"));
+    btnClose1 = NewNamed<QPushButton>("btnClose1", QStringLiteral("关闭"), this);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnPreview1);

@@ -14,6 +14,7 @@
 #include "master/ui/MasterUi.h"
 #include "reports/Rep.h"
 #include "sales/ui/RefreshLine.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QApplication>
@@ -46,27 +47,23 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint);
 
-    auto* head = new QWidget(this);
-    head->setObjectName(QStringLiteral("pnlHead1"));
+    auto* head = NewNamed<QWidget>("pnlHead1", this);
     head->setAutoFillBackground(true);
     QPalette pal = head->palette();
     pal.setColor(QPalette::Window, QColor(236, 242, 250));
     head->setPalette(pal);
     auto* headLayout = new QHBoxLayout(head);
     headLayout->setContentsMargins(10, 6, 10, 6);
-    imgTitle1 = new QLabel(head);
-    imgTitle1->setObjectName(QStringLiteral("imgTitle1"));
+    imgTitle1 = NewNamed<QLabel>("imgTitle1", head);
     imgTitle1->setPixmap(ProgramIcon(picture).pixmap(QSize(40, 40), devicePixelRatioF()));
-    lblTitle1 = new QLabel(title, head);
-    lblTitle1->setObjectName(QStringLiteral("lblTitle1"));
+    lblTitle1 = NewNamed<QLabel>("lblTitle1", title, head);
     QFont titleFont = ProgramFont(20);
     titleFont.setBold(true);
     lblTitle1->setFont(titleFont);
     headLayout->addWidget(imgTitle1);
     headLayout->addWidget(lblTitle1, 1);
 
-    pnlTop1 = new QWidget(this);
-    pnlTop1->setObjectName(QStringLiteral("pnlTop1"));
+    pnlTop1 = NewNamed<QWidget>("pnlTop1", this);
     auto* topLayout = new QHBoxLayout(pnlTop1);
     topLayout->setContentsMargins(8, 4, 8, 4);
     layCriteria1 = new QGridLayout();
@@ -83,12 +80,10 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
     right->addLayout(layKind1);
     right->addLayout(layButtons1);
     topLayout->addLayout(right);
-    btnFunc1 = new QPushButton(QStringLiteral("功能 ▼"), pnlTop1);
-    btnFunc1->setObjectName(QStringLiteral("btnFunc1"));
+    btnFunc1 = NewNamed<QPushButton>("btnFunc1", QStringLiteral("功能 ▼"), pnlTop1);
     btnFunc1->setAutoDefault(false);
 
-    grdMain1 = new TqzDBGrid(this);
-    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1 = NewNamed<TqzDBGrid>("grdMain1", this);
     grdMain1->SetReadOnly(true);
     grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
     const QList<QAction*> own = grdMain1->PopupMenuQz()->actions();
@@ -101,21 +96,16 @@ TTblFrm::TTblFrm(QWidget* parent, const QString& name, const QString& caption, c
         }
     });
 
-    auto* status = new QWidget(this);
-    status->setObjectName(QStringLiteral("pnlStatus1"));
+    auto* status = NewNamed<QWidget>("pnlStatus1", this);
     auto* statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(8, 2, 8, 2);
-    lblHint1 = new QLabel(status);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    lblTime1 = new QLabel(status);
-    lblTime1->setObjectName(QStringLiteral("lblTime1"));
-    pbProgress1 = new QProgressBar(status);
-    pbProgress1->setObjectName(QStringLiteral("pbProgress1"));
+    lblHint1 = NewNamed<QLabel>("lblHint1", status);
+    lblTime1 = NewNamed<QLabel>("lblTime1", status);
+    pbProgress1 = NewNamed<QProgressBar>("pbProgress1", status);
     pbProgress1->setFixedWidth(260);
     pbProgress1->setTextVisible(false);
     pbProgress1->setVisible(false);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), status);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), status);
     btnCancel1->setAutoDefault(false);
     btnCancel1->setVisible(false);
     connect(btnCancel1, &QPushButton::clicked, this, [this] { CancelQuery(); });
@@ -363,16 +353,12 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
                          const QString& title, const QString& picture)
     : TTblFrm(parent, name, caption, title, picture) {
     lblRefresh1->OnRefresh = [this] { FindClick(); };
-    cbxKind1 = new QComboBox(pnlTop1);
-    cbxKind1->setObjectName(QStringLiteral("cbxKind1"));
+    cbxKind1 = NewNamed<QComboBox>("cbxKind1", pnlTop1);
     cbxKind1->setMaxVisibleItems(12);
     cbxKind1->setMinimumWidth(150);
-    btnFind1 = new QPushButton(QStringLiteral("查找"), pnlTop1);
-    btnFind1->setObjectName(QStringLiteral("btnFind1"));
-    btnReset1 = new QPushButton(QStringLiteral("重置"), pnlTop1);
-    btnReset1->setObjectName(QStringLiteral("btnReset1"));
-    chkMore1 = new QCheckBox(QStringLiteral("更多条件"), pnlTop1);
-    chkMore1->setObjectName(QStringLiteral("chkMore1"));
+    btnFind1 = NewNamed<QPushButton>("btnFind1", QStringLiteral("查找"), pnlTop1);
+    btnReset1 = NewNamed<QPushButton>("btnReset1", QStringLiteral("重置"), pnlTop1);
+    chkMore1 = NewNamed<QCheckBox>("chkMore1", QStringLiteral("更多条件"), pnlTop1);
     for (QPushButton* b : {btnFind1, btnReset1}) {
         b->setAutoDefault(false);
     }
@@ -385,8 +371,7 @@ TReportsFrm::TReportsFrm(QWidget* parent, const QString& name, const QString& ca
     layButtons1->addWidget(chkMore1);
     layButtons1->addWidget(btnFunc1);
 
-    pnlMore1 = new QWidget(this);
-    pnlMore1->setObjectName(QStringLiteral("pnlMore1"));
+    pnlMore1 = NewNamed<QWidget>("pnlMore1", this);
     m_more = new QGridLayout(pnlMore1);
     m_more->setContentsMargins(8, 0, 8, 4);
     m_more->setHorizontalSpacing(6);
