@@ -5,6 +5,7 @@
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength) {
 
 } // namespace
 
-TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("ClientEditorFrm"));
     setWindowTitle(QStringLiteral("客户"));
     QWidget* a = FormArea();
@@ -37,52 +38,27 @@ TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TEditorFrm(parent) {
     edtBankId1 = NewEdit(a, "edtBankId1", 30);
     edtUrl1 = NewEdit(a, "edtUrl1", 50);
     edtEmail1 = NewEdit(a, "edtEmail1", 50);
-    edtNote1 = new TqzMemo(a);
-    edtNote1->setObjectName(QStringLiteral("edtNote1"));
+    edtNote1 = NewNamed<TqzMemo>("edtNote1", a);
     edtNote1->setMinimumHeight(60);
-    edtDist1 = new TEdit(a);
-    edtDist1->setObjectName(QStringLiteral("edtDist1"));
+    edtDist1 = NewNamed<TEdit>("edtDist1", a);
     edtDist1->setReadOnly(true);
-    btnDist1 = new QPushButton(QStringLiteral("..."), a);
-    btnDist1->setObjectName(QStringLiteral("btnDist1"));
+    btnDist1 = NewNamed<QPushButton>("btnDist1", QStringLiteral("..."), a);
     btnDist1->setAutoDefault(false);
     btnDist1->setFixedWidth(28);
 
     auto* grid = new QGridLayout;
-    auto label = [a](const QString& text) {
-        auto* l = new QLabel(text, a);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto* dist = new QHBoxLayout;
-    dist->setSpacing(2);
-    dist->addWidget(edtDist1, 1);
-    dist->addWidget(btnDist1);
-    grid->addWidget(label(QStringLiteral("单位名称*")), 0, 0);
-    grid->addWidget(edtName1, 0, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("助查码")), 1, 0);
+    AddGridRow(grid, 0, QStringLiteral("单位名称*"), edtName1);
+    grid->addWidget(GridLabel(QStringLiteral("助查码")), 1, 0);
     grid->addWidget(edtLookId1, 1, 1);
-    grid->addWidget(label(QStringLiteral("区域")), 1, 2);
-    grid->addLayout(dist, 1, 3);
-    grid->addWidget(label(QStringLiteral("联系人")), 2, 0);
-    grid->addWidget(edtLinkman1, 2, 1);
-    grid->addWidget(label(QStringLiteral("联系电话")), 2, 2);
-    grid->addWidget(edtTel1, 2, 3);
-    grid->addWidget(label(QStringLiteral("传真号码")), 3, 0);
-    grid->addWidget(edtFax1, 3, 1);
-    grid->addWidget(label(QStringLiteral("邮编")), 3, 2);
-    grid->addWidget(edtZip1, 3, 3);
-    grid->addWidget(label(QStringLiteral("联系地址")), 4, 0);
-    grid->addWidget(edtAddr1, 4, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("开户银行")), 5, 0);
-    grid->addWidget(edtBank1, 5, 1);
-    grid->addWidget(label(QStringLiteral("银行帐号")), 5, 2);
-    grid->addWidget(edtBankId1, 5, 3);
-    grid->addWidget(label(QStringLiteral("网址")), 6, 0);
-    grid->addWidget(edtUrl1, 6, 1);
-    grid->addWidget(label(QStringLiteral("电子邮件")), 6, 2);
-    grid->addWidget(edtEmail1, 6, 3);
-    auto* noteLabel = label(QStringLiteral("备注"));
+    grid->addWidget(GridLabel(QStringLiteral("区域")), 1, 2);
+    grid->addLayout(PickBox(edtDist1, btnDist1), 1, 3);
+    AddGridRow(grid, 2, QStringLiteral("联系人"), edtLinkman1, QStringLiteral("联系电话"), edtTel1);
+    AddGridRow(grid, 3, QStringLiteral("传真号码"), edtFax1, QStringLiteral("邮编"), edtZip1);
+    AddGridRow(grid, 4, QStringLiteral("联系地址"), edtAddr1);
+    AddGridRow(grid, 5, QStringLiteral("开户银行"), edtBank1, QStringLiteral("银行帐号"),
+               edtBankId1);
+    AddGridRow(grid, 6, QStringLiteral("网址"), edtUrl1, QStringLiteral("电子邮件"), edtEmail1);
+    auto* noteLabel = GridLabel(QStringLiteral("备注"));
     noteLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(noteLabel, 7, 0);
     grid->addWidget(edtNote1, 7, 1, 1, 3);
@@ -150,19 +126,14 @@ bool TClientEditorFrm::ApplyInput() {
     if (!RequireName(edtName1, edtName1->text())) {
         return false;
     }
-    RClient r = Record();
-    return m_save && m_save(r);
+    return Save(Record());
 }
 
 void TClientEditorFrm::DistBtn1Click() {
     edtDist1->PickDistrict();
 }
 
-bool TClientEditorFrm::Execute(const RClient& r, std::function<bool(RClient&)> save,
-                               QWidget* owner) {
+bool TClientEditorFrm::Execute(const RClient& r, TSave save, QWidget* owner) {
     RequireRight(10);
-    TClientEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<TClientEditorFrm>(owner, std::move(save), r);
 }

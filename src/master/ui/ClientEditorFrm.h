@@ -1,6 +1,6 @@
 #pragma once
-#include "master/ui/EditorBase.h"
 #include "master/MasterRecs.h"
+#include "master/ui/EditorBase.h"
 
 #include <functional>
 
@@ -11,14 +11,13 @@ class TqzMemo;
 
 // "客户": one client. Checks right 10 again before opening. The tax number and legal person
 // have no fields here; an edited client keeps the stored ones.
-class TClientEditorFrm : public TEditorFrm {
+class TClientEditorFrm : public TRecEditorFrm<RClient> {
     Q_OBJECT
 public:
     explicit TClientEditorFrm(QWidget* parent = nullptr);
     void Load(const RClient& r);
     RClient Record() const;
-    static bool Execute(const RClient& r, std::function<bool(RClient&)> save,
-                        QWidget* owner = nullptr);
+    static bool Execute(const RClient& r, TSave save, QWidget* owner = nullptr);
 
     TqzEdit* edtName1;
     TqzEdit* edtLookId1;
@@ -42,5 +41,4 @@ protected:
 
 private:
     RClient m_loaded;
-    std::function<bool(RClient&)> m_save;
 };

@@ -4,11 +4,14 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "master/ui/MasterUi.h"
+#include "widgets/Named.h"
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -19,10 +22,8 @@ TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
     m_area = new QWidget(this);
     m_form = new QFormLayout(m_area);
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), this);
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
     btnOk1->setAutoDefault(false);
     btnCancel1->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -34,6 +35,32 @@ TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
     layout->addLayout(buttons);
     connect(btnOk1, &QPushButton::clicked, this, [this] { RunGuarded([this] { OkBtn1Click(); }); });
     connect(btnCancel1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel* TEditorFrm::GridLabel(const QString& text) const {
+    auto* l = new QLabel(text, m_area);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void TEditorFrm::AddGridRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                            const QString& caption2, QWidget* field2) const {
+    grid->addWidget(GridLabel(caption), row, 0);
+    if (!field2) {
+        grid->addWidget(field, row, 1, 1, 3);
+        return;
+    }
+    grid->addWidget(field, row, 1);
+    grid->addWidget(GridLabel(caption2), row, 2);
+    grid->addWidget(field2, row, 3);
+}
+
+QHBoxLayout* TEditorFrm::PickBox(QWidget* field, QWidget* button) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(2);
+    box->addWidget(field, 1);
+    box->addWidget(button);
+    return box;
 }
 
 void TEditorFrm::PlaceWindow(bool firstShow) {

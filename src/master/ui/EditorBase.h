@@ -1,7 +1,13 @@
 #pragma once
 #include "widgets/BaseFrm.h"
+#include "widgets/ModalRunner.h"
+
+#include <functional>
 
 class QFormLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -20,6 +26,13 @@ public:
 protected:
     QFormLayout* Form() const { return m_form; }
     QWidget* FormArea() const { return m_area; }
+    // The grid form of the larger editors: captions right-aligned before their fields.
+    QLabel* GridLabel(const QString& text) const;
+    // A row of the grid: one field over the whole width, or two fields side by side.
+    void AddGridRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                    const QString& caption2 = QString(), QWidget* field2 = nullptr) const;
+    // A read-only field and its "..." button that picks the value.
+    static QHBoxLayout* PickBox(QWidget* field, QWidget* button);
     // The input check and the save; true closes with OK. Errors of the save are shown and
     // keep the editor open.
     virtual bool ApplyInput() = 0;
@@ -42,3 +55,26 @@ bool RequireName(QWidget* field, const QString& text,
 
 // "%s必须填写\t" with the field's caption, and the focus on the field.
 void ShowMustFill(QWidget* field, const QString& caption);
+
+// An editor of one kind of record R: the Id it edits and the caller's save handler.
+template <class R, class TSaveFn = std::function<bool(R&)>>
+class TRecEditorFrm : public TEditorFrm {
+public:
+    using TEditorFrm::TEditorFrm;
+    using TSave = TSaveFn;
+
+protected:
+    // Opens an editor of the class modally, loaded with `args`; true when it closed with OK.
+    template <class TFrm, class... Args>
+    static bool Run(QWidget* owner, TSave save, const Args&... args) {
+        TFrm frm(owner);
+        frm.Load(args...);
+        frm.m_save = std::move(save);
+        return ExecModal(frm) == QDialog::Accepted;
+    }
+    // Hands the record to the save handler; true when it saved.
+    bool Save(R r) { return m_save && m_save(r); }
+
+    int m_id = 0;
+    TSave m_save;
+};

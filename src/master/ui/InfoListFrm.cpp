@@ -4,6 +4,7 @@
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QAction>
@@ -73,8 +74,7 @@ TInfoListFrm::TInfoListFrm(TInfoKind kind, QWidget* parent) : TWinFrm(parent) {
     const TInfoDef def = Def(kind);
     setWindowTitle(QString::fromUtf8(def.Caption));
 
-    tbMain1 = new QToolBar(this);
-    tbMain1->setObjectName(QStringLiteral("tbMain1"));
+    tbMain1 = NewNamed<QToolBar>("tbMain1", this);
     tbMain1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbMain1->setIconSize(QSize(18, 18));
     auto action = [this](const char* name, const QString& text, const QString& icon) {
@@ -91,8 +91,7 @@ TInfoListFrm::TInfoListFrm(TInfoKind kind, QWidget* parent) : TWinFrm(parent) {
     actExport1 = action("actExport1", QStringLiteral("导出"), QStringLiteral("web"));
     actPrint1 = action("actPrint1", QStringLiteral("打印"), QStringLiteral("document"));
     actSort1 = action("actSort1", QStringLiteral("排序"), QStringLiteral("saleplan"));
-    btnSetup1 = new QToolButton(tbMain1);
-    btnSetup1->setObjectName(QStringLiteral("btnSetup1"));
+    btnSetup1 = NewNamed<QToolButton>("btnSetup1", tbMain1);
     btnSetup1->setText(QStringLiteral("设置"));
     btnSetup1->setIcon(ProgramIcon(QStringLiteral("tools")));
     btnSetup1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -101,8 +100,7 @@ TInfoListFrm::TInfoListFrm(TInfoKind kind, QWidget* parent) : TWinFrm(parent) {
     tbMain1->addSeparator();
     actExit1 = action("actExit1", QStringLiteral(" 退出 "), QStringLiteral("exit"));
 
-    grdMain1 = new TqzDBGrid(this);
-    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1 = NewNamed<TqzDBGrid>("grdMain1", this);
     grdMain1->SetReadOnly(true);
     grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMain1->SetDataSet(m_set.get());
@@ -111,8 +109,7 @@ TInfoListFrm::TInfoListFrm(TInfoKind kind, QWidget* parent) : TWinFrm(parent) {
     btnSetup1->setMenu(grdMain1->PopupMenuQz());
 
     auto* status = new QStatusBar(this);
-    pbMain1 = new QProgressBar(status);
-    pbMain1->setObjectName(QStringLiteral("pbMain1"));
+    pbMain1 = NewNamed<QProgressBar>("pbMain1", status);
     pbMain1->setMaximumWidth(200);
     pbMain1->setVisible(false);
     status->addPermanentWidget(pbMain1);

@@ -7,6 +7,7 @@
 #include "master/ui/CataTrees.h"
 #include "master/ui/MasterUi.h"
 #include "master/ui/ViewList.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QAction>
@@ -27,8 +28,7 @@ void TMasterListFrm::Build(IViewList* list, TDataSet* dataSet, TCataTreeBase* tr
     m_tree = tree;
     m_rememberedField = rememberedField;
     m_list->SetOwnerWidget(this);
-    tbMain1 = new QToolBar(this);
-    tbMain1->setObjectName(QStringLiteral("tbMain1"));
+    tbMain1 = NewNamed<QToolBar>("tbMain1", this);
     tbMain1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tbMain1->setIconSize(QSize(18, 18));
     auto action = [this](const char* name, const QString& text, const QString& icon) {
@@ -44,8 +44,7 @@ void TMasterListFrm::Build(IViewList* list, TDataSet* dataSet, TCataTreeBase* tr
     actExport1 = action("actExport1", QStringLiteral("导出"), QStringLiteral("web"));
     actSort1 = action("actSort1", QStringLiteral("排序"), QStringLiteral("saleplan"));
     actPrint1 = action("actPrint1", QStringLiteral("打印"), QStringLiteral("document"));
-    btnSetup1 = new QToolButton(tbMain1);
-    btnSetup1->setObjectName(QStringLiteral("btnSetup1"));
+    btnSetup1 = NewNamed<QToolButton>("btnSetup1", tbMain1);
     btnSetup1->setText(QStringLiteral(" 设置 "));
     btnSetup1->setIcon(ProgramIcon(QStringLiteral("tools")));
     btnSetup1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -54,10 +53,8 @@ void TMasterListFrm::Build(IViewList* list, TDataSet* dataSet, TCataTreeBase* tr
     tbMain1->addSeparator();
     actExit1 = action("actExit1", QStringLiteral("退出"), QStringLiteral("exit"));
 
-    cbxField1 = new QComboBox(this);
-    cbxField1->setObjectName(QStringLiteral("cbxField1"));
-    edtValue1 = new TqzEdit(this);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    cbxField1 = NewNamed<QComboBox>("cbxField1", this);
+    edtValue1 = NewNamed<TqzEdit>("edtValue1", this);
     edtValue1->TabOnEnter = false;
     for (const QString& name : searchFields) {
         const TField* f = m_dataSet->FieldByName(name);
@@ -66,15 +63,12 @@ void TMasterListFrm::Build(IViewList* list, TDataSet* dataSet, TCataTreeBase* tr
     }
     cbxField1->setCurrentIndex(qBound(0, *m_rememberedField, int(m_fieldNames.size()) - 1));
 
-    btnTreeSetup1 = new QPushButton(treeSetupCaption, this);
-    btnTreeSetup1->setObjectName(QStringLiteral("btnTreeSetup1"));
-    btnTreeRefresh1 = new QPushButton(QStringLiteral("刷新"), this);
-    btnTreeRefresh1->setObjectName(QStringLiteral("btnTreeRefresh1"));
+    btnTreeSetup1 = NewNamed<QPushButton>("btnTreeSetup1", treeSetupCaption, this);
+    btnTreeRefresh1 = NewNamed<QPushButton>("btnTreeRefresh1", QStringLiteral("刷新"), this);
     for (QPushButton* b : {btnTreeSetup1, btnTreeRefresh1}) {
         b->setAutoDefault(false);
     }
-    grdMain1 = new TqzDBGrid(this);
-    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1 = NewNamed<TqzDBGrid>("grdMain1", this);
     grdMain1->SetReadOnly(true);
     grdMain1->SetMultiSelect(false);
     grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -105,8 +99,7 @@ void TMasterListFrm::Build(IViewList* list, TDataSet* dataSet, TCataTreeBase* tr
     treeButtons->addWidget(btnTreeSetup1);
     treeButtons->addWidget(btnTreeRefresh1);
     leftLayout->addLayout(treeButtons);
-    auto* splitter = new QSplitter(this);
-    splitter->setObjectName(QStringLiteral("splMain1"));
+    auto* splitter = NewNamed<QSplitter>("splMain1", this);
     splitter->addWidget(left);
     splitter->addWidget(grdMain1);
     splitter->setStretchFactor(1, 1);

@@ -1,11 +1,7 @@
 #pragma once
-#include <functional>
+#include "widgets/ErrorHandler.h" // RunGuarded, which the master windows' commands go through
 
 class QWidget;
-
-// Runs a window command: a refused right ends it silently, any other error goes to the
-// application's error handler (slots must not let exceptions into the event loop).
-void RunGuarded(const std::function<void()>& command);
 
 class TMasterImporter;
 

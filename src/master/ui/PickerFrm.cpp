@@ -7,6 +7,7 @@
 #include "master/ui/MasterUi.h"
 #include "master/ui/ViewList.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,24 +25,17 @@ TPickerFrm::TPickerFrm(IViewList* list, TDataSet* dataSet, int layoutKey, QWidge
         m_list->SetOwnerWidget(this);
     }
 
-    cbxField1 = new QComboBox(this);
-    cbxField1->setObjectName(QStringLiteral("cbxField1"));
-    edtValue1 = new TqzEdit(this);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    cbxField1 = NewNamed<QComboBox>("cbxField1", this);
+    edtValue1 = NewNamed<TqzEdit>("edtValue1", this);
     edtValue1->TabOnEnter = false;
-    grdMain1 = new TqzDBGrid(this);
-    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1 = NewNamed<TqzDBGrid>("grdMain1", this);
     grdMain1->SetReadOnly(true);
     grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    btnAdd1 = new QPushButton(QStringLiteral("新添"), this);
-    btnAdd1->setObjectName(QStringLiteral("btnAdd1"));
-    btnSetup1 = new QPushButton(QStringLiteral("设置 ▼"), this);
-    btnSetup1->setObjectName(QStringLiteral("btnSetup1"));
-    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    btnAdd1 = NewNamed<QPushButton>("btnAdd1", QStringLiteral("新添"), this);
+    btnSetup1 = NewNamed<QPushButton>("btnSetup1", QStringLiteral("设置 ▼"), this);
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), this);
     btnOk1->setDefault(true);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
     for (QPushButton* b : {btnAdd1, btnSetup1, btnCancel1}) {
         b->setAutoDefault(false);
     }

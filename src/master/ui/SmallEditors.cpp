@@ -4,6 +4,7 @@
 #include "grid/ui/qzCtrls.h"
 #include "master/ui/MasterLists.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,18 +24,16 @@ TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength) {
 
 // ---------------------------------------------------------------- employee
 
-TEmpEditorFrm::TEmpEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TEmpEditorFrm::TEmpEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("EmpEditorFrm"));
     setWindowTitle(QStringLiteral("职员"));
     edtName1 = NewEdit(FormArea(), "edtName1", 30);
-    cbxSex1 = new TqzComboBox(FormArea());
-    cbxSex1->setObjectName(QStringLiteral("cbxSex1"));
+    cbxSex1 = NewNamed<TqzComboBox>("cbxSex1", FormArea());
     cbxSex1->setEditable(true);
     cbxSex1->addItems({QStringLiteral("男"), QStringLiteral("女")});
     edtTel1 = NewEdit(FormArea(), "edtTel1", 30);
     edtAddr1 = NewEdit(FormArea(), "edtAddr1", 50);
-    edtNote1 = new TqzMemo(FormArea());
-    edtNote1->setObjectName(QStringLiteral("edtNote1"));
+    edtNote1 = NewNamed<TqzMemo>("edtNote1", FormArea());
     Form()->addRow(QStringLiteral("姓名*"), edtName1);
     Form()->addRow(QStringLiteral("性别"), cbxSex1);
     Form()->addRow(QStringLiteral("联系电话"), edtTel1);
@@ -65,25 +64,17 @@ REmployee TEmpEditorFrm::Record() const {
 }
 
 bool TEmpEditorFrm::ApplyInput() {
-    if (!RequireName(edtName1, edtName1->text())) {
-        return false;
-    }
-    REmployee r = Record();
-    return m_save && m_save(r);
+    return RequireName(edtName1, edtName1->text()) && Save(Record());
 }
 
-bool TEmpEditorFrm::Execute(const REmployee& r, std::function<bool(REmployee&)> save,
-                            QWidget* owner) {
+bool TEmpEditorFrm::Execute(const REmployee& r, TSave save, QWidget* owner) {
     RequireRight(11);
-    TEmpEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<TEmpEditorFrm>(owner, std::move(save), r);
 }
 
 // ---------------------------------------------------------------- department
 
-THouseEditorFrm::THouseEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+THouseEditorFrm::THouseEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("HouseEditorFrm"));
     setWindowTitle(QStringLiteral("部门"));
     edtName1 = NewEdit(FormArea(), "edtName1", 20);
@@ -121,24 +112,17 @@ RHouse THouseEditorFrm::Record() const {
 }
 
 bool THouseEditorFrm::ApplyInput() {
-    if (!RequireName(edtName1, edtName1->text())) {
-        return false;
-    }
-    RHouse r = Record();
-    return m_save && m_save(r);
+    return RequireName(edtName1, edtName1->text()) && Save(Record());
 }
 
-bool THouseEditorFrm::Execute(const RHouse& r, std::function<bool(RHouse&)> save, QWidget* owner) {
+bool THouseEditorFrm::Execute(const RHouse& r, TSave save, QWidget* owner) {
     RequireRight(12);
-    THouseEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<THouseEditorFrm>(owner, std::move(save), r);
 }
 
 // ---------------------------------------------------------------- bank account
 
-TBankEditorFrm::TBankEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TBankEditorFrm::TBankEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("BankEditorFrm"));
     setWindowTitle(QStringLiteral("账户"));
     edtName1 = NewEdit(FormArea(), "edtName1", 30);
@@ -163,20 +147,17 @@ bool TBankEditorFrm::ApplyInput() {
     r.Id = m_id;
     r.Name = edtName1->text();
     r.Note = edtNote1->text();
-    return m_save && m_save(r);
+    return Save(r);
 }
 
-bool TBankEditorFrm::Execute(const RBank& r, std::function<bool(RBank&)> save, QWidget* owner) {
+bool TBankEditorFrm::Execute(const RBank& r, TSave save, QWidget* owner) {
     RequireRight(52);
-    TBankEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<TBankEditorFrm>(owner, std::move(save), r);
 }
 
 // ---------------------------------------------------------------- items
 
-TFnItemEditorFrm::TFnItemEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TFnItemEditorFrm::TFnItemEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("FnItemEditorFrm"));
     edtName1 = NewEdit(FormArea(), "edtName1", 30);
     edtNote1 = NewEdit(FormArea(), "edtNote1", 50);
@@ -207,15 +188,12 @@ bool TFnItemEditorFrm::ApplyInput() {
 
 bool TFnItemEditorFrm::Execute(int id, const QString& name, const QString& note, TSave save,
                                QWidget* owner) {
-    TFnItemEditorFrm frm(owner);
-    frm.Load(id, name, note);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<TFnItemEditorFrm>(owner, std::move(save), id, name, note);
 }
 
 // ---------------------------------------------------------------- packing unit
 
-TUnitEditorFrm::TUnitEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TUnitEditorFrm::TUnitEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("UnitEditorFrm"));
     setWindowTitle(QStringLiteral("包装单位"));
     edtName1 = NewEdit(FormArea(), "edtName1", 30);
@@ -253,12 +231,9 @@ bool TUnitEditorFrm::ApplyInput() {
     r.Name = edtName1->text();
     r.Rate = edtRate1->AsDouble();
     r.Note = edtNote1->text();
-    return m_save && m_save(r);
+    return Save(r);
 }
 
-bool TUnitEditorFrm::Execute(const RUnit& r, std::function<bool(RUnit&)> save, QWidget* owner) {
-    TUnitEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+bool TUnitEditorFrm::Execute(const RUnit& r, TSave save, QWidget* owner) {
+    return Run<TUnitEditorFrm>(owner, std::move(save), r);
 }

@@ -7,6 +7,7 @@
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,24 +32,16 @@ TTreeEditFrm::TTreeEditFrm(TCataTreeBase* tree, const QString& caption, const QS
     m_tree->SetDragMoves(true);
     m_tree->setMinimumWidth(200);
 
-    edtPath1 = new QLineEdit(this);
-    edtPath1->setObjectName(QStringLiteral("edtPath1"));
+    edtPath1 = NewNamed<QLineEdit>("edtPath1", this);
     edtPath1->setReadOnly(true);
-    edtName1 = new TqzEdit(this);
-    edtName1->setObjectName(QStringLiteral("edtName1"));
+    edtName1 = NewNamed<TqzEdit>("edtName1", this);
     edtName1->setMaxLength(30);
-    edtNote1 = new TqzMemo(this);
-    edtNote1->setObjectName(QStringLiteral("edtNote1"));
-    btnAdd1 = new QPushButton(QStringLiteral("新增"), this);
-    btnAdd1->setObjectName(QStringLiteral("btnAdd1"));
-    btnDelete1 = new QPushButton(QStringLiteral("删除"), this);
-    btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
-    lblHint1 = new QLabel(QStringLiteral("拖动项目可以调整上下关系"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    edtNote1 = NewNamed<TqzMemo>("edtNote1", this);
+    btnAdd1 = NewNamed<QPushButton>("btnAdd1", QStringLiteral("新增"), this);
+    btnDelete1 = NewNamed<QPushButton>("btnDelete1", QStringLiteral("删除"), this);
+    lblHint1 = NewNamed<QLabel>("lblHint1", QStringLiteral("拖动项目可以调整上下关系"), this);
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), this);
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
     for (QPushButton* b : {btnAdd1, btnDelete1, btnOk1, btnCancel1}) {
         b->setAutoDefault(false);
     }
@@ -208,13 +201,10 @@ TTreePickerFrm::TTreePickerFrm(TCataTreeBase* tree, const QString& setupCaption,
     setWindowTitle(QStringLiteral("选择"));
     SetDialogKeys(true);
     m_tree->setParent(this);
-    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), this);
     btnOk1->setDefault(true);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
-    btnSetup1 = new QPushButton(setupCaption, this);
-    btnSetup1->setObjectName(QStringLiteral("btnSetup1"));
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
+    btnSetup1 = NewNamed<QPushButton>("btnSetup1", setupCaption, this);
     btnCancel1->setAutoDefault(false);
     btnSetup1->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;

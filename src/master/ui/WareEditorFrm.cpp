@@ -6,6 +6,7 @@
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -35,15 +36,13 @@ QString Caption(const QString& setting, int index) {
 
 } // namespace
 
-TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TEditorFrm(parent) {
+TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("WareEditorFrm"));
     setWindowTitle(QStringLiteral("添加"));
     QWidget* a = FormArea();
-    edtCata1 = new TEdit(a);
-    edtCata1->setObjectName(QStringLiteral("edtCata1"));
+    edtCata1 = NewNamed<TEdit>("edtCata1", a);
     edtCata1->setReadOnly(true);
-    btnCata1 = new QPushButton(QStringLiteral("..."), a);
-    btnCata1->setObjectName(QStringLiteral("btnCata1"));
+    btnCata1 = NewNamed<QPushButton>("btnCata1", QStringLiteral("..."), a);
     btnCata1->setAutoDefault(false);
     btnCata1->setFixedWidth(28);
     edtCode1 = NewEdit(a, "edtCode1", 30);
@@ -51,8 +50,7 @@ TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TEditorFrm(parent) {
     edtPartNo1 = NewEdit(a, "edtPartNo1", 200);
     edtBrand1 = NewEdit(a, "edtBrand1", 30);
     edtPackage1 = NewEdit(a, "edtPackage1", 30);
-    cbxUnit1 = new TqzComboBox(a);
-    cbxUnit1->setObjectName(QStringLiteral("cbxUnit1"));
+    cbxUnit1 = NewNamed<TqzComboBox>("cbxUnit1", a);
     cbxUnit1->setEditable(true);
     if (PickLists) {
         const QStringList units =
@@ -72,48 +70,24 @@ TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TEditorFrm(parent) {
 
     // two columns of label + field; the category spans the width
     auto* grid = new QGridLayout;
-    auto label = [a](const QString& text) {
-        auto* l = new QLabel(text, a);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
-    auto* cata = new QHBoxLayout;
-    cata->setSpacing(2);
-    cata->addWidget(edtCata1, 1);
-    cata->addWidget(btnCata1);
-    grid->addWidget(label(QStringLiteral("类别")), 0, 0);
-    grid->addLayout(cata, 0, 1, 1, 3);
-    grid->addWidget(label(WareCodeCaption.isEmpty() ? QStringLiteral("货号") : WareCodeCaption), 1,
-                    0);
-    grid->addWidget(edtCode1, 1, 1);
-    grid->addWidget(label(Caption(WareNameCaption, 0) + QStringLiteral("*")), 1, 2);
-    grid->addWidget(edtName1, 1, 3);
-    grid->addWidget(label(Caption(WarePartNoCaption, 1)), 2, 0);
-    grid->addWidget(edtPartNo1, 2, 1, 1, 3);
-    grid->addWidget(label(Caption(WareBrandCaption, 2)), 3, 0);
-    grid->addWidget(edtBrand1, 3, 1);
-    grid->addWidget(label(Caption(WarePackageCaption, 3)), 3, 2);
-    grid->addWidget(edtPackage1, 3, 3);
-    grid->addWidget(label(Caption(WareUnitCaption, 8)), 4, 0);
-    grid->addWidget(cbxUnit1, 4, 1);
-    grid->addWidget(label(Caption(WareBarcodeCaption, 7)), 4, 2);
-    grid->addWidget(edtBarcode1, 4, 3);
-    grid->addWidget(label(QStringLiteral("助查码")), 5, 0);
-    grid->addWidget(edtLookId1, 5, 1);
-    grid->addWidget(label(QStringLiteral("销售提成率(1-100%)")), 5, 2);
-    grid->addWidget(edtProfitRate1, 5, 3);
-    grid->addWidget(label(QStringLiteral("建议销售价1")), 6, 0);
-    grid->addWidget(edtSalePrice11, 6, 1);
-    grid->addWidget(label(QStringLiteral("建议销售价2")), 6, 2);
-    grid->addWidget(edtSalePrice21, 6, 3);
-    grid->addWidget(label(QStringLiteral("建议销售价3")), 7, 0);
+    grid->addWidget(GridLabel(QStringLiteral("类别")), 0, 0);
+    grid->addLayout(PickBox(edtCata1, btnCata1), 0, 1, 1, 3);
+    AddGridRow(grid, 1, WareCodeCaption.isEmpty() ? QStringLiteral("货号") : WareCodeCaption,
+               edtCode1, Caption(WareNameCaption, 0) + QStringLiteral("*"), edtName1);
+    AddGridRow(grid, 2, Caption(WarePartNoCaption, 1), edtPartNo1);
+    AddGridRow(grid, 3, Caption(WareBrandCaption, 2), edtBrand1, Caption(WarePackageCaption, 3),
+               edtPackage1);
+    AddGridRow(grid, 4, Caption(WareUnitCaption, 8), cbxUnit1, Caption(WareBarcodeCaption, 7),
+               edtBarcode1);
+    AddGridRow(grid, 5, QStringLiteral("助查码"), edtLookId1, QStringLiteral("销售提成率(1-100%)"),
+               edtProfitRate1);
+    AddGridRow(grid, 6, QStringLiteral("建议销售价1"), edtSalePrice11,
+               QStringLiteral("建议销售价2"), edtSalePrice21);
+    grid->addWidget(GridLabel(QStringLiteral("建议销售价3")), 7, 0);
     grid->addWidget(edtSalePrice31, 7, 1);
-    grid->addWidget(label(QStringLiteral("入库成本价")), 8, 0);
-    grid->addWidget(edtCostPrice1, 8, 1);
-    grid->addWidget(label(QStringLiteral("内部结算价")), 8, 2);
-    grid->addWidget(edtInnerPrice1, 8, 3);
-    grid->addWidget(label(QStringLiteral("备注")), 9, 0);
-    grid->addWidget(edtNote1, 9, 1, 1, 3);
+    AddGridRow(grid, 8, QStringLiteral("入库成本价"), edtCostPrice1, QStringLiteral("内部结算价"),
+               edtInnerPrice1);
+    AddGridRow(grid, 9, QStringLiteral("备注"), edtNote1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     Form()->addRow(grid);
@@ -191,8 +165,7 @@ bool TWareEditorFrm::ApplyInput() {
         ShowMustFill(edtName1, Caption(WareNameCaption, 0));
         return false;
     }
-    RWare r = Record();
-    return m_save && m_save(r);
+    return Save(Record());
 }
 
 void TWareEditorFrm::CataBtn1Click() {
@@ -202,10 +175,7 @@ void TWareEditorFrm::CataBtn1Click() {
     edtCata1->setText(cata.Name);
 }
 
-bool TWareEditorFrm::Execute(const RWare& r, std::function<bool(RWare&)> save, QWidget* owner) {
+bool TWareEditorFrm::Execute(const RWare& r, TSave save, QWidget* owner) {
     RequireRight(14);
-    TWareEditorFrm frm(owner);
-    frm.Load(r);
-    frm.m_save = std::move(save);
-    return ExecModal(frm) == QDialog::Accepted;
+    return Run<TWareEditorFrm>(owner, std::move(save), r);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "master/ui/EditorBase.h"
 #include "master/MasterRecs.h"
+#include "master/ui/EditorBase.h"
 
 #include <functional>
 
@@ -10,14 +10,14 @@ class TEdit;
 class TqzEdit;
 
 // "添加" / "修改" one goods item. Checks right 14 again before opening.
-class TWareEditorFrm : public TEditorFrm {
+class TWareEditorFrm : public TRecEditorFrm<RWare> {
     Q_OBJECT
 public:
     explicit TWareEditorFrm(QWidget* parent = nullptr);
     void Load(const RWare& r);
     // The record from the fields; raises the edit's message for a price that is no number.
     RWare Record() const;
-    static bool Execute(const RWare& r, std::function<bool(RWare&)> save, QWidget* owner = nullptr);
+    static bool Execute(const RWare& r, TSave save, QWidget* owner = nullptr);
 
     TEdit* edtCata1;
     QPushButton* btnCata1;
@@ -43,6 +43,4 @@ protected:
     bool ApplyInput() override;
 
 private:
-    int m_id = 0;
-    std::function<bool(RWare&)> m_save;
 };

@@ -7,6 +7,7 @@
 #include "master/ui/MasterLists.h"
 #include "master/ui/MasterUi.h"
 #include "master/ui/SearchKeys.h"
+#include "widgets/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,25 +34,19 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
     setModal(false);
     m_wares->SetOwnerWidget(this);
 
-    cbxField1 = new QComboBox(this);
-    cbxField1->setObjectName(QStringLiteral("cbxField1"));
-    edtValue1 = new TqzEdit(this);
-    edtValue1->setObjectName(QStringLiteral("edtValue1"));
+    cbxField1 = NewNamed<QComboBox>("cbxField1", this);
+    edtValue1 = NewNamed<TqzEdit>("edtValue1", this);
     edtValue1->TabOnEnter = false;
-    btnPick1 = new QPushButton(QStringLiteral("选入"), this);
-    btnPick1->setObjectName(QStringLiteral("btnPick1"));
-    btnOther1 = new QPushButton(QStringLiteral("其它 ▼"), this);
-    btnOther1->setObjectName(QStringLiteral("btnOther1"));
+    btnPick1 = NewNamed<QPushButton>("btnPick1", QStringLiteral("选入"), this);
+    btnOther1 = NewNamed<QPushButton>("btnOther1", QStringLiteral("其它 ▼"), this);
     for (QPushButton* b : {btnPick1, btnOther1}) {
         b->setAutoDefault(false);
     }
-    grdMain1 = new TqzDBGrid(this);
-    grdMain1->setObjectName(QStringLiteral("grdMain1"));
+    grdMain1 = NewNamed<TqzDBGrid>("grdMain1", this);
     grdMain1->SetReadOnly(true);
     grdMain1->SetMultiSelect(false);
     grdMain1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grpRef1 = new QGroupBox(QStringLiteral("参考信息"), this);
-    grpRef1->setObjectName(QStringLiteral("grpRef1"));
+    grpRef1 = NewNamed<QGroupBox>("grpRef1", QStringLiteral("参考信息"), this);
     auto label = [this](const char* name) {
         auto* l = new QLabel(grpRef1);
         l->setObjectName(QString::fromLatin1(name));
@@ -70,12 +65,10 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
         v->addWidget(lblSale1);
         v->addStretch(1);
     }
-    lblHint1 = new QLabel(QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
-    lblHint1->setObjectName(QStringLiteral("lblHint1"));
-    chkShowCata1 = new QCheckBox(QStringLiteral("显示货品类别"), this);
-    chkShowCata1->setObjectName(QStringLiteral("chkShowCata1"));
-    chkShowRef1 = new QCheckBox(QStringLiteral("显示参考信息"), this);
-    chkShowRef1->setObjectName(QStringLiteral("chkShowRef1"));
+    lblHint1 = NewNamed<QLabel>(
+        "lblHint1", QStringLiteral("提示: 在表格中用上下键移动记录,回车或双击选入"), this);
+    chkShowCata1 = NewNamed<QCheckBox>("chkShowCata1", QStringLiteral("显示货品类别"), this);
+    chkShowRef1 = NewNamed<QCheckBox>("chkShowRef1", QStringLiteral("显示参考信息"), this);
     chkShowRef1->setVisible(false);
 
     QHBoxLayout* search = TSearchKeys::SearchRow(this, cbxField1, edtValue1);
