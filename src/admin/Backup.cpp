@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -359,6 +360,21 @@ QStringList TablesOfDump(TDatabase& db, const QString& path, const TBackupProgre
     return names;
 }
 
+// Runs the restore, then connects the session again (also after a failure). After a restore
+// the session goes on under the restore mark that came with the restored data, and the tables
+// added since the backup's version are made.
+void RestoreThenReopen(TDatabase& db, const std::function<void()>& restore) {
+    try {
+        restore();
+    } catch (...) {
+        db.SetConnected(true);
+        throw;
+    }
+    db.SetConnected(true);
+    db.KeepRestoreMark();
+    TSchema::AddMissingTables(db);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TBackup
@@ -541,16 +557,7 @@ QString TBackup::RestoreDatabase(const QString& path, const TBackupProgress& pro
                        e.Message());
     }
     if (db.Engine() == TEngine::Sqlite) {
-        try {
-            RestoreFile(db, path, progress);
-        } catch (...) {
-            db.SetConnected(true);
-            throw;
-        }
-        db.SetConnected(true);
-        // the mark came with the restored pages; this session goes on under it
-        db.KeepRestoreMark();
-        TSchema::AddMissingTables(db);
+        RestoreThenReopen(db, [&] { RestoreFile(db, path, progress); });
         return safety;
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -561,28 +568,19 @@ QString TBackup::RestoreDatabase(const QString& path, const TBackupProgress& pro
          << QStringLiteral("--dbname=") + db.Handle().databaseName() << path;
     // the session's prepared statements would refer to the dropped tables
     db.Close();
-    {
+    RestoreThenReopen(db, [&] {
         // logged-in workstations start each save by taking this lock shared: held here, their
         // saves wait before they lock any table, so none can deadlock with pg_restore's drops
         TDatabase guard;
         QString error;
         if (!guard.TryConnect(db.ConnectionString(), &error)) {
-            db.SetConnected(true);
             throw EQzError(WithDetail(QStringLiteral("恢复没有执行:"), error));
         }
         guard.Execute(QStringLiteral("select pg_advisory_lock(hashtext('qz_restore'))"));
-        try {
-            RunTool(QStringLiteral("pg_restore"), args, env,
-                    QStringLiteral("恢复时,pg_restore 执行失败,数据库没有改变:"), progress);
-        } catch (...) {
-            db.SetConnected(true);
-            throw;
-        }
-    }
-    db.SetConnected(true);
+        RunTool(QStringLiteral("pg_restore"), args, env,
+                QStringLiteral("恢复时,pg_restore 执行失败,数据库没有改变:"), progress);
+    });
     // the re-created tables changed the mark already; the new Generation makes it final
-    db.KeepRestoreMark();
-    TSchema::AddMissingTables(db);
     WriteRestoreMark(db);
     db.KeepRestoreMark();
     return safety;

@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "data/Database.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QDir>
@@ -43,8 +44,8 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
     title->setFont(big);
     title->setStyleSheet(QStringLiteral("color: #1b2f4a;"));
 
-    lblVersion1 = new QLabel(QStringLiteral("%1 %2").arg(Edition(), BuildText()), this);
-    lblVersion1->setObjectName(QStringLiteral("lblVersion1"));
+    lblVersion1 =
+        NewNamed<QLabel>("lblVersion1", QStringLiteral("%1 %2").arg(Edition(), BuildText()), this);
     const QString dir = QDir::toNativeSeparators(ProgramDir());
     lblPath1 = LinkLabel(dir, QUrl::fromLocalFile(ProgramDir()), this);
     lblPath1->setObjectName(QStringLiteral("lblPath1"));
@@ -56,8 +57,7 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
                       Database->ConnectionValue(QStringLiteral("Initial Catalog"));
         }
     }
-    lblDataSource1 = new QLabel(source, this);
-    lblDataSource1->setObjectName(QStringLiteral("lblDataSource1"));
+    lblDataSource1 = NewNamed<QLabel>("lblDataSource1", source, this);
     lblDataSource1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblDataSource1->setWordWrap(true);
 
@@ -77,11 +77,9 @@ TaboutFrm::TaboutFrm(QWidget* parent) : TaFrm(parent) {
         QStringLiteral("销售联系:"),
         LinkLabel(kVendorSalesMail, QUrl(QStringLiteral("mailto:") + kVendorSalesMail), this));
 
-    btnUserInfo1 = new QPushButton(QStringLiteral("用户信息"), this);
-    btnUserInfo1->setObjectName(QStringLiteral("btnUserInfo1"));
+    btnUserInfo1 = NewNamed<QPushButton>("btnUserInfo1", QStringLiteral("用户信息"), this);
     btnUserInfo1->setAutoDefault(false);
-    btnOk1 = new QPushButton(QStringLiteral("确定"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定"), this);
     btnOk1->setDefault(true);
     connect(btnUserInfo1, &QPushButton::clicked, this, [this] { EditCompany(true, this); });
     connect(btnOk1, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,6 +7,7 @@
 #include "grid/ui/qzCtrls.h"
 #include "shell/FeedbackFrm.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QApplication>
@@ -62,8 +63,7 @@ TBuggerFrm::TBuggerFrm(const QString& message, const QString& className, QWidget
     auto* welcome = new QLabel(QStringLiteral("欢迎"), Body());
     auto* ask =
         new QLabel(QStringLiteral("请将以下信息反馈给我们，以便能帮助我们解决此问题："), Body());
-    memReport1 = new TqzMemo(Body());
-    memReport1->setObjectName(QStringLiteral("memReport1"));
+    memReport1 = NewNamed<TqzMemo>("memReport1", Body());
     memReport1->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont mono = memReport1->font();
     mono.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), QStringLiteral("monospace")});
@@ -72,8 +72,7 @@ TBuggerFrm::TBuggerFrm(const QString& message, const QString& className, QWidget
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memReport1->setPlainText(text);
     auto* thanks = new QLabel(QStringLiteral("谢谢您的支持！我们将做得更好！"), Body());
-    btnSaveAs1 = new QPushButton(QStringLiteral("另存为..."), Body());
-    btnSaveAs1->setObjectName(QStringLiteral("btnSaveAs1"));
+    btnSaveAs1 = NewNamed<QPushButton>("btnSaveAs1", QStringLiteral("另存为..."), Body());
     btnSaveAs1->setAutoDefault(false);
     connect(btnSaveAs1, &QPushButton::clicked, this,
             [this] { SaveReportText(memReport1->toPlainText()); });

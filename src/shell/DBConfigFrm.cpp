@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Prompt.h"
 #include "data/DBConfig.h"
+#include "widgets/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,8 +51,7 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
 
     // Picture and explanation.
     auto* top = new QHBoxLayout;
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = NewNamed<QLabel>("Image1", this);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     top->addWidget(Image1);
@@ -71,8 +71,7 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     // Provider.
     auto* providerRow = new QHBoxLayout;
     providerRow->addWidget(NewLabel(this, "lblProvider1", QStringLiteral("提供者")));
-    cbProvider1 = new QComboBox(this);
-    cbProvider1->setObjectName(QStringLiteral("cbProvider1"));
+    cbProvider1 = NewNamed<QComboBox>("cbProvider1", this);
     cbProvider1->setEditable(false);
     cbProvider1->addItems({QStringLiteral("PostgreSQL 数据库服务器"),
                            QStringLiteral("SQLite 数据库文件"), QStringLiteral("DIP 连接服务")});
@@ -80,23 +79,19 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     root->addLayout(providerRow);
 
     // Parameters, one page per provider.
-    grpParams1 = new QGroupBox(QStringLiteral("参数"), this);
-    grpParams1->setObjectName(QStringLiteral("grpParams1"));
+    grpParams1 = NewNamed<QGroupBox>("grpParams1", QStringLiteral("参数"), this);
     auto* groupLayout = new QVBoxLayout(grpParams1);
-    pcParams1 = new QStackedWidget(grpParams1);
-    pcParams1->setObjectName(QStringLiteral("pcParams1"));
+    pcParams1 = NewNamed<QStackedWidget>("pcParams1", grpParams1);
     groupLayout->addWidget(pcParams1);
 
-    auto* mssql = new QWidget(pcParams1);
-    mssql->setObjectName(QStringLiteral("mssql"));
+    auto* mssql = NewNamed<QWidget>("mssql", pcParams1);
     auto* mssqlForm = new QFormLayout(mssql);
     edtServer1 = NewEdit(mssql, "edtServer1");
     edtPort1 = NewEdit(mssql, "edtPort1");
     edtDb1 = NewEdit(mssql, "edtDb1");
     edtUser1 = NewEdit(mssql, "edtUser1");
     edtPw1 = NewEdit(mssql, "edtPw1", true);
-    chkSmart1 = new QCheckBox(QStringLiteral("采用智能连接"), mssql);
-    chkSmart1->setObjectName(QStringLiteral("chkSmart1"));
+    chkSmart1 = NewNamed<QCheckBox>("chkSmart1", QStringLiteral("采用智能连接"), mssql);
     mssqlForm->addRow(QStringLiteral("服务器"), edtServer1);
     mssqlForm->addRow(QStringLiteral("端口"), edtPort1);
     mssqlForm->addRow(QStringLiteral("数据库名"), edtDb1);
@@ -105,14 +100,11 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     mssqlForm->addRow(QString(), chkSmart1);
     pcParams1->addWidget(mssql);
 
-    auto* jet4 = new QWidget(pcParams1);
-    jet4->setObjectName(QStringLiteral("jet4"));
+    auto* jet4 = NewNamed<QWidget>("jet4", pcParams1);
     auto* jetForm = new QFormLayout(jet4);
-    chkDefault1 = new QCheckBox(QStringLiteral("使用默认连接"), jet4);
-    chkDefault1->setObjectName(QStringLiteral("chkDefault1"));
+    chkDefault1 = NewNamed<QCheckBox>("chkDefault1", QStringLiteral("使用默认连接"), jet4);
     edtJetFile1 = NewEdit(jet4, "edtJetFile1");
-    btnBrowse1 = new QPushButton(QStringLiteral("..."), jet4);
-    btnBrowse1->setObjectName(QStringLiteral("btnBrowse1"));
+    btnBrowse1 = NewNamed<QPushButton>("btnBrowse1", QStringLiteral("..."), jet4);
     btnBrowse1->setAutoDefault(false);
     btnBrowse1->setFixedWidth(btnBrowse1->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
                               16);
@@ -127,8 +119,7 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     jetForm->addRow(QStringLiteral("密码:"), edtJetPw1);
     pcParams1->addWidget(jet4);
 
-    auto* qzdip = new QWidget(pcParams1);
-    qzdip->setObjectName(QStringLiteral("qzdip"));
+    auto* qzdip = NewNamed<QWidget>("qzdip", pcParams1);
     auto* dipForm = new QFormLayout(qzdip);
     edtDipUrl1 = NewEdit(qzdip, "edtDipUrl1");
     edtDipUser1 = NewEdit(qzdip, "edtDipUser1");
@@ -141,11 +132,9 @@ TDBConfigFrm::TDBConfigFrm(const QString& folder, QWidget* parent)
     // Buttons.
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnOk1 = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    btnOk1->setObjectName(QStringLiteral("btnOk1"));
+    btnOk1 = NewNamed<QPushButton>("btnOk1", QStringLiteral("确定(&Y)"), this);
     btnOk1->setDefault(true);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), this);
-    btnCancel1->setObjectName(QStringLiteral("btnCancel1"));
+    btnCancel1 = NewNamed<QPushButton>("btnCancel1", QStringLiteral("取消"), this);
     buttons->addWidget(btnOk1);
     buttons->addWidget(btnCancel1);
     root->addLayout(buttons);

@@ -10,6 +10,7 @@
 #include "grid/ui/qzCtrls.h"
 #include "shell/AboutFrm.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,12 +71,10 @@ TFeedbackFrm::TFeedbackFrm(QWidget* parent) : TADlgFrm(parent) {
     edtLinkman1 = edit("edtLinkman1");
     edtTel1 = edit("edtTel1");
     edtEmail1 = edit("edtEmail1");
-    memNote1 = new TqzMemo(Body());
-    memNote1->setObjectName(QStringLiteral("memNote1"));
-    chkPrompt1 = new QCheckBox(QStringLiteral("退出系统时请显示此反馈表单"), Body());
-    chkPrompt1->setObjectName(QStringLiteral("chkPrompt1"));
-    btnSaveAs1 = new QPushButton(QStringLiteral("另存为..."), Body());
-    btnSaveAs1->setObjectName(QStringLiteral("btnSaveAs1"));
+    memNote1 = NewNamed<TqzMemo>("memNote1", Body());
+    chkPrompt1 =
+        NewNamed<QCheckBox>("chkPrompt1", QStringLiteral("退出系统时请显示此反馈表单"), Body());
+    btnSaveAs1 = NewNamed<QPushButton>("btnSaveAs1", QStringLiteral("另存为..."), Body());
     btnSaveAs1->setAutoDefault(false);
 
     if (Company) {

@@ -14,6 +14,7 @@
 #include "shell/DesktopView.h"
 #include "shell/Openers.h"
 #include "widgets/BaseFrm.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 #include "widgets/ShellHooks.h"
 
@@ -202,8 +203,7 @@ TmainFrm::TmainFrm(QWidget* parent) : QMainWindow(parent), m_layout(ActionNames(
     resize(1024, 700);
 
     BuildActions();
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("pnlMain1"));
+    auto* central = NewNamed<QWidget>("pnlMain1", this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -247,22 +247,18 @@ void TmainFrm::BuildHeader(QWidget* parent) {
     imgTop1->setFixedHeight(64);
     const qreal dpr = devicePixelRatioF();
 
-    imgLogo1 = new QLabel(imgTop1);
-    imgLogo1->setObjectName(QStringLiteral("imgLogo1"));
+    imgLogo1 = NewNamed<QLabel>("imgLogo1", imgTop1);
     imgLogo1->setPixmap(ProgramPicture(QStringLiteral("logo"), QSize(44, 44), dpr));
 
-    imgTitle1 = new TqzImgBtn(imgTop1);
-    imgTitle1->setObjectName(QStringLiteral("imgTitle1"));
+    imgTitle1 = NewNamed<TqzImgBtn>("imgTitle1", imgTop1);
     imgTitle1->SetPictures(TitlePicture(ProductTitle(), Qt::white, dpr),
                            TitlePicture(ProductTitle(), QColor(0xff, 0xd9, 0x8a), dpr));
 
-    lblVersion1 = new QLabel(Edition(), imgTop1);
-    lblVersion1->setObjectName(QStringLiteral("lblVersion1"));
+    lblVersion1 = NewNamed<QLabel>("lblVersion1", Edition(), imgTop1);
     lblVersion1->setStyleSheet(QStringLiteral("color: #bcd3ea;"));
     lblVersion1->setFont(ProgramFont(12));
 
-    imgExit1 = new TqzImgBtn(imgTop1);
-    imgExit1->setObjectName(QStringLiteral("imgExit1"));
+    imgExit1 = NewNamed<TqzImgBtn>("imgExit1", imgTop1);
     imgExit1->setCursor(Qt::PointingHandCursor);
     imgExit1->setToolTip(QStringLiteral("退出系统"));
     connect(imgExit1, &TqzImgBtn::clicked, this, &QWidget::close);
@@ -287,13 +283,11 @@ void TmainFrm::BuildNavigation(QWidget* parent) {
                                 QColor(0x9f, 0xb6, 0xcf), QString(), parent);
     imgNav1->setObjectName(QStringLiteral("imgNav1"));
     imgNav1->setFixedHeight(36);
-    imgSale1 = new TqzImgBtn(imgNav1);
-    imgSale1->setObjectName(QStringLiteral("imgSale1"));
+    imgSale1 = NewNamed<TqzImgBtn>("imgSale1", imgNav1);
     imgSale1->setProperty("hint", QStringLiteral("销售管理:报价、订单、发货及其报表"));
     // the current page: highlighted from the first login on, no reaction to the mouse
     imgSale1->SetSwap(false);
-    imgFinance1 = new TqzImgBtn(imgNav1);
-    imgFinance1->setObjectName(QStringLiteral("imgFinance1"));
+    imgFinance1 = NewNamed<TqzImgBtn>("imgFinance1", imgNav1);
     imgFinance1->setProperty("hint", QStringLiteral("财务管理:应收款、收款、费用及发票"));
     auto* row = new QHBoxLayout(imgNav1);
     row->setContentsMargins(12, 4, 12, 0);
@@ -304,13 +298,10 @@ void TmainFrm::BuildNavigation(QWidget* parent) {
 }
 
 void TmainFrm::BuildDesktopPanel(QWidget* parent) {
-    pnlDesktop1 = new QWidget(parent);
-    pnlDesktop1->setObjectName(QStringLiteral("pnlDesktop1"));
-    ListView1 = new TDesktopView(true, pnlDesktop1);
-    ListView1->setObjectName(QStringLiteral("ListView1"));
+    pnlDesktop1 = NewNamed<QWidget>("pnlDesktop1", parent);
+    ListView1 = NewNamed<TDesktopView>("ListView1", true, pnlDesktop1);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView2 = new TDesktopView(false, pnlDesktop1);
-    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2 = NewNamed<TDesktopView>("ListView2", false, pnlDesktop1);
     ListView2->setFixedHeight(74);
     QPalette pal = ListView2->palette();
     pal.setColor(QPalette::Base, QColor(0xf1, 0xf4, 0xf8));
@@ -319,8 +310,7 @@ void TmainFrm::BuildDesktopPanel(QWidget* parent) {
         const QAction* a = m_actions.value(name);
         ListView2->AddIcon(name, a->text(), a->icon(), a->statusTip());
     }
-    auto* caption = new QLabel(QStringLiteral("  基础资料"), pnlDesktop1);
-    caption->setObjectName(QStringLiteral("lblMasterData1"));
+    auto* caption = NewNamed<QLabel>("lblMasterData1", QStringLiteral("  基础资料"), pnlDesktop1);
     caption->setFixedHeight(22);
     caption->setStyleSheet(
         QStringLiteral("QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 "
@@ -340,8 +330,7 @@ void TmainFrm::BuildDesktopPanel(QWidget* parent) {
                 [this](const QString& hint) { lblHint2->setText(hint); });
     }
 
-    PopupMenu1 = new TqzPopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1 = NewNamed<TqzPopupMenu>("PopupMenu1", this);
     QAction* open = PopupMenu1->AddMenuItem(QStringLiteral("打开"), false, [this] {
         const QStringList selected = ListView1->SelectedNames();
         if (selected.size() == 1) {
@@ -371,14 +360,12 @@ void TmainFrm::BuildDesktopPanel(QWidget* parent) {
 }
 
 void TmainFrm::BuildFooter(QWidget* parent) {
-    imgBtm1 = new TPaintedStrip(QColor(0x22, 0x3a, 0x5a), kNavy, kNavy, QString(), parent);
-    imgBtm1->setObjectName(QStringLiteral("imgBtm1"));
+    imgBtm1 = NewNamed<TPaintedStrip>("imgBtm1", QColor(0x22, 0x3a, 0x5a), kNavy, kNavy, QString(),
+                                      parent);
     imgBtm1->setFixedHeight(26);
-    lblHint2 = new QLabel(imgBtm1);
-    lblHint2->setObjectName(QStringLiteral("lblHint2"));
+    lblHint2 = NewNamed<QLabel>("lblHint2", imgBtm1);
     lblHint2->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192);"));
-    lblOperator1 = new QLabel(imgBtm1);
-    lblOperator1->setObjectName(QStringLiteral("lblOperator1"));
+    lblOperator1 = NewNamed<QLabel>("lblOperator1", imgBtm1);
     lblOperator1->setStyleSheet(QStringLiteral("color: #9fb6cf;"));
     auto* row = new QHBoxLayout(imgBtm1);
     row->setContentsMargins(12, 0, 12, 0);

@@ -1,6 +1,7 @@
 #include "shell/SplashFrm.h"
 
 #include "core/AppInfo.h"
+#include "widgets/Named.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,8 +29,7 @@ TSplashFrm::TSplashFrm(QWidget* parent, const QString& programDir)
     pal.setColor(QPalette::WindowText, QColor(0x40, 0x40, 0x40));
     setPalette(pal);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = NewNamed<QLabel>("Image1", this);
     Image1->move(1, 1);
     const QString file = ShippedFilePath(QStringLiteral("splash.jpg"), programDir);
     if (QFileInfo::exists(file)) {
@@ -43,8 +43,7 @@ TSplashFrm::TSplashFrm(QWidget* parent, const QString& programDir)
                        ? QSize(kClientWidth, 0)
                        : Image1->pixmap().size().boundedTo(QSize(kClientWidth, kClientHeight)));
 
-    Label1 = new QLabel(QStringLiteral("正在创建数据连接..."), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = NewNamed<QLabel>("Label1", QStringLiteral("正在创建数据连接..."), this);
     Label1->setFont(ProgramFont(12));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     QPalette labelPal = Label1->palette();

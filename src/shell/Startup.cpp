@@ -24,38 +24,16 @@
 
 #include <QCoreApplication>
 
-TStartup::TStartup() {
-    m_database = std::make_unique<TDatabase>();
-    Database = m_database.get();
-    m_recordSet = std::make_unique<TRecordSet>();
-    RecordSet = m_recordSet.get();
+TStartup::TStartup()
+    : m_database(Database), m_recordSet(RecordSet), m_company(Company), m_keyValue2(KeyValue2),
+      m_pickLists(PickLists), m_operator(Operator) {
     ResetSettings();
-    m_company = std::make_unique<TCompany>();
-    Company = m_company.get();
-    m_keyValue2 = std::make_unique<TKeyValue2>();
-    KeyValue2 = m_keyValue2.get();
-    m_pickLists = std::make_unique<TPickListSet>();
-    PickLists = m_pickLists.get();
-    m_operator = std::make_unique<TOperator>();
-    Operator = m_operator.get();
 }
 
 TStartup::~TStartup() {
     SetErrorHandler({});
     m_mainFrm.reset();
     m_splash.reset();
-    Operator = nullptr;
-    m_operator.reset();
-    PickLists = nullptr;
-    m_pickLists.reset();
-    KeyValue2 = nullptr;
-    m_keyValue2.reset();
-    Company = nullptr;
-    m_company.reset();
-    RecordSet = nullptr;
-    m_recordSet.reset();
-    Database = nullptr;
-    m_database.reset();
 }
 
 bool TStartup::EnsureSchema() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "admin/ui/Login.h"
+#include "core/Installed.h"
 #include "shell/ConnectLoop.h"
 
 #include <QStringList>
@@ -46,12 +47,13 @@ private:
     bool EditConnection(QWidget* owner);
     bool m_restart = false;
     bool LoadShared();
-    std::unique_ptr<TDatabase> m_database;
-    std::unique_ptr<TRecordSet> m_recordSet;
-    std::unique_ptr<TCompany> m_company;
-    std::unique_ptr<TKeyValue2> m_keyValue2;
-    std::unique_ptr<TPickListSet> m_pickLists;
-    std::unique_ptr<TOperator> m_operator;
+    // the process-wide objects, made in this order and gone in the reverse one
+    TInstalled<TDatabase> m_database;
+    TInstalled<TRecordSet> m_recordSet;
+    TInstalled<TCompany> m_company;
+    TInstalled<TKeyValue2> m_keyValue2;
+    TInstalled<TPickListSet> m_pickLists;
+    TInstalled<TOperator> m_operator;
     std::unique_ptr<TSplashFrm> m_splash;
     std::unique_ptr<TmainFrm> m_mainFrm;
 };

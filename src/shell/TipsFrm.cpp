@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QCheckBox>
@@ -27,8 +28,7 @@ TTipsFrm::TTipsFrm(QWidget* parent) : TaFrm(parent) {
     f.setPixelSize(16);
     f.setBold(true);
     know->setFont(f);
-    memTip1 = new QTextEdit(this);
-    memTip1->setObjectName(QStringLiteral("memTip1"));
+    memTip1 = NewNamed<QTextEdit>("memTip1", this);
     memTip1->setReadOnly(true);
     memTip1->setFrameShape(QFrame::NoFrame);
     QPalette pal = memTip1->palette();
@@ -38,14 +38,10 @@ TTipsFrm::TTipsFrm(QWidget* parent) : TaFrm(parent) {
     tf.setPixelSize(14);
     memTip1->setFont(tf);
 
-    chkShowTips1 = new QCheckBox(QStringLiteral("启动时显示每日一贴"), this);
-    chkShowTips1->setObjectName(QStringLiteral("chkShowTips1"));
-    btnPrior1 = new QPushButton(QStringLiteral("前一贴"), this);
-    btnPrior1->setObjectName(QStringLiteral("btnPrior1"));
-    btnNext1 = new QPushButton(QStringLiteral("后一贴"), this);
-    btnNext1->setObjectName(QStringLiteral("btnNext1"));
-    btnClose1 = new QPushButton(QStringLiteral("关闭"), this);
-    btnClose1->setObjectName(QStringLiteral("btnClose1"));
+    chkShowTips1 = NewNamed<QCheckBox>("chkShowTips1", QStringLiteral("启动时显示每日一贴"), this);
+    btnPrior1 = NewNamed<QPushButton>("btnPrior1", QStringLiteral("前一贴"), this);
+    btnNext1 = NewNamed<QPushButton>("btnNext1", QStringLiteral("后一贴"), this);
+    btnClose1 = NewNamed<QPushButton>("btnClose1", QStringLiteral("关闭"), this);
     btnClose1->setDefault(true);
     btnPrior1->setAutoDefault(false);
     btnNext1->setAutoDefault(false);

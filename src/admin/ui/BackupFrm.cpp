@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "grid/ui/qzCtrls.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QApplication>
@@ -80,10 +81,8 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("FrmBackup"));
     setWindowTitle(QStringLiteral("备份设置与恢复"));
 
-    auto* plans = new QGroupBox(QStringLiteral("备份计划"), Body());
-    plans->setObjectName(QStringLiteral("gbPlan1"));
-    rgPlan1 = new QButtonGroup(this);
-    rgPlan1->setObjectName(QStringLiteral("rgPlan1"));
+    auto* plans = NewNamed<QGroupBox>("gbPlan1", QStringLiteral("备份计划"), Body());
+    rgPlan1 = NewNamed<QButtonGroup>("rgPlan1", this);
     auto* planLayout = new QVBoxLayout(plans);
     const QStringList names = TBackup::PlanNames();
     for (int i = 0; i < names.size(); ++i) {
@@ -93,13 +92,10 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
         planLayout->addWidget(rb);
     }
 
-    auto* dirBox = new QGroupBox(QStringLiteral("备份目录"), Body());
-    dirBox->setObjectName(QStringLiteral("gbDir1"));
-    edtBackDir1 = new TqzEdit(dirBox);
-    edtBackDir1->setObjectName(QStringLiteral("edtBackDir1"));
+    auto* dirBox = NewNamed<QGroupBox>("gbDir1", QStringLiteral("备份目录"), Body());
+    edtBackDir1 = NewNamed<TqzEdit>("edtBackDir1", dirBox);
     edtBackDir1->setMaxLength(255);
-    btnPickDir1 = new QPushButton(QStringLiteral("..."), dirBox);
-    btnPickDir1->setObjectName(QStringLiteral("btnPickDir1"));
+    btnPickDir1 = NewNamed<QPushButton>("btnPickDir1", QStringLiteral("..."), dirBox);
     btnPickDir1->setFixedWidth(32);
     btnPickDir1->setAutoDefault(false);
     // the dump of a server database is written by this workstation, not by the server
@@ -122,8 +118,7 @@ TFrmBackup::TFrmBackup(QWidget* parent) : TADlgFrm(parent) {
         new QPushButton(ProgramIcon(QStringLiteral("backup")), QStringLiteral("备份"), Body());
     btnBackup1->setObjectName(QStringLiteral("btnBackup1"));
     btnBackup1->setAutoDefault(false);
-    btnRestore1 = new QPushButton(QStringLiteral("恢复"), Body());
-    btnRestore1->setObjectName(QStringLiteral("btnRestore1"));
+    btnRestore1 = NewNamed<QPushButton>("btnRestore1", QStringLiteral("恢复"), Body());
     btnRestore1->setAutoDefault(false);
     auto* hand = new QGroupBox(QStringLiteral("手工备份与恢复"), Body());
     auto* handLayout = new QHBoxLayout(hand);
@@ -282,21 +277,18 @@ TDirPickerFrm::TDirPickerFrm(const QString& startDir, QWidget* parent)
     setObjectName(QStringLiteral("DirPickerFrm"));
     setWindowTitle(QStringLiteral("选择目录"));
     auto* intro = new QLabel(QStringLiteral("请选择备份目录"), Body());
-    cbDrive1 = new QComboBox(Body());
-    cbDrive1->setObjectName(QStringLiteral("cbDrive1"));
+    cbDrive1 = NewNamed<QComboBox>("cbDrive1", Body());
     cbDrive1->addItems(Drives());
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_model->setRootPath(QStringLiteral("/"));
-    tvFolders1 = new QTreeView(Body());
-    tvFolders1->setObjectName(QStringLiteral("tvFolders1"));
+    tvFolders1 = NewNamed<QTreeView>("tvFolders1", Body());
     tvFolders1->setModel(m_model);
     for (int c = 1; c < m_model->columnCount(); ++c) {
         tvFolders1->hideColumn(c);
     }
     tvFolders1->header()->hide();
-    lblFolder1 = new QLabel(Body());
-    lblFolder1->setObjectName(QStringLiteral("lblFolder1"));
+    lblFolder1 = NewNamed<QLabel>("lblFolder1", Body());
     lblFolder1->setWordWrap(true);
     lblFolder1->setFrameShape(QFrame::StyledPanel);
     lblFolder1->setMinimumHeight(24);

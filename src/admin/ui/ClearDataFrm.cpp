@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QApplication>
@@ -25,10 +26,9 @@ TClearDataFrm::TClearDataFrm(QWidget* parent) : TADlgFrm(parent) {
     bold.setBold(true);
     head->setFont(bold);
 
-    rbBusiness1 = new QRadioButton(QStringLiteral("仅业务数据，指各类单据，包括："), Body());
-    rbBusiness1->setObjectName(QStringLiteral("rbBusiness1"));
-    rbAll1 = new QRadioButton(QStringLiteral("所有数据，包括基础资料部份"), Body());
-    rbAll1->setObjectName(QStringLiteral("rbAll1"));
+    rbBusiness1 = NewNamed<QRadioButton>("rbBusiness1",
+                                         QStringLiteral("仅业务数据，指各类单据，包括："), Body());
+    rbAll1 = NewNamed<QRadioButton>("rbAll1", QStringLiteral("所有数据，包括基础资料部份"), Body());
     // neither is chosen at first
     auto* group = new QButtonGroup(this);
     group->addButton(rbBusiness1);

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "grid/ui/qzCtrls.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QFormLayout>
@@ -29,12 +30,10 @@ TCompanyInfoFrm::TCompanyInfoFrm(QWidget* parent) : TADlgFrm(parent) {
     edtFax1 = makeEdit(QStringLiteral("edtFax1"), 50);
     edtAddress1 = makeEdit(QStringLiteral("edtAddress1"), 100);
     edtZip1 = makeEdit(QStringLiteral("edtZip1"), 10);
-    memProfile1 = new TqzMemo(Body());
-    memProfile1->setObjectName(QStringLiteral("memProfile1"));
+    memProfile1 = NewNamed<TqzMemo>("memProfile1", Body());
     memProfile1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* icon = new QLabel(Body());
-    icon->setObjectName(QStringLiteral("imgCompany1"));
+    auto* icon = NewNamed<QLabel>("imgCompany1", Body());
     icon->setPixmap(ProgramIcon(QStringLiteral("company")).pixmap(QSize(32, 32)));
     auto* intro =
         new QLabel(QStringLiteral("企业名称等信息将打印在各类单据和报表上,请如实填写."), Body());

@@ -5,6 +5,7 @@
 #include "core/Prompt.h"
 #include "data/DBUpgrade.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 #include "widgets/ShellHooks.h"
 
@@ -26,27 +27,22 @@
 TDBUpgradeFrm::TDBUpgradeFrm(TMode mode, QWidget* parent, const QString& version)
     : TADlgFrm(parent), m_mode(mode), m_set(new TUpgradeSet(nullptr, this)) {
     setObjectName(QStringLiteral("DBUpgradeFrm"));
-    pcMain1 = new QTabWidget(Body());
-    pcMain1->setObjectName(QStringLiteral("pcMain1"));
+    pcMain1 = NewNamed<QTabWidget>("pcMain1", Body());
     pcMain1->tabBar()->hide();
 
     // ---- 升级
     auto* upgrade = new QWidget;
     upgrade->setObjectName(QStringLiteral("tsUpgrade1"));
-    imgUpgrade1 = new QLabel(upgrade);
-    imgUpgrade1->setObjectName(QStringLiteral("imgUpgrade1"));
+    imgUpgrade1 = NewNamed<QLabel>("imgUpgrade1", upgrade);
     imgUpgrade1->setPixmap(ProgramIcon(QStringLiteral("options")).pixmap(QSize(48, 48)));
     imgUpgrade1->installEventFilter(this);
-    cbVersion1 = new QComboBox(upgrade);
-    cbVersion1->setObjectName(QStringLiteral("cbVersion1"));
+    cbVersion1 = NewNamed<QComboBox>("cbVersion1", upgrade);
     cbVersion1->setMinimumWidth(220);
     auto* warn = new QLabel(QStringLiteral("注意！数据升级将会删除当前的数据。"), upgrade);
     warn->setStyleSheet(QStringLiteral("color: #b00000;"));
-    pbProgress1 = new QProgressBar(upgrade);
-    pbProgress1->setObjectName(QStringLiteral("pbProgress1"));
+    pbProgress1 = NewNamed<QProgressBar>("pbProgress1", upgrade);
     pbProgress1->setValue(0);
-    btnSetup1 = new QPushButton(QStringLiteral("设置"), upgrade);
-    btnSetup1->setObjectName(QStringLiteral("btnSetup1"));
+    btnSetup1 = NewNamed<QPushButton>("btnSetup1", QStringLiteral("设置"), upgrade);
     btnSetup1->setAutoDefault(false);
     btnSetup1->setVisible(false);
     auto* choose = new QHBoxLayout;
@@ -72,11 +68,9 @@ TDBUpgradeFrm::TDBUpgradeFrm(TMode mode, QWidget* parent, const QString& version
     // ---- 编写
     auto* edit = new QWidget;
     edit->setObjectName(QStringLiteral("tsEdit1"));
-    lstVersions1 = new QListWidget(edit);
-    lstVersions1->setObjectName(QStringLiteral("lstVersions1"));
+    lstVersions1 = NewNamed<QListWidget>("lstVersions1", edit);
     lstVersions1->setMaximumWidth(200);
-    memSql1 = new QPlainTextEdit(edit);
-    memSql1->setObjectName(QStringLiteral("memSql1"));
+    memSql1 = NewNamed<QPlainTextEdit>("memSql1", edit);
     memSql1->setLineWrapMode(QPlainTextEdit::NoWrap);
     memSql1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memSql1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

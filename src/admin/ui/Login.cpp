@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "grid/ui/qzCtrls.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QCoreApplication>
@@ -24,23 +25,19 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("LoginFrm"));
     setWindowTitle(QStringLiteral("登陆"));
 
-    auto* banner = new QWidget(Body());
-    banner->setObjectName(QStringLiteral("pnlBanner1"));
+    auto* banner = NewNamed<QWidget>("pnlBanner1", Body());
     banner->setAttribute(Qt::WA_StyledBackground);
     banner->setStyleSheet(QStringLiteral(
         "#pnlBanner1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1f5f9e, "
         "stop:1 #1b2f4a); border-radius: 4px; }"
         "#pnlBanner1 QLabel { color: white; background: transparent; }"));
-    auto* logo = new QLabel(banner);
-    logo->setObjectName(QStringLiteral("imgLogo1"));
+    auto* logo = NewNamed<QLabel>("imgLogo1", banner);
     logo->setPixmap(ProgramPicture(QStringLiteral("logo"), QSize(40, 40), devicePixelRatioF()));
-    Label3 = new QLabel(ProductTitle(), banner);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3 = NewNamed<QLabel>("Label3", ProductTitle(), banner);
     QFont titleFont = ProgramFont(18);
     titleFont.setBold(true);
     Label3->setFont(titleFont);
-    auto* edition = new QLabel(Edition(), banner);
-    edition->setObjectName(QStringLiteral("lblEdition1"));
+    auto* edition = NewNamed<QLabel>("lblEdition1", Edition(), banner);
     edition->setStyleSheet(QStringLiteral("color: #cfe0f2;"));
     auto* bannerText = new QVBoxLayout;
     bannerText->setSpacing(0);
@@ -52,15 +49,12 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
     bannerLayout->addSpacing(6);
     bannerLayout->addLayout(bannerText, 1);
 
-    auto* prompt = new QLabel(QStringLiteral("请输入您的用户名和密码:"), Body());
-    prompt->setObjectName(QStringLiteral("Label4"));
+    auto* prompt = NewNamed<QLabel>("Label4", QStringLiteral("请输入您的用户名和密码:"), Body());
 
-    cboUserName1 = new TqzComboBox(Body());
-    cboUserName1->setObjectName(QStringLiteral("cboUserName1"));
+    cboUserName1 = NewNamed<TqzComboBox>("cboUserName1", Body());
     cboUserName1->setEditable(true);
     cboUserName1->setInsertPolicy(QComboBox::NoInsert);
-    edtPassword1 = new TqzEdit(Body());
-    edtPassword1->setObjectName(QStringLiteral("edtPassword1"));
+    edtPassword1 = NewNamed<TqzEdit>("edtPassword1", Body());
     edtPassword1->setEchoMode(QLineEdit::Password);
     // Enter in the password presses OK
     edtPassword1->TabOnEnter = false;
@@ -77,8 +71,7 @@ TLoginFrm::TLoginFrm(QWidget* parent) : TADlgFrm(parent) {
 
     // a wrong password is told here, without a box; the line keeps its room so the fixed
     // dialog does not change size
-    lblError1 = new QLabel(Body());
-    lblError1->setObjectName(QStringLiteral("lblError1"));
+    lblError1 = NewNamed<QLabel>("lblError1", Body());
     lblError1->setStyleSheet(QStringLiteral("color: #c00000;"));
     lblError1->setAlignment(Qt::AlignCenter);
     lblError1->setMinimumHeight(lblError1->fontMetrics().height());
@@ -137,8 +130,7 @@ void TLoginFrm::OfferConnectSettings(TConnectSettings settings) {
     if (!m_connect || btnConnect1) {
         return;
     }
-    btnConnect1 = new QPushButton(QStringLiteral("连接设置..."), this);
-    btnConnect1->setObjectName(QStringLiteral("btnConnect1"));
+    btnConnect1 = NewNamed<QPushButton>("btnConnect1", QStringLiteral("连接设置..."), this);
     btnConnect1->setAutoDefault(false);
     if (auto* row = findChild<QHBoxLayout*>(QStringLiteral("ButtonLayout1"))) {
         row->insertWidget(0, btnConnect1);

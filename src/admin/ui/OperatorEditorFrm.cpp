@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "grid/ui/qzCtrls.h"
 #include "sales/BillGuard.h"
+#include "widgets/Named.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,27 +67,24 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget* parent) : TADlgFrm(parent) {
     edtPassword2->setEchoMode(QLineEdit::Password);
     edtPassword2->TabOnEnter = false;
 
-    auto* identity = new QGroupBox(QStringLiteral("基本信息"), Body());
-    identity->setObjectName(QStringLiteral("grpIdentity1"));
+    auto* identity = NewNamed<QGroupBox>("grpIdentity1", QStringLiteral("基本信息"), Body());
     auto* form = new QFormLayout(identity);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("登陆名"), edtLoginId1);
     form->addRow(QStringLiteral("姓名"), edtName1);
     form->addRow(QStringLiteral("联系方式"), edtContact1);
     form->addRow(QStringLiteral("备注"), edtNote1);
-    auto* security = new QGroupBox(QStringLiteral("登陆密码"), Body());
-    security->setObjectName(QStringLiteral("grpPassword1"));
+    auto* security = NewNamed<QGroupBox>("grpPassword1", QStringLiteral("登陆密码"), Body());
     auto* pwForm = new QFormLayout(security);
     pwForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pwForm->addRow(QStringLiteral("密码"), edtPassword1);
     pwForm->addRow(QStringLiteral("验证密码"), edtPassword2);
-    lblPasswordHint1 = new QLabel(QStringLiteral("不修改密码时请留空."), security);
-    lblPasswordHint1->setObjectName(QStringLiteral("lblPasswordHint1"));
+    lblPasswordHint1 =
+        NewNamed<QLabel>("lblPasswordHint1", QStringLiteral("不修改密码时请留空."), security);
     lblPasswordHint1->setStyleSheet(QStringLiteral("color: #666;"));
     pwForm->addRow(QString(), lblPasswordHint1);
 
-    lstRights1 = new QListWidget(Body());
-    lstRights1->setObjectName(QStringLiteral("lstRights1"));
+    lstRights1 = NewNamed<QListWidget>("lstRights1", Body());
     lstRights1->setAlternatingRowColors(true);
     for (const TRightDef& r : RightList()) {
         auto* item = new QListWidgetItem(r.Caption, lstRights1);
@@ -97,8 +95,7 @@ TOperatorEditorFrm::TOperatorEditorFrm(QWidget* parent) : TADlgFrm(parent) {
     connect(lstRights1, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem* item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    auto* rightsBox = new QGroupBox(QStringLiteral("权限"), Body());
-    rightsBox->setObjectName(QStringLiteral("grpRights1"));
+    auto* rightsBox = NewNamed<QGroupBox>("grpRights1", QStringLiteral("权限"), Body());
     auto* rightsLayout = new QVBoxLayout(rightsBox);
     rightsLayout->addWidget(lstRights1);
 

@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Errors.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QGroupBox>
@@ -22,8 +23,7 @@ TOperatorsFrm::TOperatorsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     m_editor = new TOperatorEditorFrm(this);
     m_operators = std::make_unique<TOperatorSet>();
 
-    lvUsers1 = new QListWidget(Body());
-    lvUsers1->setObjectName(QStringLiteral("lvUsers1"));
+    lvUsers1 = NewNamed<QListWidget>("lvUsers1", Body());
     lvUsers1->setViewMode(QListView::IconMode);
     lvUsers1->setIconSize(QSize(32, 32));
     lvUsers1->setGridSize(QSize(96, 72));
@@ -34,17 +34,13 @@ TOperatorsFrm::TOperatorsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
     for (const QString& id : m_operators->LoginIds()) {
         AddEntry(id);
     }
-    auto* listBox = new QGroupBox(QStringLiteral("用户列表"), Body());
-    listBox->setObjectName(QStringLiteral("grpUsers1"));
+    auto* listBox = NewNamed<QGroupBox>("grpUsers1", QStringLiteral("用户列表"), Body());
     auto* listLayout = new QVBoxLayout(listBox);
     listLayout->addWidget(lvUsers1);
 
-    btnProperty1 = new QPushButton(QStringLiteral("属性"), Body());
-    btnProperty1->setObjectName(QStringLiteral("btnProperty1"));
-    btnAdd1 = new QPushButton(QStringLiteral("添加"), Body());
-    btnAdd1->setObjectName(QStringLiteral("btnAdd1"));
-    btnDelete1 = new QPushButton(QStringLiteral("删除"), Body());
-    btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
+    btnProperty1 = NewNamed<QPushButton>("btnProperty1", QStringLiteral("属性"), Body());
+    btnAdd1 = NewNamed<QPushButton>("btnAdd1", QStringLiteral("添加"), Body());
+    btnDelete1 = NewNamed<QPushButton>("btnDelete1", QStringLiteral("删除"), Body());
     for (QPushButton* b : {btnProperty1, btnAdd1, btnDelete1}) {
         b->setAutoDefault(false);
         b->setFixedWidth(96);

@@ -9,6 +9,7 @@
 #include "grid/ui/qzCtrls.h"
 #include "sales/BillGuard.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -58,20 +59,17 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("OptionSettingFrm"));
     setWindowTitle(QStringLiteral("选项"));
 
-    PageControl1 = new QTabWidget(Body());
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1 = NewNamed<QTabWidget>("PageControl1", Body());
 
     // pick lists
     auto* lists = new QWidget;
     lists->setObjectName(QStringLiteral("tsPickList1"));
-    lstLists1 = new QListWidget(lists);
-    lstLists1->setObjectName(QStringLiteral("lstLists1"));
+    lstLists1 = NewNamed<QListWidget>("lstLists1", lists);
     lstLists1->addItems(PickListNames());
     lstLists1->setMaximumWidth(150);
-    memList1 = new TqzMemo(lists);
-    memList1->setObjectName(QStringLiteral("memList1"));
-    auto* listHint = new QLabel(QStringLiteral("每行一项,录入资料时可从下拉列表中选用."), lists);
-    listHint->setObjectName(QStringLiteral("lblListHint1"));
+    memList1 = NewNamed<TqzMemo>("memList1", lists);
+    auto* listHint = NewNamed<QLabel>(
+        "lblListHint1", QStringLiteral("每行一项,录入资料时可从下拉列表中选用."), lists);
     auto* listsGrid = new QGridLayout(lists);
     listsGrid->addWidget(lstLists1, 0, 0, 2, 1);
     listsGrid->addWidget(listHint, 0, 1);
@@ -82,11 +80,10 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
     // goods captions
     auto* captions = new QWidget;
     captions->setObjectName(QStringLiteral("tsCaptions1"));
-    auto* captionBox = new QGroupBox(QStringLiteral("货品标签"), captions);
-    captionBox->setObjectName(QStringLiteral("grpCaptions1"));
+    auto* captionBox = NewNamed<QGroupBox>("grpCaptions1", QStringLiteral("货品标签"), captions);
     auto* captionGrid = new QGridLayout(captionBox);
-    auto* captionHint = new QLabel(QStringLiteral("您可以重新指定以下标签的名称："), captionBox);
-    captionHint->setObjectName(QStringLiteral("lblCaptionHint1"));
+    auto* captionHint = NewNamed<QLabel>(
+        "lblCaptionHint1", QStringLiteral("您可以重新指定以下标签的名称："), captionBox);
     captionGrid->addWidget(captionHint, 0, 0, 1, 4);
     const QString labels[9] = {
         QStringLiteral("品名"), QStringLiteral("规格"), QStringLiteral("品牌"),
@@ -113,12 +110,9 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
     // decimals and price sources
     auto* config = new QWidget;
     config->setObjectName(QStringLiteral("tsConfig1"));
-    auto* decimals = new QGroupBox(QStringLiteral("小数位"), config);
-    decimals->setObjectName(QStringLiteral("grpDecimals1"));
-    spnPrice1 = new QSpinBox(decimals);
-    spnPrice1->setObjectName(QStringLiteral("spnPrice1"));
-    spnQty1 = new QSpinBox(decimals);
-    spnQty1->setObjectName(QStringLiteral("spnQty1"));
+    auto* decimals = NewNamed<QGroupBox>("grpDecimals1", QStringLiteral("小数位"), config);
+    spnPrice1 = NewNamed<QSpinBox>("spnPrice1", decimals);
+    spnQty1 = NewNamed<QSpinBox>("spnQty1", decimals);
     for (QSpinBox* s : {spnPrice1, spnQty1}) {
         s->setRange(0, 100);
         s->setMinimumWidth(70);
@@ -134,10 +128,8 @@ TOptionSettingFrm::TOptionSettingFrm(QWidget* parent) : TADlgFrm(parent) {
                                       QStringLiteral("当新增订单记录时"), rgOrderPrice1);
     auto* saleBox = PriceSourceGroup(config, QStringLiteral("rgSalePrice1"),
                                      QStringLiteral("当新增发货记录时"), rgSalePrice1);
-    auto* closing = new QGroupBox(QStringLiteral("结账"), config);
-    closing->setObjectName(QStringLiteral("grpClosed1"));
-    dtpClosed1 = new TqzDateTimePicker(closing);
-    dtpClosed1->setObjectName(QStringLiteral("dtpClosed1"));
+    auto* closing = NewNamed<QGroupBox>("grpClosed1", QStringLiteral("结账"), config);
+    dtpClosed1 = NewNamed<TqzDateTimePicker>("dtpClosed1", closing);
     dtpClosed1->SetShowCheckbox(true);
     auto* closingLayout = new QHBoxLayout(closing);
     closingLayout->addWidget(new QLabel(QStringLiteral("结账日期"), closing));

@@ -6,6 +6,7 @@
 #include "core/Prompt.h"
 #include "grid/ui/qzCtrls.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/Resources.h"
 
 #include <QFormLayout>
@@ -16,8 +17,7 @@ TPasswordChangerFrm::TPasswordChangerFrm(QWidget* parent) : TADlgFrm(parent) {
     setObjectName(QStringLiteral("PasswordChangerFrm"));
     setWindowTitle(QStringLiteral("更改密码"));
 
-    edtUser1 = new TqzEdit(Body());
-    edtUser1->setObjectName(QStringLiteral("edtUser1"));
+    edtUser1 = NewNamed<TqzEdit>("edtUser1", Body());
     edtUser1->setReadOnly(true);
     edtUser1->setFocusPolicy(Qt::NoFocus);
     QPalette fixed = edtUser1->palette();
@@ -35,8 +35,7 @@ TPasswordChangerFrm::TPasswordChangerFrm(QWidget* parent) : TADlgFrm(parent) {
     edtNewPassword2 = makePassword(QStringLiteral("edtNewPassword2"));
     edtNewPassword2->TabOnEnter = false;
 
-    auto* icon = new QLabel(Body());
-    icon->setObjectName(QStringLiteral("imgKey1"));
+    auto* icon = NewNamed<QLabel>("imgKey1", Body());
     icon->setPixmap(ProgramIcon(QStringLiteral("password")).pixmap(QSize(32, 32)));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     auto* form = new QFormLayout;

@@ -4,6 +4,7 @@
 #include "core/Prompt.h"
 #include "grid/ui/qzCtrls.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -26,15 +27,12 @@ TToolEditorFrm::TToolEditorFrm(TLink& link, QWidget* parent) : TADlgFrm(parent),
     edtUrl1 = edit("edtUrl1", 255);
     edtFile1 = edit("edtFile1", 255);
     edtNote1 = edit("edtNote1", 100);
-    rbWeb1 = new QRadioButton(QStringLiteral("网页链接"), Body());
-    rbWeb1->setObjectName(QStringLiteral("rbWeb1"));
-    rbFile1 = new QRadioButton(QStringLiteral("文档或应用程序"), Body());
-    rbFile1->setObjectName(QStringLiteral("rbFile1"));
+    rbWeb1 = NewNamed<QRadioButton>("rbWeb1", QStringLiteral("网页链接"), Body());
+    rbFile1 = NewNamed<QRadioButton>("rbFile1", QStringLiteral("文档或应用程序"), Body());
     auto* kinds = new QButtonGroup(this);
     kinds->addButton(rbWeb1);
     kinds->addButton(rbFile1);
-    btnBrowse1 = new QPushButton(QStringLiteral("浏览(&D)..."), Body());
-    btnBrowse1->setObjectName(QStringLiteral("btnBrowse1"));
+    btnBrowse1 = NewNamed<QPushButton>("btnBrowse1", QStringLiteral("浏览(&D)..."), Body());
     btnBrowse1->setAutoDefault(false);
     auto hint = [this](const QString& text) {
         auto* l = new QLabel(text, Body());

@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "core/Prompt.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/Named.h"
 #include "widgets/ShellHooks.h"
 
 #include <QAction>
@@ -25,14 +26,10 @@ TToolsFrm::TToolsFrm(QWidget* parent) : TAInfoDlgFrm(parent) {
                                          "或“属性”按钮"),
                           Body());
     l2->setWordWrap(true);
-    lstLinks1 = new QListWidget(Body());
-    lstLinks1->setObjectName(QStringLiteral("lstLinks1"));
-    btnNew1 = new QPushButton(QStringLiteral("创建新链接..."), Body());
-    btnNew1->setObjectName(QStringLiteral("btnNew1"));
-    btnProps1 = new QPushButton(QStringLiteral("属性..."), Body());
-    btnProps1->setObjectName(QStringLiteral("btnProps1"));
-    btnDelete1 = new QPushButton(QStringLiteral("删除(&D)"), Body());
-    btnDelete1->setObjectName(QStringLiteral("btnDelete1"));
+    lstLinks1 = NewNamed<QListWidget>("lstLinks1", Body());
+    btnNew1 = NewNamed<QPushButton>("btnNew1", QStringLiteral("创建新链接..."), Body());
+    btnProps1 = NewNamed<QPushButton>("btnProps1", QStringLiteral("属性..."), Body());
+    btnDelete1 = NewNamed<QPushButton>("btnDelete1", QStringLiteral("删除(&D)"), Body());
     for (QPushButton* b : {btnNew1, btnProps1, btnDelete1}) {
         b->setAutoDefault(false);
     }
