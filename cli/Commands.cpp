@@ -2,6 +2,40 @@
 
 // A new command: a function in a file of cli/, declared in Cli.h, and one row here.
 const QList<TCliCommand>& CliCommands() {
+    // options that several commands take
+    static const QCommandLineOption groupOpt(QStringLiteral("group"),
+                                             QStringLiteral("templates, print: the report group."),
+                                             QStringLiteral("N"));
+    static const QCommandLineOption idOpt(
+        QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
+        QStringLiteral("ID"));
+    static const QCommandLineOption templateOpt(
+        QStringLiteral("template"),
+        QStringLiteral("print, statement: the template's title (the group's first by title "
+                       "when not given)."),
+        QStringLiteral("TITLE"));
+    static const QCommandLineOption pdfOpt(QStringLiteral("pdf"),
+                                           QStringLiteral("print, statement: write a PDF file."),
+                                           QStringLiteral("FILE"));
+    static const QCommandLineOption pngOpt(
+        QStringLiteral("png"), QStringLiteral("print, statement: write PNG pages into a folder."),
+        QStringLiteral("DIR"));
+    static const QCommandLineOption xlsxOpt(
+        QStringLiteral("xlsx"), QStringLiteral("print, statement: write an .xlsx workbook."),
+        QStringLiteral("FILE"));
+    static const QCommandLineOption htmlOpt(QStringLiteral("html"),
+                                            QStringLiteral("print, statement: write an HTML file."),
+                                            QStringLiteral("FILE"));
+    static const QCommandLineOption fromOpt(
+        QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
+        QStringLiteral("DATE"));
+    static const QCommandLineOption toOpt(
+        QStringLiteral("to"),
+        QStringLiteral("statement, receivables: the last day; close: the last closed day."),
+        QStringLiteral("DATE"));
+    static const QCommandLineOption kindOpt(QStringLiteral("kind"),
+                                            QStringLiteral("history, restore-bill: the bill kind."),
+                                            QStringLiteral("K"));
     static const QList<TCliCommand> commands{
         {QStringLiteral("configure"),
          QStringLiteral("--home DIR (--server HOST [--port N] --database NAME [--user U] "
@@ -70,8 +104,7 @@ const QList<TCliCommand>& CliCommands() {
           {QStringLiteral("export"),
            QStringLiteral("templates: write the ready templates as .qzr files into a folder."),
            QStringLiteral("DIR")},
-          {QStringLiteral("group"), QStringLiteral("templates, print: the report group."),
-           QStringLiteral("N")}},
+          groupOpt},
          CmdTemplates},
         {QStringLiteral("print"),
          QStringLiteral("--group N --id ID [--template TITLE] (--pdf FILE | --png DIR | --xlsx "
@@ -79,23 +112,7 @@ const QList<TCliCommand>& CliCommands() {
          QStringLiteral("print one document (group 1 delivery, 48 order, 55 quotation, 5 receipt, "
                         "6 other receivable, 59 expense, 66 sales invoice) with the group's "
                         "template to a file"),
-         {{QStringLiteral("group"), QStringLiteral("templates, print: the report group."),
-           QStringLiteral("N")},
-          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
-           QStringLiteral("ID")},
-          {QStringLiteral("template"),
-           QStringLiteral("print, statement: the template's title (the group's first by title "
-                          "when not given)."),
-           QStringLiteral("TITLE")},
-          {QStringLiteral("pdf"), QStringLiteral("print, statement: write a PDF file."),
-           QStringLiteral("FILE")},
-          {QStringLiteral("png"),
-           QStringLiteral("print, statement: write PNG pages into a folder."),
-           QStringLiteral("DIR")},
-          {QStringLiteral("xlsx"), QStringLiteral("print, statement: write an .xlsx workbook."),
-           QStringLiteral("FILE")},
-          {QStringLiteral("html"), QStringLiteral("print, statement: write an HTML file."),
-           QStringLiteral("FILE")}},
+         {groupOpt, idOpt, templateOpt, pdfOpt, pngOpt, xlsxOpt, htmlOpt},
          CmdPrint},
         {QStringLiteral("statement"),
          QStringLiteral("--client ID --from YYYY-MM-DD --to YYYY-MM-DD [--detail] [--csv] "
@@ -105,37 +122,23 @@ const QList<TCliCommand>& CliCommands() {
                         "(report group 12, or 50 with --detail)"),
          {{QStringLiteral("client"), QStringLiteral("statement: the client's Id."),
            QStringLiteral("ID")},
-          {QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
-           QStringLiteral("DATE")},
-          {QStringLiteral("to"),
-           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
-           QStringLiteral("DATE")},
+          fromOpt,
+          toOpt,
           {QStringLiteral("detail"),
            QStringLiteral("statement: one row per delivery line (应收明细账).")},
-          {QStringLiteral("template"),
-           QStringLiteral("print, statement: the template's title (the group's first by title "
-                          "when not given)."),
-           QStringLiteral("TITLE")},
-          {QStringLiteral("pdf"), QStringLiteral("print, statement: write a PDF file."),
-           QStringLiteral("FILE")},
-          {QStringLiteral("png"),
-           QStringLiteral("print, statement: write PNG pages into a folder."),
-           QStringLiteral("DIR")},
-          {QStringLiteral("xlsx"), QStringLiteral("print, statement: write an .xlsx workbook."),
-           QStringLiteral("FILE")},
-          {QStringLiteral("html"), QStringLiteral("print, statement: write an HTML file."),
-           QStringLiteral("FILE")}},
+          templateOpt,
+          pdfOpt,
+          pngOpt,
+          xlsxOpt,
+          htmlOpt},
          CmdStatement},
         {QStringLiteral("receivables"),
          QStringLiteral("--from YYYY-MM-DD --to YYYY-MM-DD [--dept ID] [--client-key TEXT] "
                         "[--csv]"),
          QStringLiteral("show every client's receivables of a period: opening, period and "
                         "closing amounts, invoiced and not invoiced, and the balance"),
-         {{QStringLiteral("from"), QStringLiteral("statement, receivables: the first day."),
-           QStringLiteral("DATE")},
-          {QStringLiteral("to"),
-           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
-           QStringLiteral("DATE")},
+         {fromOpt,
+          toOpt,
           {QStringLiteral("dept"), QStringLiteral("receivables: only this department's documents."),
            QStringLiteral("ID")},
           {QStringLiteral("client-key"),
@@ -149,29 +152,20 @@ const QList<TCliCommand>& CliCommands() {
                         "delivery, 2 receipt, 3 other receivable, 5 quotation, 6 sales invoice, "
                         "7 outlay); a deleted bill's history stays; --csv gives the changes as "
                         "JSON"),
-         {{QStringLiteral("kind"), QStringLiteral("history, restore-bill: the bill kind."),
-           QStringLiteral("K")},
-          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
-           QStringLiteral("ID")}},
+         {kindOpt, idOpt},
          CmdHistory},
         {QStringLiteral("close"),
          QStringLiteral("[--to YYYY-MM-DD | --open]"),
          QStringLiteral("show the closing date; --to closes every day up to and including DATE "
                         "(bills dated then are no longer saved, deleted, checked or unchecked), "
                         "--open opens every period again (right 结账)"),
-         {{QStringLiteral("to"),
-           QStringLiteral("statement, receivables: the last day; close: the last closed day."),
-           QStringLiteral("DATE")},
-          {QStringLiteral("open"), QStringLiteral("close: no period closed any more.")}},
+         {toOpt, {QStringLiteral("open"), QStringLiteral("close: no period closed any more.")}},
          CmdClose},
         {QStringLiteral("restore-bill"),
          QStringLiteral("--kind K --id ID"),
          QStringLiteral("store a deleted bill again with its lines (kinds as for history): under "
                         "its old number when that is free, else under a new one (printed)"),
-         {{QStringLiteral("kind"), QStringLiteral("history, restore-bill: the bill kind."),
-           QStringLiteral("K")},
-          {QStringLiteral("id"), QStringLiteral("print, history, restore-bill: the document's Id."),
-           QStringLiteral("ID")}},
+         {kindOpt, idOpt},
          CmdRestoreBill},
     };
     return commands;
