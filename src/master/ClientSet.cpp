@@ -123,13 +123,7 @@ bool TClientSet::DeleteRec(int id) {
 }
 
 bool TClientSet::FindById(int id, RClient& r) {
-    TClientSet set;
-    r = RClient();
-    if (!set.OpenById(id)) {
-        return false;
-    }
-    set.GetRec(r);
-    return true;
+    return FindRec<TClientSet>(id, r);
 }
 
 bool TClientSet::GetFirstClientId(int& id) {
@@ -139,17 +133,7 @@ bool TClientSet::GetFirstClientId(int& id) {
 }
 
 void TClientSet::QuickSearch(const QString& text) {
-    QString acc;
-    for (const char* column : {"Name", "Tel", "LookId", "TaxId", "BankId", "Linkman", "Fax"}) {
-        acc = QStringLiteral("%1 or (%2 like '%%3%')")
-                  .arg(acc, QLatin1String(column), FilterQuote(text));
-    }
-    acc.remove(acc.indexOf(QLatin1String(" or ")), 4);
-    SetFiltered(false);
-    SetFilter(acc.trimmed());
-    if (!text.isEmpty()) {
-        SetFiltered(true);
-    }
+    FilterAnyContains(text, {"Name", "Tel", "LookId", "TaxId", "BankId", "Linkman", "Fax"});
 }
 
 void TClientSet::DistFilter(const QString& code) {

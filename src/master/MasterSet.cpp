@@ -261,3 +261,18 @@ QString FilterQuote(const QString& text) {
     t.replace(QLatin1Char('\''), QLatin1String("''"));
     return t;
 }
+
+void TMasterSet::FilterAnyContains(const QString& text,
+                                   std::initializer_list<const char*> columns) {
+    QString acc;
+    for (const char* column : columns) {
+        acc = QStringLiteral("%1 or (%2 like '%%3%')")
+                  .arg(acc, QLatin1String(column), FilterQuote(text));
+    }
+    acc.remove(acc.indexOf(QLatin1String(" or ")), 4);
+    SetFiltered(false);
+    SetFilter(acc.trimmed());
+    if (!text.isEmpty()) {
+        SetFiltered(true);
+    }
+}

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 // Common ground of the master record sets: declared fields, the keyed save of one row and the
@@ -32,6 +33,20 @@ public:
     static std::optional<double> OptFloat(const TField* f);
 
 protected:
+    // The record of the Id read by a new set of the class; false (and an empty record) when
+    // there is none.
+    template <class TSet, class R> static bool FindRec(int id, R& r) {
+        TSet set;
+        r = R();
+        if (!set.OpenById(id)) {
+            return false;
+        }
+        set.GetRec(r);
+        return true;
+    }
+    // Filters the rows to those where any of the columns contains the text; all rows for none.
+    void FilterAnyContains(const QString& text, std::initializer_list<const char*> columns);
+
     TField* Add(TFieldKind kind, const QString& name, int size, bool visible,
                 const QString& caption);
     // Edits the row of the Id (also one that the filter hides), or appends one, lets assign

@@ -107,15 +107,8 @@ TWareCataSet::TWareCataSet(QObject* parent)
                parent) {}
 
 bool TWareCataSet::SaveTree(RWareCatas& items) {
-    RWareCatas copy = items;
-    QVector<RTreeRec*> ptrs;
-    for (RWareCata& r : copy) {
-        ptrs << &r;
-    }
-    const bool ok = SaveNodes(QStringLiteral("wareclass"), QStringLiteral("ware"),
-                              QStringLiteral("ClassId"), ptrs);
-    items = copy; // new Ids only once the transaction committed
-    return ok;
+    return SaveCopy(QStringLiteral("wareclass"), QStringLiteral("ware"), QStringLiteral("ClassId"),
+                    items);
 }
 
 TDistrictSet::TDistrictSet(QObject* parent)
@@ -123,13 +116,6 @@ TDistrictSet::TDistrictSet(QObject* parent)
                parent) {}
 
 bool TDistrictSet::SaveTree(RDistricts& items) {
-    RDistricts copy = items;
-    QVector<RTreeRec*> ptrs;
-    for (RDistrict& r : copy) {
-        ptrs << &r;
-    }
-    const bool ok = SaveNodes(QStringLiteral("districts"), QStringLiteral("client"),
-                              QStringLiteral("DistrictId"), ptrs);
-    items = copy;
-    return ok;
+    return SaveCopy(QStringLiteral("districts"), QStringLiteral("client"),
+                    QStringLiteral("DistrictId"), items);
 }

@@ -29,6 +29,19 @@ protected:
     // row; every error rolls back.
     static bool SaveNodes(const QString& table, const QString& linkTable, const QString& linkColumn,
                           QVector<RTreeRec*> items);
+    // SaveNodes over a copy of the items: their new Ids reach items only once it committed.
+    template <class TRecs>
+    static bool SaveCopy(const QString& table, const QString& linkTable, const QString& linkColumn,
+                         TRecs& items) {
+        TRecs copy = items;
+        QVector<RTreeRec*> nodes;
+        for (auto& r : copy) {
+            nodes << &r;
+        }
+        const bool ok = SaveNodes(table, linkTable, linkColumn, nodes);
+        items = copy;
+        return ok;
+    }
 
 private:
     QString m_table;

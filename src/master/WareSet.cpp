@@ -151,13 +151,7 @@ bool TWareSet::DeleteRec(int id) {
 }
 
 bool TWareSet::FindById(int id, RWare& r) {
-    TWareSet set;
-    r = RWare();
-    if (!set.OpenById(id)) {
-        return false;
-    }
-    set.GetRec(r);
-    return true;
+    return FindRec<TWareSet>(id, r);
 }
 
 bool TWareSet::FindByCode(const QString& code, RWare& r, TDatabase* db) {
@@ -185,17 +179,7 @@ bool TWareSet::FindByCode(const QString& code, RWare& r, TDatabase* db) {
 }
 
 void TWareSet::QuickSearch(const QString& text) {
-    QString acc;
-    for (const char* column : {"Name", "Code", "LookId", "PartNo", "Barcode"}) {
-        acc = QStringLiteral("%1 or (%2 like '%%3%')")
-                  .arg(acc, QLatin1String(column), FilterQuote(text));
-    }
-    acc.remove(acc.indexOf(QLatin1String(" or ")), 4);
-    SetFiltered(false);
-    SetFilter(acc.trimmed());
-    if (!text.isEmpty()) {
-        SetFiltered(true);
-    }
+    FilterAnyContains(text, {"Name", "Code", "LookId", "PartNo", "Barcode"});
 }
 
 void TWareSet::SetFilterPiece(int index, const QString& value) {

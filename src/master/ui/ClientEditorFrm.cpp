@@ -12,17 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new TqzEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-} // namespace
-
 TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("ClientEditorFrm"));
     setWindowTitle(QStringLiteral("客户"));
@@ -51,7 +40,7 @@ TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     grid->addWidget(GridLabel(QStringLiteral("助查码")), 1, 0);
     grid->addWidget(edtLookId1, 1, 1);
     grid->addWidget(GridLabel(QStringLiteral("区域")), 1, 2);
-    grid->addLayout(PickBox(edtDist1, btnDist1), 1, 3);
+    grid->addLayout(PickBox(edtDist1, btnDist1, [this] { DistBtn1Click(); }), 1, 3);
     AddGridRow(grid, 2, QStringLiteral("联系人"), edtLinkman1, QStringLiteral("联系电话"), edtTel1);
     AddGridRow(grid, 3, QStringLiteral("传真号码"), edtFax1, QStringLiteral("邮编"), edtZip1);
     AddGridRow(grid, 4, QStringLiteral("联系地址"), edtAddr1);
@@ -66,14 +55,8 @@ TClientEditorFrm::TClientEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     grid->setColumnStretch(3, 1);
     Form()->addRow(grid);
 
-    const QList<QWidget*> order{edtName1, edtLookId1, edtLinkman1, edtTel1, edtFax1,   edtAddr1,
-                                edtZip1,  edtBank1,   edtBankId1,  edtUrl1, edtEmail1, edtNote1,
-                                btnOk1,   btnCancel1, edtDist1,    btnDist1};
-    for (int i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
-    connect(btnDist1, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { DistBtn1Click(); }); });
+    SetTabChain({edtName1, edtLookId1, edtLinkman1, edtTel1, edtFax1, edtAddr1, edtZip1, edtBank1,
+                 edtBankId1, edtUrl1, edtEmail1, edtNote1, btnOk1, btnCancel1, edtDist1, btnDist1});
     resize(540, 340);
 }
 

@@ -17,6 +17,18 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength, TEditType type) {
+    auto* e = NewNamed<TqzEdit>(name, parent);
+    if (maxLength > 0) {
+        e->setMaxLength(maxLength);
+    }
+    e->SetEditType(type);
+    if (type != etFree) {
+        e->setAlignment(Qt::AlignRight);
+    }
+    return e;
+}
+
 TEditorFrm::TEditorFrm(QWidget* parent) : TaFrm(parent) {
     SetDialogKeys(true);
     m_area = new QWidget(this);
@@ -55,12 +67,19 @@ void TEditorFrm::AddGridRow(QGridLayout* grid, int row, const QString& caption, 
     grid->addWidget(field2, row, 3);
 }
 
-QHBoxLayout* TEditorFrm::PickBox(QWidget* field, QWidget* button) {
+QHBoxLayout* TEditorFrm::PickBox(QWidget* field, QPushButton* button, std::function<void()> pick) {
     auto* box = new QHBoxLayout;
     box->setSpacing(2);
     box->addWidget(field, 1);
     box->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [pick] { RunGuarded(pick); });
     return box;
+}
+
+void TEditorFrm::SetTabChain(const QList<QWidget*>& order) {
+    for (int i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TEditorFrm::PlaceWindow(bool firstShow) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/ui/qzCtrls.h"
 #include "widgets/BaseFrm.h"
 #include "widgets/ModalRunner.h"
 
@@ -31,8 +32,10 @@ protected:
     // A row of the grid: one field over the whole width, or two fields side by side.
     void AddGridRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
                     const QString& caption2 = QString(), QWidget* field2 = nullptr) const;
-    // A read-only field and its "..." button that picks the value.
-    static QHBoxLayout* PickBox(QWidget* field, QWidget* button);
+    // A read-only field and its "..." button, which runs `pick` (guarded).
+    QHBoxLayout* PickBox(QWidget* field, QPushButton* button, std::function<void()> pick);
+    // The keyboard order of the controls, first to last.
+    static void SetTabChain(const QList<QWidget*>& order);
     // The input check and the save; true closes with OK. Errors of the save are shown and
     // keep the editor open.
     virtual bool ApplyInput() = 0;
@@ -48,6 +51,10 @@ private:
     QWidget* m_area;
     QFormLayout* m_form;
 };
+
+// A named edit of an editor's form; maxLength 0 leaves the length free, a numeric type aligns
+// right.
+TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength, TEditType type = etFree);
 
 // Shows "\r\n名称不能为空\t" and focuses the field when the text is blank; true when it is not.
 bool RequireName(QWidget* field, const QString& text,

@@ -9,19 +9,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 
-namespace {
-
-TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new TqzEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) {
-        e->setMaxLength(maxLength);
-    }
-    return e;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- employee
 
 TEmpEditorFrm::TEmpEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
@@ -197,9 +184,7 @@ TUnitEditorFrm::TUnitEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     setObjectName(QStringLiteral("UnitEditorFrm"));
     setWindowTitle(QStringLiteral("包装单位"));
     edtName1 = NewEdit(FormArea(), "edtName1", 30);
-    edtRate1 = NewEdit(FormArea(), "edtRate1", 0);
-    edtRate1->SetEditType(etNumber);
-    edtRate1->setAlignment(Qt::AlignRight);
+    edtRate1 = NewEdit(FormArea(), "edtRate1", 0, etNumber);
     edtNote1 = NewEdit(FormArea(), "edtNote1", 50);
     Form()->addRow(QStringLiteral("单位名称"), edtName1);
     Form()->addRow(QStringLiteral("基本单位换算率"), edtRate1);

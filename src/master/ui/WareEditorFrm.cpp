@@ -17,19 +17,6 @@
 
 namespace {
 
-TqzEdit* NewEdit(QWidget* parent, const char* name, int maxLength, TEditType type = etFree) {
-    auto* e = new TqzEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) {
-        e->setMaxLength(maxLength);
-    }
-    e->SetEditType(type);
-    if (type != etFree) {
-        e->setAlignment(Qt::AlignRight);
-    }
-    return e;
-}
-
 QString Caption(const QString& setting, int index) {
     return setting.isEmpty() ? DefaultWareCaption(index) : setting;
 }
@@ -71,7 +58,7 @@ TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     // two columns of label + field; the category spans the width
     auto* grid = new QGridLayout;
     grid->addWidget(GridLabel(QStringLiteral("类别")), 0, 0);
-    grid->addLayout(PickBox(edtCata1, btnCata1), 0, 1, 1, 3);
+    grid->addLayout(PickBox(edtCata1, btnCata1, [this] { CataBtn1Click(); }), 0, 1, 1, 3);
     AddGridRow(grid, 1, WareCodeCaption.isEmpty() ? QStringLiteral("货号") : WareCodeCaption,
                edtCode1, Caption(WareNameCaption, 0) + QStringLiteral("*"), edtName1);
     AddGridRow(grid, 2, Caption(WarePartNoCaption, 1), edtPartNo1);
@@ -93,16 +80,10 @@ TWareEditorFrm::TWareEditorFrm(QWidget* parent) : TRecEditorFrm(parent) {
     Form()->addRow(grid);
 
     // the tab order of the original window
-    const QList<QWidget*> order{edtCata1,       edtCode1,       edtName1,       edtPartNo1,
-                                edtBrand1,      edtPackage1,    cbxUnit1,       edtBarcode1,
-                                edtLookId1,     edtSalePrice11, edtProfitRate1, edtCostPrice1,
-                                edtInnerPrice1, edtNote1,       btnCata1,       edtSalePrice31,
-                                edtSalePrice21, btnOk1,         btnCancel1};
-    for (int i = 1; i < order.size(); ++i) {
-        setTabOrder(order[i - 1], order[i]);
-    }
-    connect(btnCata1, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { CataBtn1Click(); }); });
+    SetTabChain({edtCata1, edtCode1, edtName1, edtPartNo1, edtBrand1, edtPackage1, cbxUnit1,
+                 edtBarcode1, edtLookId1, edtSalePrice11, edtProfitRate1, edtCostPrice1,
+                 edtInnerPrice1, edtNote1, btnCata1, edtSalePrice31, edtSalePrice21, btnOk1,
+                 btnCancel1});
     resize(520, 360);
 }
 
