@@ -54,29 +54,10 @@ char AlignChar(TRptHAlign a) {
 }
 
 int TextFlags(const TRptPrim& p) {
-    int flags = 0;
-    switch (p.HAlign) {
-    case TRptHAlign::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case TRptHAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case TRptHAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
-    }
-    switch (p.VAlign) {
-    case TRptVAlign::Top:
-        flags |= Qt::AlignTop;
-        break;
-    case TRptVAlign::Center:
-        flags |= Qt::AlignVCenter;
-        break;
-    case TRptVAlign::Bottom:
-        flags |= Qt::AlignBottom;
-        break;
-    }
+    // in the order of TRptHAlign and TRptVAlign
+    static const int horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const int vertical[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    int flags = horizontal[int(p.HAlign)] | vertical[int(p.VAlign)];
     if (p.WordWrap) {
         flags |= Qt::TextWordWrap;
     }

@@ -456,25 +456,19 @@ public:
                 break;
             }
             case TRptBandKind::ReportTitle:
-                if (m_title < 0) {
-                    m_title = i;
-                }
-                break;
             case TRptBandKind::PageHeader:
-                if (m_pageHeader < 0) {
-                    m_pageHeader = i;
-                }
-                break;
             case TRptBandKind::PageFooter:
-                if (m_pageFooter < 0) {
-                    m_pageFooter = i;
+            case TRptBandKind::ReportSummary: {
+                // the first band of each of these kinds counts
+                int& first = b.Kind == TRptBandKind::ReportTitle  ? m_title
+                             : b.Kind == TRptBandKind::PageHeader ? m_pageHeader
+                             : b.Kind == TRptBandKind::PageFooter ? m_pageFooter
+                                                                  : m_summary;
+                if (first < 0) {
+                    first = i;
                 }
                 break;
-            case TRptBandKind::ReportSummary:
-                if (m_summary < 0) {
-                    m_summary = i;
-                }
-                break;
+            }
             }
         }
         if (pendingHeader >= 0 || !pendingGroups.isEmpty()) {
