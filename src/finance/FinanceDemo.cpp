@@ -3,6 +3,7 @@
 #include "sales/DemoSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -265,61 +266,58 @@ private:
         m_sum.ReceiptLines = lines.Rows();
     }
 
-    void OtherReceivables() {
-        const QVector<TDatedDoc> docs = DatedDocs(int(m_in.Sales.size() / 40));
-        TBulkInsert ins(
-            m_db, QStringLiteral("shouldin"),
-            QStringLiteral("Id, Code, BizDate, ClientId, ItemId, Fund, Sign, HandmanId, "
-                           "DeptId, Billman, BillTime, Checkman, CheckTime, [Note]"));
-        TNumbers numbers(QStringLiteral("YS"));
+    // count documents without lines on any days into table: Id, number, date, the kind's own
+    // values, maker and time made, the checker's columns and an empty note; the rows written.
+    int AddSingles(const QString& table, const QString& columns, const QString& prefix, int count,
+                   const std::function<QStringList()>& own) {
+        const QVector<TDatedDoc> docs = DatedDocs(count);
+        TBulkInsert ins(m_db, table, columns);
+        TNumbers numbers(prefix);
         for (int i = 0; i < docs.size(); ++i) {
-            QStringList v{Lit(i + 1),
-                          Lit(numbers.Next(docs[i].Date)),
-                          Lit(docs[i].Date.startOfDay()),
-                          Lit(Client()),
-                          Lit(1 + m_rnd.Below(kShouldinItems)),
-                          Lit(m_rnd.Between(1, 200) * 10.0),
-                          Lit(m_rnd.Chance(0.8) ? 1 : -1),
-                          Lit(Employee()),
-                          m_rnd.Chance(0.5) ? Lit(House()) : QStringLiteral("NULL"),
-                          Lit(Billman()),
-                          Lit(docs[i].BillTime)};
+            QStringList v{Lit(i + 1), Lit(numbers.Next(docs[i].Date)),
+                          Lit(docs[i].Date.startOfDay())};
+            v << own();
+            v << Lit(Billman()) << Lit(docs[i].BillTime);
             AddCheck(m_rnd, docs[i].Date, m_in.Today, v);
             v << Lit(QString(""));
             ins.Add(v);
         }
         ins.Flush();
-        m_sum.OtherReceivables = ins.Rows();
+        return ins.Rows();
+    }
+
+    void OtherReceivables() {
+        m_sum.OtherReceivables = AddSingles(
+            QStringLiteral("shouldin"),
+            QStringLiteral("Id, Code, BizDate, ClientId, ItemId, Fund, Sign, HandmanId, "
+                           "DeptId, Billman, BillTime, Checkman, CheckTime, [Note]"),
+            QStringLiteral("YS"), int(m_in.Sales.size() / 40), [this] {
+                return QStringList{Lit(Client()),
+                                   Lit(1 + m_rnd.Below(kShouldinItems)),
+                                   Lit(m_rnd.Between(1, 200) * 10.0),
+                                   Lit(m_rnd.Chance(0.8) ? 1 : -1),
+                                   Lit(Employee()),
+                                   m_rnd.Chance(0.5) ? Lit(House()) : QStringLiteral("NULL")};
+            });
     }
 
     void Outlays() {
-        const QVector<TDatedDoc> docs = DatedDocs(int(m_in.Sales.size() / 8));
-        TBulkInsert ins(m_db, QStringLiteral("outlay"),
-                        QStringLiteral("Id, Code, BizDate, Sign, ItemId, BankId, Fund, HouseId, "
-                                       "SalemanId, ClientId, HandmanId, Billman, BillTime, "
-                                       "Checkman, CheckTime, [Note]"));
-        TNumbers numbers(QStringLiteral("FY"));
-        for (int i = 0; i < docs.size(); ++i) {
-            const int saleman = Employee();
-            QStringList v{Lit(i + 1),
-                          Lit(numbers.Next(docs[i].Date)),
-                          Lit(docs[i].Date.startOfDay()),
-                          Lit(m_rnd.Chance(0.95) ? 1 : -1),
-                          Lit(1 + m_rnd.Below(kOutlayItems)),
-                          Lit(1 + m_rnd.Below(kBanks)),
-                          Lit(Round2(20 + m_rnd.Unit() * m_rnd.Unit() * 3000)),
-                          Lit(House()),
-                          Lit(saleman),
-                          Lit(Client()),
-                          Lit(saleman),
-                          Lit(Billman()),
-                          Lit(docs[i].BillTime)};
-            AddCheck(m_rnd, docs[i].Date, m_in.Today, v);
-            v << Lit(QString(""));
-            ins.Add(v);
-        }
-        ins.Flush();
-        m_sum.Outlays = ins.Rows();
+        m_sum.Outlays =
+            AddSingles(QStringLiteral("outlay"),
+                       QStringLiteral("Id, Code, BizDate, Sign, ItemId, BankId, Fund, HouseId, "
+                                      "SalemanId, ClientId, HandmanId, Billman, BillTime, "
+                                      "Checkman, CheckTime, [Note]"),
+                       QStringLiteral("FY"), int(m_in.Sales.size() / 8), [this] {
+                           const int saleman = Employee();
+                           return QStringList{Lit(m_rnd.Chance(0.95) ? 1 : -1),
+                                              Lit(1 + m_rnd.Below(kOutlayItems)),
+                                              Lit(1 + m_rnd.Below(kBanks)),
+                                              Lit(Round2(20 + m_rnd.Unit() * m_rnd.Unit() * 3000)),
+                                              Lit(House()),
+                                              Lit(saleman),
+                                              Lit(Client()),
+                                              Lit(saleman)};
+                       });
     }
 
     // Some clients want a tax invoice each month for what they were delivered in it; the

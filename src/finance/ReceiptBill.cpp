@@ -147,46 +147,8 @@ bool TReceiptBill::SaveBill(RReceipt& bill, QString& message) const {
 }
 
 bool TReceiptBill::DropBill(const RReceipt& bill, QString& message) const {
-    message.clear();
-    TDatabase& db = m_store.Db();
-    const QString me = m_store.Op().LoginId;
-    try {
-        TTransaction tr(db);
-        TBillGuard(db, QStringLiteral("receipt")).StoredBill(bill.Id);
-        if (const THistoryKind* hk = THistoryWriter::KindOf(QStringLiteral("receipt"))) {
-            THistoryWriter::Write(db, *hk, bill.Id, HistoryAction::Delete, me);
-        }
-        // The guarded head first, then the lines: a save of the same receipt locks the head
-        // before its lines too, so the two never wait for each other crosswise. The guard is
-        // the acting operator, as for every other bill: the record's maker may be anyone's.
-        const int n = db.ExecSQL(
-            QStringLiteral(
-                "delete from receipt where Id=:Id and Billman=:Billman and CheckTime is null"),
-            {DBParam(QStringLiteral("Id"), bill.Id), DBParam(QStringLiteral("Billman"), me)});
-        if (n == 1) {
-            db.Execute(QStringLiteral("delete from receiptdl where MastId=:Id"),
-                       {DBParam(QStringLiteral("Id"), bill.Id)});
-            tr.Commit();
-            return true;
-        }
-    } catch (const EQzError& e) {
-        message = e.Message();
-        return false;
-    }
-    QSqlQuery q =
-        db.Query(QStringLiteral("select CheckTime, Billman, Checkman from receipt where Id=:Id"),
-                 {DBParam(QStringLiteral("Id"), bill.Id)});
-    if (!q.next()) {
-        message = QStringLiteral("记录已经被其他用户删除.");
-    } else if (q.value(1).toString() != me) {
-        message =
-            QStringLiteral("操作员%1不是单据的编制人%2,不允许删除.").arg(me, q.value(1).toString());
-    } else if (!q.value(0).isNull()) {
-        message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
-    } else {
-        message = QStringLiteral("未知原因.");
-    }
-    return false;
+    // another maker is named before the check, as the receipt window always did
+    return m_store.Drop(bill.Id, message, true);
 }
 
 void TReceiptBill::NewReceipt(RReceipt& bill) const {

@@ -222,7 +222,7 @@ bool TBillStore::WriteLine(TLineStatement& statement, const TDBParams& params,
     return true;
 }
 
-bool TBillStore::Drop(int id, QString& message) const {
+bool TBillStore::Drop(int id, QString& message, bool makerFirst) const {
     message.clear();
     const QString me = Op().LoginId;
     try {
@@ -256,11 +256,15 @@ bool TBillStore::Drop(int id, QString& message) const {
                    {DBParam(QStringLiteral("Id"), id)});
     if (!q.next()) {
         message = QStringLiteral("记录已经被其他用户删除.");
-    } else if (!q.value(0).isNull()) {
-        message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
-    } else if (q.value(1).toString() != me) {
+        return false;
+    }
+    const bool checked = !q.value(0).isNull();
+    const bool otherMaker = q.value(1).toString() != me;
+    if (otherMaker && (makerFirst || !checked)) {
         message =
             QStringLiteral("操作员%1不是单据的编制人%2,不允许删除.").arg(me, q.value(1).toString());
+    } else if (checked) {
+        message = QStringLiteral("单据已经被其他用户%1审核,不允许删除.").arg(q.value(2).toString());
     } else {
         message = QStringLiteral("未知原因.");
     }

@@ -127,8 +127,9 @@ public:
     // Anything but one affected row: "主表insert未返回正确标识,原因未知.".
     bool WriteLine(TLineStatement& statement, const TDBParams& params, QString& message) const;
 
-    // Lines and master in one transaction; only the maker's unchecked bill goes.
-    bool Drop(int id, QString& message) const;
+    // Lines and master in one transaction; only the maker's unchecked bill goes. A refusal
+    // names the check first, or (makerFirst) another maker first, when both hold.
+    bool Drop(int id, QString& message, bool makerFirst = false) const;
     // Checks an unchecked bill or unchecks a checked one (only by its checker), raising its
     // revision. The right is checked first (a refusal ends the operation silently after the
     // rights message); a closed period raises EBillRefused.

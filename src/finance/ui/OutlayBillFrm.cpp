@@ -42,10 +42,6 @@ TOutlayBillFrm::TOutlayBillFrm(QWidget* parent) : TSingleBillFrm(OutlayDef(), pa
 
 TOutlayBillFrm::~TOutlayBillFrm() = default;
 
-bool TOutlayBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TOutlayBillFrm>(owner, id);
-}
-
 void TOutlayBillFrm::ShowSign(int sign) {
     cmbSign1->setCurrentIndex(OutlaySignIndex(sign));
 }

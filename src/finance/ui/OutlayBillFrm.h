@@ -11,15 +11,15 @@ class TqzEdit;
 
 // "费用开支": one expense with its item, account and the client, salesman and department it
 // relates to. No lines.
-class TOutlayBillFrm : public TSingleBillFrm<ROutlay, TOutlayBill> {
+class TOutlayBillFrm : public TSingleBillFrm<ROutlay, TOutlayBill>,
+                       public TBillWindowOpener<TOutlayBillFrm> {
     Q_OBJECT
 public:
     explicit TOutlayBillFrm(QWidget* parent = nullptr);
     ~TOutlayBillFrm() override;
 
+    // OpenBillWindow needs no right; an Id of 0 or less opens the last outlay.
     static TBillFrmDef Definition();
-    // No right needed; an Id of 0 or less opens the last outlay.
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     TOutlayFinderFrm* Finder() const;
 

@@ -181,10 +181,6 @@ TReceiptBillFrm::~TReceiptBillFrm() {
     DBGrid1->SetDataSet(nullptr);
 }
 
-bool TReceiptBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TReceiptBillFrm>(owner, id);
-}
-
 void TReceiptBillFrm::InitNew(RReceipt& bill) {
     bill.Sign = 1; // money received, the usual case
 }

@@ -17,16 +17,16 @@ class TqzDateTimePicker;
 class TqzEdit;
 
 // "收款单": records money received from a client and settles its deliveries line by line.
-class TReceiptBillFrm : public TBillFrmOf<RReceipt, TReceiptBill> {
+class TReceiptBillFrm : public TBillFrmOf<RReceipt, TReceiptBill>,
+                        public TBillWindowOpener<TReceiptBillFrm> {
     Q_OBJECT
 public:
     explicit TReceiptBillFrm(QWidget* parent = nullptr);
     ~TReceiptBillFrm() override;
 
+    // OpenBillWindow needs no right; an Id of 0 or less opens the last receipt. It answers whether
+    // it was found (an empty table warns with the Id 0 and leaves the window closed).
     static TBillFrmDef Definition();
-    // No right needed; an Id of 0 or less opens the last receipt. Answers whether it was
-    // found (an empty table warns with the Id 0 and leaves the window closed).
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     // The picker's handler: appends the line, posts it and puts the cursor into 本次结算;
     // refused while the receipt cannot be edited.

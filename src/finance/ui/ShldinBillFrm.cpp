@@ -56,10 +56,6 @@ TShldinBillFrm::TShldinBillFrm(QWidget* parent)
 
 TShldinBillFrm::~TShldinBillFrm() = default;
 
-bool TShldinBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TShldinBillFrm>(owner, id);
-}
-
 int TShldinBillFrm::ReadSign() const {
     return rbAdd1->isChecked() ? 1 : rbSub1->isChecked() ? -1 : 0;
 }

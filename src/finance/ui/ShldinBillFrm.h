@@ -14,15 +14,15 @@ class TqzEdit;
 
 // "其他应收": raises or lowers what a client owes for an item other than a delivery. No
 // lines. The window keeps only the finder's list; every 查找 opens a new finder window on it.
-class TShldinBillFrm : public TSingleBillFrm<RShldin, TShldinBill> {
+class TShldinBillFrm : public TSingleBillFrm<RShldin, TShldinBill>,
+                       public TBillWindowOpener<TShldinBillFrm> {
     Q_OBJECT
 public:
     explicit TShldinBillFrm(QWidget* parent = nullptr);
     ~TShldinBillFrm() override;
 
+    // OpenBillWindow needs no right; an Id of 0 or less opens the last bill.
     static TBillFrmDef Definition();
-    // No right needed; an Id of 0 or less opens the last bill.
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     TShldinFinder* FinderList() const { return m_list.get(); }
 

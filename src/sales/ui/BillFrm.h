@@ -348,3 +348,8 @@ template <class TFrm> bool OpenBillWindowOf(QWidget* owner, int id) {
     auto* frm = new TFrm(owner);
     return frm->OpenOn(id);
 }
+
+// OpenBillWindow of the bill window class TFrm, which inherits it beside its base.
+template <class TFrm> struct TBillWindowOpener {
+    static bool OpenBillWindow(QWidget* owner, int id) { return OpenBillWindowOf<TFrm>(owner, id); }
+};

@@ -68,10 +68,6 @@ TOrderBillFrm::~TOrderBillFrm() {
     DBGrid1->SetDataSet(nullptr);
 }
 
-bool TOrderBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TOrderBillFrm>(owner, id);
-}
-
 void TOrderBillFrm::InitNew(ROrder& bill) {
     bill.TypeId = 1;
     bill.TimeLimit = QDateTime();

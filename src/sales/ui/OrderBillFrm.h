@@ -12,15 +12,15 @@ class TOrderFinderFrm;
 
 // "销售订单": sales orders; lines come from the goods picker. A checked order makes a
 // delivery ("生成发货") in a new delivery window.
-class TOrderBillFrm : public TBillFrmOf<ROrder, TOrderBill, TSalesBillFrm> {
+class TOrderBillFrm : public TBillFrmOf<ROrder, TOrderBill, TSalesBillFrm>,
+                      public TBillWindowOpener<TOrderBillFrm> {
     Q_OBJECT
 public:
     explicit TOrderBillFrm(QWidget* parent = nullptr);
     ~TOrderBillFrm() override;
 
+    // OpenBillWindow needs right 54; an Id of 0 or less opens the last order.
     static TBillFrmDef Definition();
-    // Right 54; an Id of 0 or less opens the last order.
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     bool AddWareLine(const RWare& ware) override;
     // "生成发货": the order as a new delivery in a new delivery window beside this one.

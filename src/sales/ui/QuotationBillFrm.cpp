@@ -56,10 +56,6 @@ TQuotationBillFrm::~TQuotationBillFrm() {
     DBGrid1->SetDataSet(nullptr);
 }
 
-bool TQuotationBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TQuotationBillFrm>(owner, id);
-}
-
 void TQuotationBillFrm::InitNew(RQuot& bill) {
     bill.TimeLimit = QDateTime();
 }

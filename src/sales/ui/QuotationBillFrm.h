@@ -12,15 +12,15 @@ class TQuotationFinderFrm;
 
 // "销售报价": quotations; lines come from the goods picker without a price. A checked
 // quotation makes an order ("生成订单") in a new order window.
-class TQuotationBillFrm : public TBillFrmOf<RQuot, TQuotBill, TSalesBillFrm> {
+class TQuotationBillFrm : public TBillFrmOf<RQuot, TQuotBill, TSalesBillFrm>,
+                          public TBillWindowOpener<TQuotationBillFrm> {
     Q_OBJECT
 public:
     explicit TQuotationBillFrm(QWidget* parent = nullptr);
     ~TQuotationBillFrm() override;
 
+    // OpenBillWindow needs right 59; an Id of 0 or less opens the last quotation.
     static TBillFrmDef Definition();
-    // Right 59; an Id of 0 or less opens the last quotation.
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     bool AddWareLine(const RWare& ware) override;
     // "生成订单": the quotation as a new order in a new order window beside this one.

@@ -157,10 +157,6 @@ TSaleBillFrm::~TSaleBillFrm() {
     DBGrid1->SetDataSet(nullptr);
 }
 
-bool TSaleBillFrm::OpenBillWindow(QWidget* owner, int id) {
-    return OpenBillWindowOf<TSaleBillFrm>(owner, id);
-}
-
 void TSaleBillFrm::InitNew(RSale& bill) {
     bill.TypeId = 1;
 }

@@ -14,15 +14,16 @@ struct ROrderProgress;
 
 // "销售发货单": makes, changes, checks, prints and deletes deliveries. Lines come from the
 // line picker (goods, or the client's open order lines).
-class TSaleBillFrm : public TBillFrmOf<RSale, TSaleBill, TSalesBillFrm> {
+class TSaleBillFrm : public TBillFrmOf<RSale, TSaleBill, TSalesBillFrm>,
+                     public TBillWindowOpener<TSaleBillFrm> {
     Q_OBJECT
 public:
     explicit TSaleBillFrm(QWidget* parent = nullptr);
     ~TSaleBillFrm() override;
 
+    // OpenBillWindow needs right 16; an Id of 0 or less opens the last delivery. It answers whether
+    // it was found.
     static TBillFrmDef Definition();
-    // Right 16; an Id of 0 or less opens the last delivery. Answers whether it was found.
-    static bool OpenBillWindow(QWidget* owner, int id);
 
     // The line picker's handlers; both refuse while the bill cannot be edited.
     bool AddWareLine(const RWare& ware) override;
