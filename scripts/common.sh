@@ -49,13 +49,19 @@ qz_build() {
 # Starts a throwaway PostgreSQL cluster in a new folder ${TMPDIR:-/tmp}/$1.XXXXXX on the first
 # free loopback port from $2 to $3; further arguments are server options (-c name=value).
 # Sets pg_bin, pg_dir, pg_user, pg_port and as_pg (the prefix that runs the server's programs);
-# the caller's EXIT trap calls qz_stop_pg, which stops it and removes the folder.
+# the caller's EXIT trap calls qz_stop_pg, which stops it and removes the folder. With QZ_PG_KEEP
+# set the cluster lives in that folder instead, made when missing and kept when stopped.
 qz_start_pg() {
     local name="$1" first="$2" last="$3" port
     shift 3
     pg_bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)"
     [ -x "$pg_bin/initdb" ] || { echo "PostgreSQL server programs not found" >&2; exit 1; }
-    pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")"
+    if [ -n "${QZ_PG_KEEP:-}" ]; then
+        pg_dir="$QZ_PG_KEEP"
+        mkdir -p "$pg_dir"
+    else
+        pg_dir="$(mktemp -d "${TMPDIR:-/tmp}/$name.XXXXXX")"
+    fi
     as_pg=()
     if [ "$(id -u)" -eq 0 ]; then
         # the server refuses to run as root
@@ -64,8 +70,10 @@ qz_start_pg() {
     fi
     pg_user="$(if [ ${#as_pg[@]} -gt 0 ]; then echo postgres; else id -un; fi)"
     qz_log "starting a PostgreSQL cluster in $pg_dir"
-    "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$pg_user" -E UTF8 --locale=C \
-        >"$pg_dir/initdb.log" 2>&1 || { cat "$pg_dir/initdb.log" >&2; exit 1; }
+    if [ ! -f "$pg_dir/data/PG_VERSION" ]; then
+        "${as_pg[@]}" "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U "$pg_user" -E UTF8 \
+            --locale=C >"$pg_dir/initdb.log" 2>&1 || { cat "$pg_dir/initdb.log" >&2; exit 1; }
+    fi
     pg_port=""
     for port in $(seq "$first" "$last"); do
         ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || continue
@@ -86,7 +94,7 @@ qz_stop_pg() {
     if [ -n "${pg_port:-}" ]; then
         "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
     fi
-    if [ -n "${pg_dir:-}" ]; then
+    if [ -n "${pg_dir:-}" ] && [ -z "${QZ_PG_KEEP:-}" ]; then
         rm -rf "$pg_dir"
     fi
 }

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/QueryRunner.h"
 
 #include "core/Common.h"
 #include "core/Errors.h"
@@ -475,6 +476,9 @@ QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const 
                              bool forwardOnly, TRetry retry) {
     const QString text = Rewrite(sql);
     for (int attempt = 0;; ++attempt) {
+        // a cancelled reading starts nothing more, nor again on a new connection after its
+        // own was shut by the cancel
+        TQueryRunner::CheckCancelled();
         EnsureOpen();
         QSqlQuery q(m_db);
         q.setForwardOnly(forwardOnly);

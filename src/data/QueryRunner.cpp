@@ -10,11 +10,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSqlDriver>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
+#include <libpq-fe.h>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <thread>
 
 struct TQueryRunner::TState {
@@ -36,6 +39,7 @@ struct TQueryRunner::TState {
     std::mutex HandleLock; // the handle is not closed while a cancel uses it
     sqlite3* Handle = nullptr;
     std::atomic<int> BackendPid{0};
+    int Socket = -1; // the clone's server socket, under HandleLock
 
     QElapsedTimer Clock; // calling thread only
     QEventLoop* Loop = nullptr;
@@ -136,6 +140,15 @@ private:
     TQueryRunner::TState& m_s;
 };
 
+// The server engine's socket of a connection, -1 when there is none.
+int ServerSocketOf(TDatabase& db) {
+    const QVariant v = db.Handle().driver() ? db.Handle().driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) {
+        return -1;
+    }
+    return PQsocket(*static_cast<PGconn* const*>(v.constData()));
+}
+
 int RefuseWhenCancelled(void* state) {
     return static_cast<TQueryRunner::TState*>(state)->Cancelled ? 1 : 0;
 }
@@ -160,7 +173,17 @@ void Connect(TQueryRunner::TState& s, std::unique_ptr<TDatabase>& clone) {
         s.Handle = h;
     } else if (clone->Engine() == TEngine::Postgres) {
         s.BackendPid = clone->ScalarValue(QStringLiteral("select pg_backend_pid()")).toInt();
+        std::lock_guard lock(s.HandleLock);
+        s.Socket = ServerSocketOf(*clone);
     }
+}
+
+void Disconnect(TQueryRunner::TState& s, std::unique_ptr<TDatabase>& clone) {
+    std::lock_guard lock(s.HandleLock);
+    s.Handle = nullptr;
+    s.Socket = -1;
+    s.BackendPid = 0;
+    clone.reset();
 }
 
 void WorkerMain(std::shared_ptr<TQueryRunner::TState> state) {
@@ -191,12 +214,10 @@ void WorkerMain(std::shared_ptr<TQueryRunner::TState> state) {
             error = std::current_exception();
         }
         t_clone = nullptr;
-        if (error && !s.Cancelled) {
-            // perhaps the connection was lost: the next work connects again
-            std::lock_guard lock(s.HandleLock);
-            s.Handle = nullptr;
-            s.BackendPid = 0;
-            clone.reset();
+        // perhaps the connection was lost; a cancel shuts the server connection: the next work
+        // connects again
+        if ((error && !s.Cancelled) || (s.Cancelled && s.Socket >= 0)) {
+            Disconnect(s, clone);
         }
         job = nullptr; // what the work captured goes on this thread, before the caller goes on
         {
@@ -215,11 +236,7 @@ void WorkerMain(std::shared_ptr<TQueryRunner::TState> state) {
             },
             Qt::QueuedConnection);
     }
-    {
-        std::lock_guard lock(s.HandleLock);
-        s.Handle = nullptr;
-        clone.reset();
-    }
+    Disconnect(s, clone);
     t_state = nullptr;
     SetThreadPromptService(nullptr);
 }
@@ -327,11 +344,18 @@ void TQueryRunner::SendCancel() {
     }
     if (const int pid = s.BackendPid; pid > 0) {
         try {
+            // the backend stops working (a sort, say) ...
             m_session.ScalarValue(QStringLiteral("select pg_cancel_backend(:Pid)"),
                                   {DBParam(QStringLiteral("Pid"), pid)});
         } catch (const EQzError&) {
             // the session lost its connection: the work ends at its next row or statement
         }
+    }
+    // ... and the rows it already sent are not read: the driver would drain them all before
+    // the work could see the cancel. The socket stays open until the clone is closed.
+    std::lock_guard lock(s.HandleLock);
+    if (s.Socket >= 0) {
+        ::shutdown(s.Socket, SHUT_RDWR);
     }
 }
 

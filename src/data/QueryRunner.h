@@ -15,8 +15,9 @@ class TDatabase;
 //
 // Cancel stops the reading within a fraction of a second: the file engine's statement is
 // interrupted (sqlite3_interrupt, and a progress handler refuses every later step), the server
-// engine's backend is cancelled (pg_cancel_backend from the session, sent again until the work
-// ends); the next statement the work starts and the next row it reads end it with EAbort.
+// engine's backend is cancelled (pg_cancel_backend from the session) and the clone's socket is
+// shut, so the rows already sent are not read (the clone connects again for the next work); the
+// next statement the work starts and the next row it reads end it with EAbort.
 class TQueryRunner : public QObject {
 public:
     explicit TQueryRunner(TDatabase& session, QObject* parent = nullptr);

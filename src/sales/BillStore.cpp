@@ -5,7 +5,10 @@
 #include "core/Errors.h"
 #include "data/BillNumber.h"
 
+#include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <utility>
 
@@ -120,6 +123,93 @@ int TLineStatement::Exec(const TDBParams& params) {
                              m_sql);
     }
     return m_query->numRowsAffected();
+}
+
+void TLineStatement::Queue(const TDBParams& params) {
+    ++m_queued;
+    if (m_db.Engine() == TEngine::Postgres) {
+        m_rows << params;
+    } else {
+        m_written += Exec(params);
+    }
+}
+
+bool TLineStatement::Flush() {
+    if (!m_rows.isEmpty()) {
+        const QString text = RowsText();
+        if (text.isEmpty()) {
+            // not a plain insert of values: line by line
+            for (const TDBParams& row : std::as_const(m_rows)) {
+                m_written += Exec(row);
+            }
+        } else {
+            QSqlQuery q(m_db.Handle());
+            if (!q.exec(text)) {
+                const QSqlError e = q.lastError();
+                m_rows.clear();
+                throw EDatabaseError(
+                    (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
+            }
+            m_written += q.numRowsAffected();
+        }
+        m_rows.clear();
+    }
+    const bool all = m_written == m_queued;
+    m_queued = 0;
+    m_written = 0;
+    return all;
+}
+
+// "insert into t(a, b) values(:A, :B)" with the queued lines' values written in, as the
+// driver writes bound values (strings escaped by the server's own rules); empty when the
+// statement is not of that shape or names a value a line does not have.
+QString TLineStatement::RowsText() const {
+    const QString sql = m_db.Rewrite(m_sql);
+    static const QRegularExpression valuesAt(QStringLiteral("\\bvalues\\s*\\("),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = valuesAt.match(sql);
+    if (!m.hasMatch() || !sql.trimmed().endsWith(QLatin1Char(')'))) {
+        return QString();
+    }
+    const int open = int(m.capturedEnd()) - 1;
+    const QString tuple = sql.mid(open, sql.lastIndexOf(QLatin1Char(')')) - open + 1);
+    if (tuple.contains(QLatin1Char('\'')) || tuple.contains(QLatin1Char('"'))) {
+        return QString();
+    }
+    static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+    const QSqlDriver* driver = m_db.Handle().driver();
+    QStringList rows;
+    for (const TDBParams& params : m_rows) {
+        QString row;
+        int from = 0;
+        for (auto it = name.globalMatch(tuple); it.hasNext();) {
+            const QRegularExpressionMatch p = it.next();
+            const QString wanted = p.captured(1);
+            const TDBParameter* found = nullptr;
+            for (const TDBParameter& candidate : params) {
+                if (candidate.Name == wanted) {
+                    found = &candidate;
+                    break;
+                }
+            }
+            if (!found) {
+                return QString();
+            }
+            const QVariant v = TDatabase::ToBindValue(found->Value);
+            // a null text is NULL, as the driver binds it
+            const bool isNull = v.isNull() ||
+                                (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
+                                (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull());
+            QSqlField field(QString(), v.metaType());
+            if (!isNull) {
+                field.setValue(v);
+            }
+            row += tuple.mid(from, p.capturedStart() - from) + driver->formatValue(field);
+            from = int(p.capturedEnd());
+        }
+        rows << row + tuple.mid(from);
+    }
+    return sql.left(open) + rows.join(QStringLiteral(", "));
 }
 
 TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)

@@ -82,11 +82,21 @@ public:
     TLineStatement(TDatabase& db, QString sql);
     // The number of rows affected; statement errors raise EDatabaseError.
     int Exec(const TDBParams& params);
+    // An insert's lines: the server engine writes the queued lines with one statement of many
+    // rows at Flush (one round trip instead of one per line); the file engine, where a
+    // statement costs no round trip, runs each line at once.
+    void Queue(const TDBParams& params);
+    // True when every line queued since the last Flush was written.
+    bool Flush();
 
 private:
+    QString RowsText() const;
     TDatabase& m_db;
     QString m_sql;
     std::optional<QSqlQuery> m_query; // prepared on first use
+    QList<TDBParams> m_rows;          // queued for the server engine
+    int m_queued = 0;
+    int m_written = 0;
 };
 
 // What distinguishes one kind of goods document from the others in the shared saving,
@@ -230,9 +240,7 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
             nextKey = nextKey > 0 ? nextKey + 1 : store.NextLineKey();
             line.dlId = nextKey;
             const TDBParams values = lineParams(line);
-            if (!store.WriteLine(insertLine, values, message)) {
-                return false;
-            }
+            insertLine.Queue(values);
             history.Line(line.dlId, HistoryLineLabel(line), values);
         } else {
             const TDBParams values = lineParams(line);
@@ -241,6 +249,10 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
             }
             history.Line(line.dlId, HistoryLineLabel(line), values);
         }
+    }
+    if (!insertLine.Flush()) {
+        message = QStringLiteral("主表insert未返回正确标识,原因未知.");
+        return false;
     }
     if (afterSave && !afterSave(work)) {
         return false;

@@ -2,9 +2,9 @@
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
-#include "core/Errors.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -363,6 +363,57 @@ private slots:
         rs.Refresh();
         QCOMPARE(rs.RecordCount(), 4);
         QCOMPARE(name->AsString(), QString("货2"));
+    }
+
+    // Each kind of declared field gets the same value whichever way the engine's rows reach the
+    // set (the server engine's common columns are read straight from its result, the rest
+    // through the driver's values): whole numbers, numbers with decimals rounded into a whole
+    // field, money, text, dates and NULL.
+    void declaredFieldsReadEveryColumnType() {
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        auto s = db.OpenSession();
+        s->Execute("create table kinds (Seq integer, I integer, B bigint, N numeric(12,4), "
+                   "F float, V varchar(30), T timestamp)");
+        s->Execute("insert into kinds values (1, 7, 5000000000, 12.345, 2.6, '货物A', "
+                   "'2026-01-02 03:04:05')");
+        s->Execute("insert into kinds values (2, null, null, null, null, null, null)");
+        s->Execute("insert into kinds values (3, -2, -9, 0, -4, 'B', '2025-12-31 23:59:59')");
+        TRecordSet rs(s.get());
+        TField* i = rs.AddField(TFieldKind::Integer, "I", -1, true, "");
+        TField* b = rs.AddField(TFieldKind::Float, "B", -1, true, "");
+        TField* n = rs.AddField(TFieldKind::Currency, "N", -1, true, "");
+        TField* f = rs.AddField(TFieldKind::Float, "F", -1, true, "");
+        TField* fi = rs.AddField(TFieldKind::Integer, "FI", -1, true, "");
+        TField* id = rs.AddField(TFieldKind::Float, "IDbl", -1, true, "");
+        TField* v = rs.AddField(TFieldKind::WideString, "V", 30, true, "");
+        TField* t = rs.AddField(TFieldKind::DateTime, "T", -1, true, "");
+        QCOMPARE(rs.Open("select I, B, N, F, F as FI, I as IDbl, V, T from kinds order by Seq"), 3);
+        const QList<QVariantList> expected = {
+            {7, 5e9, 12.345, 2.6, 3, 7.0, QString("货物A"),
+             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))},
+            {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+             QVariant()},
+            {-2, -9.0, 0.0, -4.0, -4, -2.0, QString("B"),
+             QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))},
+        };
+        const QList<TField*> fields = {i, b, n, f, fi, id, v, t};
+        for (int r = 0; r < expected.size(); ++r) {
+            rs.SetRecNo(r + 1);
+            for (int c = 0; c < fields.size(); ++c) {
+                const QVariant got = fields[c]->Value();
+                const QVariant want = expected[r][c];
+                const QString where = QString("row %1, %2: %3")
+                                          .arg(r + 1)
+                                          .arg(fields[c]->FieldName(), got.toString());
+                QVERIFY2(got.isNull() == want.isNull(), qPrintable(where));
+                if (want.isNull()) {
+                    continue;
+                }
+                QVERIFY2(got.typeId() == want.typeId(), qPrintable(where));
+                QVERIFY2(got == want, qPrintable(where));
+            }
+        }
     }
 };
 

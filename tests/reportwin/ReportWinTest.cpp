@@ -809,7 +809,9 @@ private slots:
         // a loaded machine gets some room; the benchmark holds the 200 ms
         QVERIFY2(cancelMs < 1500, qPrintable(QString::number(cancelMs)));
         QCOMPARE(prompt->Texts(), QStringList());
-        QCOMPARE(ActiveStatements(w.Db()), 0);
+        // the window does not wait for the server to answer the cancel: the statement (a
+        // minute's sleep) ends moments later
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveStatements(w.Db()), 0, 2000);
         if (how == "close") {
             QTRY_VERIFY(frm.isNull());
             return;
@@ -870,7 +872,9 @@ private slots:
         QVERIFY(finder.isVisible());
         QVERIFY(finder.grdBill1->isEnabled());
         QCOMPARE(prompt->Texts(), QStringList());
-        QCOMPARE(ActiveStatements(w.Db()), 0);
+        // the window does not wait for the server to answer the cancel: the statement (a
+        // minute's sleep) ends moments later
+        QTRY_COMPARE_WITH_TIMEOUT(ActiveStatements(w.Db()), 0, 2000);
         QCOMPARE(finder.grdBill1->DataSet(), finder.Result());
         if (how == "find again") {
             QCOMPARE(finder.Result()->FieldByName(QStringLiteral("Answer"))->AsInteger(), 42);

@@ -218,6 +218,50 @@ private slots:
         QVERIFY(f.S->ScalarValue("select Price from saledl where WareId=2").isNull());
     }
 
+    // A new bill's lines go to the server in one statement with their values written in:
+    // texts that look like quoting, parameters or brackets, empty and missing texts and numbers
+    // that need every digit come back exactly as they were saved.
+    void lineTextsAndNumbersComeBackExactly_data() {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("quotes") << QString("O'Neil \"双引号\" ''");
+        QTest::newRow("backslash") << QString("C:\\temp\\ \\' end");
+        QTest::newRow("parameter-like") << QString(":Note :dlId $1 ? ::text");
+        QTest::newRow("brackets and comment") << QString("[Unit] -- /* x */ ;");
+        QTest::newRow("empty") << QString("");
+        QTest::newRow("missing") << QString();
+    }
+    void lineTextsAndNumbersComeBackExactly() {
+        QFETCH(QString, note);
+        TSaleBill bill(f.S.get(), &f.Wang);
+        RSale s = SaleOf(
+            1, f.Day(2012, 3, 1),
+            {SaleLine(1, 3, 0.1 + 0.2), SaleLine(2, -1.5, 1234567.891), SaleLine(3, 1e-7, 2.5)});
+        for (RSaledl& l : s.Lines) {
+            l.dlNote = note;
+        }
+        s.Lines[2].CostPrice.reset();
+        QZ_SAVE(bill, s);
+        RSale loaded;
+        QVERIFY(bill.LoadBill(s.Id, loaded));
+        QCOMPARE(loaded.Lines.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(loaded.Lines[i].dlNote.isEmpty(), note.isEmpty());
+            if (!note.isEmpty()) {
+                QCOMPARE(loaded.Lines[i].dlNote, note);
+            }
+            QCOMPARE(*loaded.Lines[i].Qty, *s.Lines[i].Qty);
+            QCOMPARE(*loaded.Lines[i].Price, *s.Lines[i].Price);
+            QCOMPARE(loaded.Lines[i].dlId, s.Lines[i].dlId);
+        }
+        QVERIFY(!loaded.Lines[2].CostPrice.has_value());
+        const QString stored = note.isNull() ? "is null" : "=:N";
+        QCOMPARE(
+            f.S->ScalarValue("select count(*) from saledl where MastId=:Id and dlNote " + stored,
+                             {DBParam("Id", s.Id), DBParam("N", note)})
+                .toInt(),
+            3);
+    }
+
     void loadingAMissingBillAnswersFalse() {
         RSale s;
         s.Note = "untouched";
