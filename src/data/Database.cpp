@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <ctime>
 
 TDatabase* Database = nullptr;
 
@@ -30,6 +31,19 @@ TDatabase& SessionOf(TDatabase* db) {
 }
 
 namespace {
+
+// Every local date and time a set reads goes through the C library's mktime, which looks at
+// /etc/localtime again on each call when TZ is not set (a file-system call per value: a year of
+// lines spent a quarter of its reading there). Naming the same default zone file once, before
+// any thread starts, makes the library read it once; Qt takes ":/etc/localtime" as the system
+// zone too. A TZ the user set stays as it is.
+const bool g_timeZoneNamed = [] {
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+    return true;
+}();
 
 QAtomicInt g_connectionCounter;
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");

@@ -4,15 +4,12 @@
 #include "core/Errors.h"
 #include "data/DropLater.h"
 #include "data/QueryRunner.h"
+#include "data/ServerRows.h"
 #include "data/SqliteRows.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
-#include <QSqlResult>
-#include <charconv>
-#include <climits>
 #include <cmath>
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 TRecordSet* RecordSet = nullptr;
@@ -64,83 +61,6 @@ QVariant SqliteFieldValue(const TField* field, const TSqliteRows& rows, int colu
 }
 
 namespace {
-
-// Type oids of the server engine's result columns
-enum : Oid {
-    kBoolOid = 16,
-    kInt8Oid = 20,
-    kInt2Oid = 21,
-    kInt4Oid = 23,
-    kTextOid = 25,
-    kFloat4Oid = 700,
-    kFloat8Oid = 701,
-    kBpcharOid = 1042,
-    kVarcharOid = 1043,
-    kNumericOid = 1700
-};
-
-// The current row's result of the server engine's driver (one row a result when forward-only).
-const PGresult* PgResultOf(const QSqlQuery& q) {
-    const QVariant v = q.result() ? q.result()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "PGresult*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<const PGresult* const*>(v.constData());
-}
-
-// The common cases of the server engine's text straight into the field's value, as the
-// driver's value and the field's conversion together would give it; false for anything else
-// (dates among them), which goes that longer way.
-bool PgFieldValue(const TField* field, const PGresult* r, int row, int column, QVariant& value) {
-    if (PQgetisnull(r, row, column)) {
-        value = QVariant();
-        return true;
-    }
-    const char* text = PQgetvalue(r, row, column);
-    const int length = PQgetlength(r, row, column);
-    const Oid type = PQftype(r, column);
-    const bool whole = type == kInt2Oid || type == kInt4Oid || type == kInt8Oid;
-    switch (field->Kind()) {
-    case TFieldKind::Integer: {
-        long long i = 0;
-        const auto [end, ec] = std::from_chars(text, text + length, i);
-        if (!whole || ec != std::errc() || end != text + length || i < INT_MIN || i > INT_MAX) {
-            return false;
-        }
-        value = QVariant(int(i));
-        return true;
-    }
-    case TFieldKind::Float:
-    case TFieldKind::Currency: {
-        if (!whole && type != kFloat4Oid && type != kFloat8Oid && type != kNumericOid) {
-            return false;
-        }
-        double d = 0;
-        const auto [end, ec] = std::from_chars(text, text + length, d);
-        if (ec != std::errc() || end != text + length || !std::isfinite(d)) {
-            return false;
-        }
-        value = QVariant(d);
-        return true;
-    }
-    case TFieldKind::String:
-    case TFieldKind::WideString:
-    case TFieldKind::Memo:
-        if (type != kTextOid && type != kVarcharOid && type != kBpcharOid) {
-            return false;
-        }
-        value = QVariant(QString::fromUtf8(text, length));
-        return true;
-    case TFieldKind::Boolean:
-        if (type != kBoolOid) {
-            return false;
-        }
-        value = QVariant(text[0] == 't');
-        return true;
-    default:
-        return false;
-    }
-}
 
 TFieldKind KindOf(QMetaType type) {
     switch (type.id()) {
@@ -232,19 +152,30 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const 
     const QVector<int> columnOf = ColumnsOfFields(columns, sql);
     QVector<QVector<QVariant>> rows;
     const int n = FieldCount();
-    const bool server = Db().Engine() == TEngine::Postgres;
+    // the server engine's values are read from its result where the field's kind allows (the
+    // driver's variants cost more than the reading itself); the lines of a bill repeat its head,
+    // a year of lines its clients and goods: a text the same as the row before shares its value
+    QVector<TRepeatedValue> repeated(n);
     try {
         while (q.next()) {
             RunnerRowRead();
             QVector<QVariant> row(n);
-            // the server engine's values are read from its result where the field's kind
-            // allows: the driver's variants cost more than the reading itself
-            const PGresult* r = server ? PgResultOf(q) : nullptr;
-            const int at = q.isForwardOnly() ? 0 : q.at();
+            const TServerRow server(q);
             for (int f = 0; f < n; ++f) {
                 const int c = columnOf[f];
-                if (c >= 0 && !(r && PgFieldValue(Fields(f), r, at, c, row[f]))) {
+                if (c < 0) {
+                    continue;
+                }
+                if (!server.Valid()) {
                     row[f] = Fields(f)->Coerce(q.value(c));
+                } else if (!server.IsNull(c)) {
+                    const QByteArrayView text = server.Text(c);
+                    if (!repeated[f].Same(text, row[f])) {
+                        if (!server.Value(Fields(f), c, row[f])) {
+                            row[f] = Fields(f)->Coerce(q.value(c));
+                        }
+                        repeated[f].Keep(text, row[f]);
+                    }
                 }
             }
             rows.append(std::move(row));

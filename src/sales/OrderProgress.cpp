@@ -8,6 +8,7 @@
 #include "sales/SalesOptions.h"
 
 #include "data/RecordSet.h"
+#include "data/ServerRows.h"
 #include "data/SqliteRows.h"
 
 #include <QHash>
@@ -168,10 +169,26 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
     } else {
         QSqlQuery q = db.Query(sql);
         TKindConverter convert;
+        // the server engine's common columns straight from its result, a text the same as the
+        // row before's sharing its value
+        QVector<TRepeatedValue> repeated(39);
         while (q.next()) {
             QVector<QVariant> row(FieldCount());
+            const TServerRow server(q);
             for (int c = 0; c < 39; ++c) {
-                row[kFieldOf[c]] = convert(Fields(kFieldOf[c])->Kind(), q.value(c));
+                const TField* f = Fields(kFieldOf[c]);
+                QVariant& value = row[kFieldOf[c]];
+                if (!server.Valid()) {
+                    value = convert(f->Kind(), q.value(c));
+                } else if (!server.IsNull(c)) {
+                    const QByteArrayView text = server.Text(c);
+                    if (!repeated[c].Same(text, value)) {
+                        if (!server.Value(f, c, value)) {
+                            value = convert(f->Kind(), q.value(c));
+                        }
+                        repeated[c].Keep(text, value);
+                    }
+                }
             }
             source.append(std::move(row));
         }
