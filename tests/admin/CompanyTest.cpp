@@ -1,5 +1,6 @@
 #include "admin/Company.h"
 #include "AdminWorld.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -34,14 +35,13 @@ class CompanyTest : public QObject {
 
 private slots:
     void isCompanySet_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("set");
-        QTest::newRow("three Chinese characters") << "澜拓商" << false;
-        QTest::newRow("four Chinese characters") << "澜拓商贸" << true;
-        QTest::newRow("seven letters") << "Lantuos" << false;
-        QTest::newRow("eight letters") << "Lantuoso" << true;
-        QTest::newRow("two letters and three characters") << "LT澜拓商" << true;
-        QTest::newRow("empty") << "" << false;
+        AddColumns<QString, bool>({"name", "set"});
+        AddRow("three Chinese characters", "澜拓商", false);
+        AddRow("four Chinese characters", "澜拓商贸", true);
+        AddRow("seven letters", "Lantuos", false);
+        AddRow("eight letters", "Lantuoso", true);
+        AddRow("two letters and three characters", "LT澜拓商", true);
+        AddRow("empty", "", false);
     }
     void isCompanySet() {
         QFETCH(QString, name);
@@ -78,8 +78,7 @@ private slots:
         TAdminWorld world;
         QZ_REQUIRE_DB(world);
         TModalScript modal;
-        modal.Then([](QDialog& d) {
-            auto& f = static_cast<TCompanyInfoFrm&>(d);
+        modal.ThenOn<TCompanyInfoFrm>([](TCompanyInfoFrm& f) {
             QCOMPARE(f.windowTitle(), "公司信息");
             QVERIFY(f.btnOk1->isEnabled());
             f.edtCompanyName1->setText("深圳澜拓商贸");
@@ -105,14 +104,13 @@ private slots:
         Company->CompanyName = "深圳澜拓商贸";
         Company->SaveCompany();
         TModalScript modal;
-        modal.Then([](QDialog& d) {
-            auto& f = static_cast<TCompanyInfoFrm&>(d);
+        modal.ThenOn<TCompanyInfoFrm>([](TCompanyInfoFrm& f) {
             QCOMPARE(f.edtCompanyName1->text(), "深圳澜拓商贸");
             QVERIFY(!f.btnOk1->isEnabled());
             QVERIFY(f.edtCompanyName1->isReadOnly());
             f.edtCompanyName1->setText("别的名字");
             f.btnOk1->click(); // disabled: nothing happens
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(f, "btnCancel1");
         });
         QVERIFY(!EditCompany(true));
         QCOMPARE(world.Scalar("select CompanyName from company").toString(), "深圳澜拓商贸");
@@ -127,15 +125,13 @@ private slots:
         RefuseCompanyWrites(world.Db());
         TPromptGuard prompt;
         TModalScript modal;
-        modal.Then([](QDialog& d) {
-            auto& f = static_cast<TCompanyInfoFrm&>(d);
+        modal.ThenOn<TCompanyInfoFrm>([](TCompanyInfoFrm& f) {
             f.edtCompanyName1->setText("深圳澜拓商贸");
             f.btnOk1->click();
         });
-        modal.Then([](QDialog& d) {
-            auto& f = static_cast<TCompanyInfoFrm&>(d);
+        modal.ThenOn<TCompanyInfoFrm>([](TCompanyInfoFrm& f) {
             QCOMPARE(f.edtCompanyName1->text(), "深圳澜拓商贸");
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(f, "btnCancel1");
         });
         QVERIFY(!EditCompany(false));
         QCOMPARE(modal.Shown, QStringList({"CompanyInfoFrm", "CompanyInfoFrm"}));

@@ -1,17 +1,18 @@
 #include "admin/Operator.h"
 #include "AdminWorld.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
+#include "admin/OperatorSet.h"
+#include "admin/PasswordHash.h"
 #include "admin/ui/Login.h"
 #include "admin/ui/OperatorEditorFrm.h"
-#include "admin/OperatorSet.h"
 #include "admin/ui/OperatorsFrm.h"
 #include "admin/ui/PasswordChangerFrm.h"
-#include "admin/PasswordHash.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/AppInfo.h"
 #include "core/Errors.h"
+#include "grid/ui/qzCtrls.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -50,28 +51,16 @@ class OperatorTest : public QObject {
 
 private slots:
     void hasRight_data() {
-        QTest::addColumn<QString>("loginId");
-        QTest::addColumn<QString>("rights");
-        QTest::addColumn<int>("right");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow(",16, has 16") << "wang"
-                                     << ",16," << 16 << true;
-        QTest::newRow(",16, not 1") << "wang"
-                                    << ",16," << 1 << false;
-        QTest::newRow(",16, not 6") << "wang"
-                                    << ",16," << 6 << false;
-        QTest::newRow("10000 is not 100001") << "wang"
-                                             << ",10000," << 100001 << false;
-        QTest::newRow("100001 is not 10000") << "wang"
-                                             << ",100001," << 10000 << false;
-        QTest::newRow("middle of three") << "wang"
-                                         << ",12,,13,,14," << 13 << true;
-        QTest::newRow("sa has 60 with nothing stored") << "sa"
-                                                       << "" << 60 << true;
-        QTest::newRow("sa has 60 whatever is stored") << "sa"
-                                                      << ",16," << 60 << true;
-        QTest::newRow("an operator SA is not sa") << "SA"
-                                                  << "" << 60 << false;
+        AddColumns<QString, QString, int, bool>({"loginId", "rights", "right", "expected"});
+        AddRow(",16, has 16", "wang", ",16,", 16, true);
+        AddRow(",16, not 1", "wang", ",16,", 1, false);
+        AddRow(",16, not 6", "wang", ",16,", 6, false);
+        AddRow("10000 is not 100001", "wang", ",10000,", 100001, false);
+        AddRow("100001 is not 10000", "wang", ",100001,", 10000, false);
+        AddRow("middle of three", "wang", ",12,,13,,14,", 13, true);
+        AddRow("sa has 60 with nothing stored", "sa", "", 60, true);
+        AddRow("sa has 60 whatever is stored", "sa", ",16,", 60, true);
+        AddRow("an operator SA is not sa", "SA", "", 60, false);
     }
     // The name compared is the one stored in the table, read by LoadOperator.
     void hasRight() {
@@ -198,19 +187,12 @@ private slots:
     }
 
     void loginDialog_data() {
-        QTest::addColumn<QString>("loginId");
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("operator") << "wang"
-                                  << "secret" << true;
-        QTest::newRow("sa, not listed, empty password") << "sa"
-                                                        << "" << true;
-        QTest::newRow("known name, wrong password") << "wang"
-                                                    << "Secret" << false;
-        QTest::newRow("unknown name, a known password") << "zhao"
-                                                        << "secret" << false;
-        QTest::newRow("empty name") << ""
-                                    << "" << false;
+        AddColumns<QString, QString, bool>({"loginId", "password", "accepted"});
+        AddRow("operator", "wang", "secret", true);
+        AddRow("sa, not listed, empty password", "sa", "", true);
+        AddRow("known name, wrong password", "wang", "Secret", false);
+        AddRow("unknown name, a known password", "zhao", "secret", false);
+        AddRow("empty name", "", "", false);
     }
     void loginDialog() {
         QFETCH(QString, loginId);
@@ -273,26 +255,19 @@ private slots:
     // older version, or a hash of fewer rounds all log in with the right password and never
     // with a wrong one; after a login only a current hash is left in the table.
     void loginWithStoredForms_data() {
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<bool>("rewritten");
+        AddColumns<QString, QString, bool, bool>({"stored", "typed", "accepted", "rewritten"});
         const QString hash = TPasswordHash::Make("s3cret");
         const QString fewRounds = TPasswordHash::Make("s3cret", 1000);
-        QTest::newRow("hash, right") << hash << "s3cret" << true << false;
-        QTest::newRow("hash, wrong") << hash << "S3cret" << false << false;
-        QTest::newRow("hash, the hash itself typed") << hash << hash << false << false;
-        QTest::newRow("plain, right") << "s3cret"
-                                      << "s3cret" << true << true;
-        QTest::newRow("plain, wrong") << "s3cret"
-                                      << "s3cre" << false << false;
-        QTest::newRow("plain empty, empty") << ""
-                                            << "" << true << true;
-        QTest::newRow("fewer rounds, right") << fewRounds << "s3cret" << true << true;
-        QTest::newRow("fewer rounds, wrong") << fewRounds << "x" << false << false;
+        AddRow("hash, right", hash, "s3cret", true, false);
+        AddRow("hash, wrong", hash, "S3cret", false, false);
+        AddRow("hash, the hash itself typed", hash, hash, false, false);
+        AddRow("plain, right", "s3cret", "s3cret", true, true);
+        AddRow("plain, wrong", "s3cret", "s3cre", false, false);
+        AddRow("plain empty, empty", "", "", true, true);
+        AddRow("fewer rounds, right", fewRounds, "s3cret", true, true);
+        AddRow("fewer rounds, wrong", fewRounds, "x", false, false);
         // text shaped like a hash but not one is compared as plain text
-        QTest::newRow("broken hash text") << "pbkdf2$1$$"
-                                          << "pbkdf2$1$$" << true << true;
+        AddRow("broken hash text", "pbkdf2$1$$", "pbkdf2$1$$", true, true);
     }
     void loginWithStoredForms() {
         QFETCH(QString, stored);
@@ -350,20 +325,14 @@ private slots:
     }
 
     void commandLineLogin_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("allowed");
-        QTest::addColumn<bool>("dialogShown");
-        QTest::addColumn<QString>("loggedIn");
-        QTest::newRow("three arguments")
-            << QStringList{"wang", "secret", "x"} << true << false << "wang";
-        QTest::newRow("the third is not read")
-            << QStringList{"wang", "secret", ""} << true << false << "wang";
-        QTest::newRow("two arguments") << QStringList{"wang", "secret"} << true << true << "";
-        QTest::newRow("four arguments")
-            << QStringList{"wang", "secret", "x", "y"} << true << true << "";
-        QTest::newRow("wrong password") << QStringList{"wang", "bad", "x"} << true << true << "";
-        QTest::newRow("command line not allowed")
-            << QStringList{"wang", "secret", "x"} << false << true << "";
+        AddColumns<QStringList, bool, bool, QString>(
+            {"arguments", "allowed", "dialogShown", "loggedIn"});
+        AddRow("three arguments", QStringList{"wang", "secret", "x"}, true, false, "wang");
+        AddRow("the third is not read", QStringList{"wang", "secret", ""}, true, false, "wang");
+        AddRow("two arguments", QStringList{"wang", "secret"}, true, true, "");
+        AddRow("four arguments", QStringList{"wang", "secret", "x", "y"}, true, true, "");
+        AddRow("wrong password", QStringList{"wang", "bad", "x"}, true, true, "");
+        AddRow("command line not allowed", QStringList{"wang", "secret", "x"}, false, true, "");
     }
     void commandLineLogin() {
         QFETCH(QStringList, arguments);
@@ -393,8 +362,7 @@ private slots:
         QVERIFY(!frm.btnDelete1->isEnabled());
 
         // add
-        modal.Then([](QDialog& d) {
-            auto& e = static_cast<TOperatorEditorFrm&>(d);
+        modal.ThenOn<TOperatorEditorFrm>([](TOperatorEditorFrm& e) {
             QVERIFY(e.edtLoginId1->isEnabled());
             QVERIFY(e.edtLoginId1->text().isEmpty());
             e.edtLoginId1->setText("li");
@@ -404,7 +372,7 @@ private slots:
             e.edtPassword2->setText("p1");
             RightItem(e, "发货报表")->setCheckState(Qt::Checked);
             RightItem(e, "发货单录入")->setCheckState(Qt::Checked);
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(e, "btnOk1");
         });
         frm.btnAdd1->click();
         QCOMPARE(ListedIds(frm.lvUsers1), QStringList({"wang", "li"}));
@@ -418,16 +386,14 @@ private slots:
 
         // a login name that exists: the database refuses, the message shows, the editor
         // comes back with what was typed
-        modal.Then([](QDialog& d) {
-            auto& e = static_cast<TOperatorEditorFrm&>(d);
+        modal.ThenOn<TOperatorEditorFrm>([](TOperatorEditorFrm& e) {
             e.edtLoginId1->setText("wang");
             e.edtName1->setText("另一个");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(e, "btnOk1");
         });
-        modal.Then([](QDialog& d) {
-            auto& e = static_cast<TOperatorEditorFrm&>(d);
+        modal.ThenOn<TOperatorEditorFrm>([](TOperatorEditorFrm& e) {
             QCOMPARE(e.edtName1->text(), "另一个");
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(e, "btnCancel1");
         });
         frm.btnAdd1->click();
         QCOMPARE(prompt->Entries().size(), 1);
@@ -439,8 +405,7 @@ private slots:
         // properties
         frm.lvUsers1->setCurrentRow(0);
         QVERIFY(frm.btnProperty1->isEnabled());
-        modal.Then([](QDialog& d) {
-            auto& e = static_cast<TOperatorEditorFrm&>(d);
+        modal.ThenOn<TOperatorEditorFrm>([](TOperatorEditorFrm& e) {
             QCOMPARE(e.edtLoginId1->text(), "wang");
             QVERIFY(!e.edtLoginId1->isEnabled());
             // the stored password is never shown; left empty it stays as it is
@@ -450,7 +415,7 @@ private slots:
             QCOMPARE(e.Rights(), ",16,");
             e.edtName1->setText("王五");
             RightItem(e, "选项设置")->setCheckState(Qt::Checked);
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(e, "btnOk1");
         });
         emit frm.lvUsers1->itemDoubleClicked(frm.lvUsers1->item(0));
         QCOMPARE(world.Scalar("select Name from operator where LoginId='wang'").toString(), "王五");
@@ -460,11 +425,10 @@ private slots:
                  "pw");
 
         // a password typed twice replaces the stored one with its hash
-        modal.Then([](QDialog& d) {
-            auto& e = static_cast<TOperatorEditorFrm&>(d);
+        modal.ThenOn<TOperatorEditorFrm>([](TOperatorEditorFrm& e) {
             e.edtPassword1->setText("neu");
             e.edtPassword2->setText("neu");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(e, "btnOk1");
         });
         emit frm.lvUsers1->itemDoubleClicked(frm.lvUsers1->item(0));
         const QString wangStored =
@@ -490,31 +454,15 @@ private slots:
     }
 
     void passwordChanger_data() {
-        QTest::addColumn<QString>("current");
-        QTest::addColumn<QString>("new1");
-        QTest::addColumn<QString>("new2");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("new ones differ") << "old"
-                                         << "n1"
-                                         << "n2"
-                                         << "两次输入的新密码不一样,请确认并重新输入."
-                                         << "old";
-        QTest::newRow("wrong current") << "bad"
-                                       << "n1"
-                                       << "n1"
-                                       << "\r\n当前密码验证失败,请确认并重新输入.\t"
-                                       << "old";
-        QTest::newRow("changed") << "old"
-                                 << "n1"
-                                 << "n1"
-                                 << "\r\n密码更改成功! 下次登陆时请使用新密码.\t"
-                                 << "n1";
-        QTest::newRow("empty new password allowed") << "old"
-                                                    << ""
-                                                    << ""
-                                                    << "\r\n密码更改成功! 下次登陆时请使用新密码.\t"
-                                                    << "";
+        AddColumns<QString, QString, QString, QString, QString>(
+            {"current", "new1", "new2", "message", "stored"});
+        AddRow("new ones differ", "old", "n1", "n2", "两次输入的新密码不一样,请确认并重新输入.",
+               "old");
+        AddRow("wrong current", "bad", "n1", "n1", "\r\n当前密码验证失败,请确认并重新输入.\t",
+               "old");
+        AddRow("changed", "old", "n1", "n1", "\r\n密码更改成功! 下次登陆时请使用新密码.\t", "n1");
+        AddRow("empty new password allowed", "old", "", "",
+               "\r\n密码更改成功! 下次登陆时请使用新密码.\t", "");
     }
     void passwordChanger() {
         QFETCH(QString, current);
@@ -529,14 +477,13 @@ private slots:
         TPromptGuard prompt;
         TModalScript modal;
         bool stayedOpen = false;
-        modal.Then([&](QDialog& d) {
-            auto& f = static_cast<TPasswordChangerFrm&>(d);
+        modal.ThenOn<TPasswordChangerFrm>([&](TPasswordChangerFrm& f) {
             QCOMPARE(f.edtUser1->text(), "wang");
             f.edtOldPassword1->setText(current);
             f.edtNewPassword1->setText(new1);
             f.edtNewPassword2->setText(new2);
             f.btnOk1->click();
-            if (d.result() != QDialog::Accepted) {
+            if (f.result() != QDialog::Accepted) {
                 stayedOpen = true;
                 QVERIFY(f.edtNewPassword1->text().isEmpty());
                 QVERIFY(f.edtNewPassword2->text().isEmpty());

@@ -1,5 +1,6 @@
 #include "admin/Settings.h"
 #include "AdminWorld.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -59,14 +60,11 @@ private slots:
     }
 
     void writesAllFourColumns_data() {
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<int>("vint");
-        QTest::addColumn<QString>("vstr");
-        QTest::addColumn<bool>("vbool");
-        QTest::newRow("SetInt(19, 1)") << "int" << 1 << "" << true;
-        QTest::newRow("SetStr(19, 单位)") << "str" << 0 << "单位" << true;
-        QTest::newRow("SetBool(19, true)") << "bool" << 0 << "" << true;
-        QTest::newRow("SetBool(19, false)") << "boolf" << 0 << "" << false;
+        AddColumns<QString, int, QString, bool>({"call", "vint", "vstr", "vbool"});
+        AddRow("SetInt(19, 1)", "int", 1, "", true);
+        AddRow("SetStr(19, 单位)", "str", 0, "单位", true);
+        AddRow("SetBool(19, true)", "bool", 0, "", true);
+        AddRow("SetBool(19, false)", "boolf", 0, "", false);
     }
     // Whatever was there before, one write leaves a defined row.
     void writesAllFourColumns() {
@@ -114,15 +112,10 @@ private slots:
     }
 
     void decimalFormats_data() {
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("2") << 2 << "0.00"
-                           << "1234.56";
-        QTest::newRow("0") << 0 << "0."
-                           << "1235";
-        QTest::newRow("4") << 4 << "0.0000"
-                           << "1234.5600";
+        AddColumns<int, QString, QString>({"decimals", "format", "shown"});
+        AddRow("2", 2, "0.00", "1234.56");
+        AddRow("0", 0, "0.", "1235");
+        AddRow("4", 4, "0.0000", "1234.5600");
     }
     void decimalFormats() {
         QFETCH(int, decimals);

@@ -1,7 +1,8 @@
 #include "BalancesFixture.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
-#include "finance/ShldinBook.h"
 #include "core/Common.h"
+#include "finance/ShldinBook.h"
 
 #include <QTest>
 
@@ -69,16 +70,15 @@ private slots:
     void cleanupTestCase() { f.Reset(); }
 
     void roundDecimal_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("binary below the half") << 2.675 << 2.68;
-        QTest::newRow("negative half away from zero") << -2.675 << -2.68;
-        QTest::newRow("1.005") << 1.005 << 1.01;
-        QTest::newRow("sum of tenths") << (0.1 + 0.2) << 0.3;
-        QTest::newRow("below the half") << 1.0049 << 1.0;
-        QTest::newRow("large") << 123456789.125 << 123456789.13;
-        QTest::newRow("tiny") << 1e-9 << 0.0;
-        QTest::newRow("whole") << 42.0 << 42.0;
+        AddColumns<double, double>({"value", "expected"});
+        AddRow("binary below the half", 2.675, 2.68);
+        AddRow("negative half away from zero", -2.675, -2.68);
+        AddRow("1.005", 1.005, 1.01);
+        AddRow("sum of tenths", (0.1 + 0.2), 0.3);
+        AddRow("below the half", 1.0049, 1.0);
+        AddRow("large", 123456789.125, 123456789.13);
+        AddRow("tiny", 1e-9, 0.0);
+        AddRow("whole", 42.0, 42.0);
     }
     void roundDecimal() {
         QFETCH(double, value);
@@ -120,8 +120,8 @@ private slots:
 
     void runningBalanceRoundedAtEveryRow_data() {
         QTest::addColumn<bool>("detailed");
-        QTest::newRow("summary") << false;
-        QTest::newRow("detailed") << true;
+        AddRow("summary", false);
+        AddRow("detailed", true);
     }
     void runningBalanceRoundedAtEveryRow() {
         QFETCH(bool, detailed);
@@ -147,8 +147,8 @@ private slots:
 
     void emptyPeriodHasOnlyTheOpeningRow_data() {
         QTest::addColumn<bool>("detailed");
-        QTest::newRow("summary") << false;
-        QTest::newRow("detailed") << true;
+        AddRow("summary", false);
+        AddRow("detailed", true);
     }
     void emptyPeriodHasOnlyTheOpeningRow() {
         QFETCH(bool, detailed);

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "finance/ShldinBook.h"
@@ -18,8 +19,7 @@ class ConsistencyTest : public QObject {
 
 private slots:
     void initTestCase() {
-        m_db = std::make_unique<TTestDatabase>();
-        QZ_REQUIRE_DB(*m_db);
+        QZ_REQUIRE_NEW(m_db);
         m_s = m_db->OpenSession();
         TDemoOptions o;
         o.Clients = 30;
@@ -35,11 +35,10 @@ private slots:
     }
 
     void summaryAgreesWithStatements_data() {
-        QTest::addColumn<QDate>("begin");
-        QTest::addColumn<QDate>("end");
-        QTest::newRow("the last year") << QDate(2011, 7, 1) << QDate(2012, 6, 30);
-        QTest::newRow("a month in the middle") << QDate(2010, 11, 1) << QDate(2010, 11, 30);
-        QTest::newRow("before any document") << QDate(2008, 1, 1) << QDate(2008, 12, 31);
+        AddColumns<QDate, QDate>({"begin", "end"});
+        AddRow("the last year", QDate(2011, 7, 1), QDate(2012, 6, 30));
+        AddRow("a month in the middle", QDate(2010, 11, 1), QDate(2010, 11, 30));
+        AddRow("before any document", QDate(2008, 1, 1), QDate(2008, 12, 31));
     }
     void summaryAgreesWithStatements() {
         QFETCH(QDate, begin);

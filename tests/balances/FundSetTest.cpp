@@ -1,4 +1,5 @@
 #include "BalancesFixture.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
 #include "finance/InvFundCalc.h"
 #include "finance/ShldinFundSet.h"
@@ -50,9 +51,7 @@ private slots:
     void cleanupTestCase() { f.Reset(); }
 
     void amounts_data() {
-        QTest::addColumn<int>("dept");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<QString>("field");
+        AddColumns<int, int, QString>({"dept", "client", "field"});
         QTest::addColumn<QVariant>("expected"); // invalid: empty cell
         const QVariant empty;
         struct Row {
@@ -94,7 +93,7 @@ private slots:
             {"dept 2: other client empty", 2, 2, "BalanceFund", 0.0},
         };
         for (const Row& r : rows) {
-            QTest::newRow(r.name) << r.dept << r.client << QString::fromLatin1(r.field) << r.value;
+            AddRow(r.name, r.dept, r.client, QString::fromLatin1(r.field), r.value);
         }
     }
     void amounts() {
@@ -140,13 +139,12 @@ private slots:
     }
 
     void clientKey_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QList<int>>("clients");
-        QTest::newRow("look-up code, other case") << "nbdh" << QList<int>{1};
-        QTest::newRow("part of the name") << "西湖" << QList<int>{2};
-        QTest::newRow("telephone") << "0577" << QList<int>{3};
-        QTest::newRow("in every telephone") << "-" << QList<int>{1, 2, 3};
-        QTest::newRow("no match") << "上海" << QList<int>{};
+        AddColumns<QString, QList<int>>({"key", "clients"});
+        AddRow("look-up code, other case", "nbdh", QList<int>{1});
+        AddRow("part of the name", "西湖", QList<int>{2});
+        AddRow("telephone", "0577", QList<int>{3});
+        AddRow("in every telephone", "-", QList<int>{1, 2, 3});
+        AddRow("no match", "上海", QList<int>{});
     }
     void clientKey() {
         QFETCH(QString, key);

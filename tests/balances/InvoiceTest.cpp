@@ -1,5 +1,7 @@
 #include "BalancesFixture.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
+#include "TestBills.h"
 #include "TestRegistry.h"
 #include "finance/InvFundCalc.h"
 #include "finance/SlInvBill.h"
@@ -45,12 +47,6 @@ QList<int> StoredLines(TDatabase& db, int mastId) {
 }
 
 } // namespace
-
-#define QZ_SAVE(bill, record)                                                                      \
-    do {                                                                                           \
-        QString qzSaveMessage;                                                                     \
-        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));             \
-    } while (0)
 
 // Sales invoices: saving, the guarded changes, what counts as invoiced, the list, the checks.
 //   delivery 1 (client 1): lines 11 (螺丝 10 × 20) and 12 (螺母 5 × 20)
@@ -132,23 +128,13 @@ private slots:
 
     void guardedChanges_data() {
         QTest::addColumn<int>("situation"); // 0 checked, 1 another maker, 2 deleted
-        QTest::addColumn<bool>("drop");
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("suffix");
-        QTest::newRow("save checked") << 0 << false << "单据已经被用户li在"
-                                      << "时审核.";
-        QTest::newRow("save other maker")
-            << 1 << false << "操作员zhao不是单据的编制人wang,不允许修改."
-            << "";
-        QTest::newRow("save deleted") << 2 << false << "单据已经被删除."
-                                      << "";
-        QTest::newRow("drop checked") << 0 << true << "单据已经被其他用户li审核,不允许删除."
-                                      << "";
-        QTest::newRow("drop other maker")
-            << 1 << true << "操作员zhao不是单据的编制人wang,不允许删除."
-            << "";
-        QTest::newRow("drop deleted") << 2 << true << "记录已经被其他用户删除."
-                                      << "";
+        AddColumns<bool, QString, QString>({"drop", "prefix", "suffix"});
+        AddRow("save checked", 0, false, "单据已经被用户li在", "时审核.");
+        AddRow("save other maker", 1, false, "操作员zhao不是单据的编制人wang,不允许修改.", "");
+        AddRow("save deleted", 2, false, "单据已经被删除.", "");
+        AddRow("drop checked", 0, true, "单据已经被其他用户li审核,不允许删除.", "");
+        AddRow("drop other maker", 1, true, "操作员zhao不是单据的编制人wang,不允许删除.", "");
+        AddRow("drop deleted", 2, true, "记录已经被其他用户删除.", "");
     }
     void guardedChanges() {
         QFETCH(int, situation);
@@ -210,11 +196,9 @@ private slots:
     }
 
     void returnLineCountsNegative_data() {
-        QTest::addColumn<bool>("onInvoice");
-        QTest::addColumn<double>("invoiced");
-        QTest::addColumn<double>("notInvoiced");
-        QTest::newRow("invoiced") << true << -100.0 << 0.0;
-        QTest::newRow("not invoiced") << false << 0.0 << -100.0;
+        AddColumns<bool, double, double>({"onInvoice", "invoiced", "notInvoiced"});
+        AddRow("invoiced", true, -100.0, 0.0);
+        AddRow("not invoiced", false, 0.0, -100.0);
     }
     void returnLineCountsNegative() {
         QFETCH(bool, onInvoice);
@@ -247,21 +231,19 @@ private slots:
     }
 
     void list_data() {
-        QTest::addColumn<QString>("criterion");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QList<int>>("ids");
-        QTest::newRow("all") << "" << QVariant() << QList<int>{1, 2, 3};
-        QTest::newRow("unchecked only") << "Checks" << QVariant(false) << QList<int>{1, 3};
-        QTest::newRow("checked only") << "Checks" << QVariant(true) << QList<int>{2};
-        QTest::newRow("one bill") << "BillId" << QVariant(2) << QList<int>{2};
-        QTest::newRow("client") << "ClientId" << QVariant(2) << QList<int>{3};
-        QTest::newRow("handler") << "HandmanId" << QVariant(2) << QList<int>{2};
-        QTest::newRow("number contains") << "InvNo" << QVariant("b-0") << QList<int>{2, 3};
-        QTest::newRow("code contains") << "InvCode" << QVariant("44") << QList<int>{3};
-        QTest::newRow("from date")
-            << "BeginDate" << QVariant(TBalancesFixture::At(D(3, 20))) << QList<int>{2, 3};
-        QTest::newRow("to date, whole day at midnight")
-            << "EndDate" << QVariant(TBalancesFixture::At(D(3, 20))) << QList<int>{1, 2};
+        AddColumns<QString, QVariant, QList<int>>({"criterion", "value", "ids"});
+        AddRow("all", "", QVariant(), QList<int>{1, 2, 3});
+        AddRow("unchecked only", "Checks", QVariant(false), QList<int>{1, 3});
+        AddRow("checked only", "Checks", QVariant(true), QList<int>{2});
+        AddRow("one bill", "BillId", QVariant(2), QList<int>{2});
+        AddRow("client", "ClientId", QVariant(2), QList<int>{3});
+        AddRow("handler", "HandmanId", QVariant(2), QList<int>{2});
+        AddRow("number contains", "InvNo", QVariant("b-0"), QList<int>{2, 3});
+        AddRow("code contains", "InvCode", QVariant("44"), QList<int>{3});
+        AddRow("from date", "BeginDate", QVariant(TBalancesFixture::At(D(3, 20))),
+               QList<int>{2, 3});
+        AddRow("to date, whole day at midnight", "EndDate",
+               QVariant(TBalancesFixture::At(D(3, 20))), QList<int>{1, 2});
     }
     void list() {
         QFETCH(QString, criterion);
@@ -354,16 +336,11 @@ class InvoiceCheckTest : public QObject {
 
 private slots:
     void requiredItems_data() {
-        QTest::addColumn<int>("client");
-        QTest::addColumn<QString>("invNo");
-        QTest::addColumn<int>("handman");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("complete") << 1 << "N1" << 1 << "";
-        QTest::newRow("nothing") << -1 << "" << -1
-                                 << "\r\n必须填写以下项目: 客户名称, 发票号码, 经手";
-        QTest::newRow("number only") << 1 << "  " << 1 << "\r\n必须填写以下项目: 发票号码";
-        QTest::newRow("client and handler")
-            << 0 << "N1" << -1 << "\r\n必须填写以下项目: 客户名称, 经手";
+        AddColumns<int, QString, int, QString>({"client", "invNo", "handman", "text"});
+        AddRow("complete", 1, "N1", 1, "");
+        AddRow("nothing", -1, "", -1, "\r\n必须填写以下项目: 客户名称, 发票号码, 经手");
+        AddRow("number only", 1, "  ", 1, "\r\n必须填写以下项目: 发票号码");
+        AddRow("client and handler", 0, "N1", -1, "\r\n必须填写以下项目: 客户名称, 经手");
     }
     void requiredItems() {
         QFETCH(int, client);
@@ -380,18 +357,15 @@ private slots:
     }
 
     void lineChecks_data() {
-        QTest::addColumn<QList<int>>("saledlIds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("no lines") << QList<int>{} << "\r\n明细不能为空,至少需要添加一条记录";
-        QTest::newRow("distinct") << QList<int>{5, 7} << "";
-        QTest::newRow("pair named twice")
-            << QList<int>{5, 7, 5}
-            << "\r\n明细第 1 行与第 3 行的记录重复.\r\n明细第 3 行与第 1 行的记录重复.";
-        QTest::newRow("three of a kind")
-            << QList<int>{4, 4, 4}
-            << "\r\n明细第 1 行与第 2 行的记录重复.\r\n明细第 1 行与第 3 行的记录重复."
+        AddColumns<QList<int>, QString>({"saledlIds", "text"});
+        AddRow("no lines", QList<int>{}, "\r\n明细不能为空,至少需要添加一条记录");
+        AddRow("distinct", QList<int>{5, 7}, "");
+        AddRow("pair named twice", QList<int>{5, 7, 5},
+               "\r\n明细第 1 行与第 3 行的记录重复.\r\n明细第 3 行与第 1 行的记录重复.");
+        AddRow("three of a kind", QList<int>{4, 4, 4},
+               "\r\n明细第 1 行与第 2 行的记录重复.\r\n明细第 1 行与第 3 行的记录重复."
                "\r\n明细第 2 行与第 1 行的记录重复.\r\n明细第 2 行与第 3 行的记录重复."
-               "\r\n明细第 3 行与第 1 行的记录重复.\r\n明细第 3 行与第 2 行的记录重复.";
+               "\r\n明细第 3 行与第 1 行的记录重复.\r\n明细第 3 行与第 2 行的记录重复.");
     }
     void lineChecks() {
         QFETCH(QList<int>, saledlIds);
@@ -404,11 +378,10 @@ private slots:
     }
 
     void totalFund_data() {
-        QTest::addColumn<QList<double>>("funds");
-        QTest::addColumn<double>("total");
-        QTest::newRow("10.123 + 20") << QList<double>{10.123, 20} << 30.12;
-        QTest::newRow("half up from binary") << QList<double>{1.675, 1} << 2.68;
-        QTest::newRow("return line, half away from zero") << QList<double>{100, -30.005} << 70.0;
+        AddColumns<QList<double>, double>({"funds", "total"});
+        AddRow("10.123 + 20", QList<double>{10.123, 20}, 30.12);
+        AddRow("half up from binary", QList<double>{1.675, 1}, 2.68);
+        AddRow("return line, half away from zero", QList<double>{100, -30.005}, 70.0);
     }
     void totalFund() {
         QFETCH(QList<double>, funds);

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "ReadOnlyPath.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -138,6 +139,18 @@ QList<QMap<QString, QString>> ParseCsvRows(const QString& out) {
     return rows;
 }
 
+// The cells of a CSV row that are not the expected (field, text) ones, as "field: actual".
+QStringList Mismatches(const QMap<QString, QString>& row,
+                       const QList<QPair<QString, QString>>& expected) {
+    QStringList out;
+    for (const auto& [field, text] : expected) {
+        if (row.value(field) != text) {
+            out << field + QStringLiteral(": ") + row.value(field);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class CliTest : public QObject {
@@ -185,16 +198,14 @@ private slots:
     }
 
     void wrongUseFailsWithAMessage_data() {
-        QTest::addColumn<QStringList>("args");
-        QTest::addColumn<bool>("withDb");
-        QTest::newRow("unknown option") << QStringList{"--frobnicate", "info"} << true;
-        QTest::newRow("no command") << QStringList{} << true;
-        QTest::newRow("unknown command") << QStringList{"drop-everything"} << true;
-        QTest::newRow("no database") << QStringList{"info"} << false;
-        QTest::newRow("two databases") << QStringList{"--home", "/tmp", "info"} << true;
-        QTest::newRow("missing value") << QStringList{"info", "--db"} << false;
-        QTest::newRow("port without server")
-            << QStringList{"--db", "x.db", "--port", "5432", "info"} << false;
+        AddColumns<QStringList, bool>({"args", "withDb"});
+        AddRow("unknown option", QStringList{"--frobnicate", "info"}, true);
+        AddRow("no command", QStringList{}, true);
+        AddRow("unknown command", QStringList{"drop-everything"}, true);
+        AddRow("no database", QStringList{"info"}, false);
+        AddRow("two databases", QStringList{"--home", "/tmp", "info"}, true);
+        AddRow("missing value", QStringList{"info", "--db"}, false);
+        AddRow("port without server", QStringList{"--db", "x.db", "--port", "5432", "info"}, false);
     }
     void wrongUseFailsWithAMessage() {
         QFETCH(QStringList, args);
@@ -413,14 +424,13 @@ private slots:
 
     void configureRefusesWrongUse_data() {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("no folder") << QStringList{"--db", "x.db", "configure"};
-        QTest::newRow("no database") << QStringList{"--home", "H", "configure"};
-        QTest::newRow("two databases") << QStringList{
-            "--home", "H", "--db", "x.db", "--server", "h", "--database", "d", "configure"};
-        QTest::newRow("server without database")
-            << QStringList{"--home", "H", "--server", "h", "configure"};
-        QTest::newRow("port of no server")
-            << QStringList{"--home", "H", "--db", "x.db", "--port", "1", "configure"};
+        AddRow("no folder", QStringList{"--db", "x.db", "configure"});
+        AddRow("no database", QStringList{"--home", "H", "configure"});
+        AddRow("two databases", QStringList{"--home", "H", "--db", "x.db", "--server", "h",
+                                            "--database", "d", "configure"});
+        AddRow("server without database", QStringList{"--home", "H", "--server", "h", "configure"});
+        AddRow("port of no server",
+               QStringList{"--home", "H", "--db", "x.db", "--port", "1", "configure"});
     }
     void configureRefusesWrongUse() {
         QFETCH(QStringList, args);
@@ -464,15 +474,16 @@ private slots:
         QVERIFY(r.Out.startsWith("ClientId,ClientName,"));
         auto rows = ParseCsvRows(r.Out);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0]["ClientName"], QString("宁波东海"));
-        QCOMPARE(rows[0]["PreoutFundA"], QString("500"));
-        QCOMPARE(rows[0]["ShldinFund1"], QString("1800.5"));
-        QCOMPARE(rows[0]["PayFund1"], QString("1300.5"));
-        QCOMPARE(rows[0]["InvFund1"], QString("800.5"));
-        QCOMPARE(rows[0]["UinvFund1"], QString("1000"));
-        QCOMPARE(rows[0]["BalanceFund"], QString("0"));
-        QCOMPARE(rows[1]["ShldinFund1"], QString()); // nothing: an empty cell
-        QCOMPARE(rows[1]["BalanceFund"], QString("0"));
+        QCOMPARE(Mismatches(rows[0], {{"ClientName", "宁波东海"},
+                                      {"PreoutFundA", "500"},
+                                      {"ShldinFund1", "1800.5"},
+                                      {"PayFund1", "1300.5"},
+                                      {"InvFund1", "800.5"},
+                                      {"UinvFund1", "1000"},
+                                      {"BalanceFund", "0"}}),
+                 QStringList());
+        // nothing: an empty cell
+        QCOMPARE(Mismatches(rows[1], {{"ShldinFund1", ""}, {"BalanceFund", "0"}}), QStringList());
 
         r = RunCli(db.CliOptions() << "--csv"
                                    << "receivables" << period << "--client-key"
@@ -488,11 +499,12 @@ private slots:
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         rows = ParseCsvRows(r.Out);
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[0]["Brief"], QString("结存"));
-        QCOMPARE(rows[0]["BizDate"], QString("2012-02-29"));
-        QCOMPARE(rows[0]["BalanceFund"], QString("-500"));
-        QCOMPARE(rows[1]["InFund"], QString("1800.5"));
-        QCOMPARE(rows[1]["BalanceFund"], QString("1300.5"));
+        QCOMPARE(
+            Mismatches(rows[0],
+                       {{"Brief", "结存"}, {"BizDate", "2012-02-29"}, {"BalanceFund", "-500"}}),
+            QStringList());
+        QCOMPARE(Mismatches(rows[1], {{"InFund", "1800.5"}, {"BalanceFund", "1300.5"}}),
+                 QStringList());
         QCOMPARE(rows[2]["OutFund"], QString("1300"));
         QCOMPARE(rows[3]["Brief"].trimmed(), QString("折扣"));
         QCOMPARE(rows[3]["BalanceFund"], QString("0"));
@@ -504,11 +516,10 @@ private slots:
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         rows = ParseCsvRows(r.Out);
         QCOMPARE(rows.size(), 5); // opening, two lines, receipt, discount
-        QCOMPARE(rows[1]["InFund"], QString("1000"));
-        QCOMPARE(rows[1]["InvNo"], QString());
-        QCOMPARE(rows[2]["InFund"], QString("800.5"));
-        QCOMPARE(rows[2]["InvNo"], QString("8801"));
-        QCOMPARE(rows[2]["InvDate"], QString("2012-03-20"));
+        QCOMPARE(Mismatches(rows[1], {{"InFund", "1000"}, {"InvNo", ""}}), QStringList());
+        QCOMPARE(Mismatches(rows[2],
+                            {{"InFund", "800.5"}, {"InvNo", "8801"}, {"InvDate", "2012-03-20"}}),
+                 QStringList());
 
         // people get the captions
         r = RunCli(db.CliOptions() << "statement"
@@ -672,49 +683,42 @@ private slots:
     void operatorLoginAndRights_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("password"); // QZSALE_PASSWORD, empty: not set
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("message");
+        AddColumns<int, QString>({"exitCode", "message"});
         const QStringList backup{"backup", "BACKUP"};
         const QStringList receivables{"receivables", "--from", "2012-03-01", "--to", "2012-03-31"};
-        QTest::newRow("backup as wang")
-            << (QStringList{"--login", "wang"} + backup) << "w" << 0 << "";
-        QTest::newRow("wrong password")
-            << (QStringList{"--login", "wang"} + backup) << "x" << 1 << "用户名或密码不正确";
-        QTest::newRow("unknown operator")
-            << (QStringList{"--login", "zhao"} + backup) << "w" << 1 << "用户名或密码不正确";
-        QTest::newRow("no password, no terminal")
-            << (QStringList{"--login", "wang"} + backup) << "" << 1 << "QZSALE_PASSWORD";
-        QTest::newRow("sa has a password now") << backup << "" << 1 << "QZSALE_PASSWORD";
-        QTest::newRow("sa with it") << backup << "s" << 0 << "";
-        QTest::newRow("backup without 10005")
-            << (QStringList{"--login", "li"} + backup) << "l" << 1 << "(10005)";
-        QTest::newRow("restore without 10005")
-            << (QStringList{"--login", "li", "restore", "BACKUP"}) << "l" << 1 << "(10005)";
-        QTest::newRow("receivables as wang")
-            << (QStringList{"--login", "wang"} + receivables) << "w" << 0 << "";
-        QTest::newRow("receivables without 29")
-            << (QStringList{"--login", "li"} + receivables) << "l" << 1 << "(29)";
-        QTest::newRow("templates without 10002")
-            << QStringList{"--login", "wang", "templates"} << "w" << 1 << "(10002)";
-        QTest::newRow("print without the delivery window's 16")
-            << QStringList{"--login", "wang", "print", "--group", "1",
-                           "--id",    "1",    "--pdf", "X.pdf"}
-            << "w" << 1 << "(16)";
-        QTest::newRow("history of deliveries without 16")
-            << QStringList{"--login", "li", "history", "--kind", "1", "--id", "1"} << "l" << 1
-            << "(16)";
-        QTest::newRow("close without 结账")
-            << QStringList{"--login", "li", "close", "--to", "2012-03-31"} << "l" << 1
-            << "(100002)";
-        QTest::newRow("import clients without 10")
-            << QStringList{"--login", "li", "import", "clients", "NONE.xlsx"} << "l" << 1 << "(10)";
-        QTest::newRow("demo into a database in use, not sa")
-            << QStringList{"--login", "wang", "demo", "--bills", "0"} << "w" << 1
-            << "只有系统用户(sa)";
+        AddRow("backup as wang", (QStringList{"--login", "wang"} + backup), "w", 0, "");
+        AddRow("wrong password", (QStringList{"--login", "wang"} + backup), "x", 1,
+               "用户名或密码不正确");
+        AddRow("unknown operator", (QStringList{"--login", "zhao"} + backup), "w", 1,
+               "用户名或密码不正确");
+        AddRow("no password, no terminal", (QStringList{"--login", "wang"} + backup), "", 1,
+               "QZSALE_PASSWORD");
+        AddRow("sa has a password now", backup, "", 1, "QZSALE_PASSWORD");
+        AddRow("sa with it", backup, "s", 0, "");
+        AddRow("backup without 10005", (QStringList{"--login", "li"} + backup), "l", 1, "(10005)");
+        AddRow("restore without 10005", (QStringList{"--login", "li", "restore", "BACKUP"}), "l", 1,
+               "(10005)");
+        AddRow("receivables as wang", (QStringList{"--login", "wang"} + receivables), "w", 0, "");
+        AddRow("receivables without 29", (QStringList{"--login", "li"} + receivables), "l", 1,
+               "(29)");
+        AddRow("templates without 10002", QStringList{"--login", "wang", "templates"}, "w", 1,
+               "(10002)");
+        AddRow(
+            "print without the delivery window's 16",
+            QStringList{"--login", "wang", "print", "--group", "1", "--id", "1", "--pdf", "X.pdf"},
+            "w", 1, "(16)");
+        AddRow("history of deliveries without 16",
+               QStringList{"--login", "li", "history", "--kind", "1", "--id", "1"}, "l", 1, "(16)");
+        AddRow("close without 结账", QStringList{"--login", "li", "close", "--to", "2012-03-31"},
+               "l", 1, "(100002)");
+        AddRow("import clients without 10",
+               QStringList{"--login", "li", "import", "clients", "NONE.xlsx"}, "l", 1, "(10)");
+        AddRow("demo into a database in use, not sa",
+               QStringList{"--login", "wang", "demo", "--bills", "0"}, "w", 1, "只有系统用户(sa)");
         // the operator's password never on the command line: --password is the server's (a
         // wrong use with a file; on the server wang is still without his password)
-        QTest::newRow("--password is the server's")
-            << (QStringList{"--login", "wang", "--password", "w"} + backup) << "" << -1 << "";
+        AddRow("--password is the server's",
+               (QStringList{"--login", "wang", "--password", "w"} + backup), "", -1, "");
     }
     void operatorLoginAndRights() {
         QFETCH(QStringList, args);
@@ -769,12 +773,11 @@ private slots:
     // A database file or folder that cannot be written is named as read-only, for every
     // command, instead of the engine's "unable to open database file".
     void readOnlyDatabaseIsNamed_data() {
-        QTest::addColumn<bool>("wholeFolder");
-        QTest::addColumn<QStringList>("command");
-        QTest::newRow("file, info") << false << QStringList{"info"};
-        QTest::newRow("file, backup") << false << QStringList{"backup", "BACKUP"};
-        QTest::newRow("folder, info") << true << QStringList{"info"};
-        QTest::newRow("folder, demo") << true << QStringList{"demo", "--bills", "0"};
+        AddColumns<bool, QStringList>({"wholeFolder", "command"});
+        AddRow("file, info", false, QStringList{"info"});
+        AddRow("file, backup", false, QStringList{"backup", "BACKUP"});
+        AddRow("folder, info", true, QStringList{"info"});
+        AddRow("folder, demo", true, QStringList{"demo", "--bills", "0"});
     }
     void readOnlyDatabaseIsNamed() {
         QFETCH(bool, wholeFolder);

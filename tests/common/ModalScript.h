@@ -31,6 +31,10 @@ public:
     TModalScript& operator=(const TModalScript&) = delete;
 
     void Then(TStep step) { m_steps.enqueue(std::move(step)); }
+    // A step on a window of the class W.
+    template <class W, class F> void ThenOn(F step) {
+        Then([step = std::move(step)](QDialog& d) { step(static_cast<W&>(d)); });
+    }
     int Pending() const { return int(m_steps.size()); }
 
     // Presses a button of the dialog by object name ("btnOk1", "btnCancel1").

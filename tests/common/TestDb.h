@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <type_traits>
 
 // The engine a DB test program runs on, from QZ_TEST_ENGINE ("sqlite" or "pg").
 // The pg runs read the server from QZ_PG_HOST, QZ_PG_PORT, QZ_PG_USER, QZ_PG_PASSWORD and
@@ -49,8 +50,16 @@ private:
     TDatabase* m_previous = nullptr;
 };
 
-#define QZ_REQUIRE_DB(obj)                                                                     \
-    do {                                                                                       \
-        if (!(obj).Ok())                                                                       \
-            QFAIL(qPrintable(QStringLiteral("test database: ") + (obj).Error()));              \
+#define QZ_REQUIRE_DB(obj)                                                                         \
+    do {                                                                                           \
+        if (!(obj).Ok())                                                                           \
+            QFAIL(qPrintable(QStringLiteral("test database: ") + (obj).Error()));                  \
+    } while (0)
+
+// A new object of p's kind (p a std::unique_ptr: a database, a world) made in p, or the test
+// fails with the object's error.
+#define QZ_REQUIRE_NEW(p)                                                                          \
+    do {                                                                                           \
+        (p) = std::make_unique<std::decay_t<decltype(p)>::element_type>();                         \
+        QZ_REQUIRE_DB(*(p));                                                                       \
     } while (0)

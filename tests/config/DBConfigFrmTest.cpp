@@ -1,5 +1,6 @@
 #include "shell/DBConfigFrm.h"
 #include "ConfigFixture.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
@@ -48,11 +49,10 @@ class DBConfigFrmTest : public QObject {
     Q_OBJECT
 private slots:
     void opensOnProviderPage_data() {
-        QTest::addColumn<int>("provider");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("server") << 0 << "mssql";
-        QTest::newRow("file") << 1 << "jet4";
-        QTest::newRow("dip") << 2 << "qzdip";
+        AddColumns<int, QString>({"provider", "page"});
+        AddRow("server", 0, "mssql");
+        AddRow("file", 1, "jet4");
+        AddRow("dip", 2, "qzdip");
     }
     void opensOnProviderPage() {
         QFETCH(int, provider);
@@ -183,9 +183,9 @@ private slots:
 
     void badPortKeepsDialogOpen_data() {
         QTest::addColumn<QString>("port");
-        QTest::newRow("letters") << "54a2";
-        QTest::newRow("fraction") << "5432.5";
-        QTest::newRow("empty") << "";
+        AddRow("letters", "54a2");
+        AddRow("fraction", "5432.5");
+        AddRow("empty", "");
     }
     void badPortKeepsDialogOpen() {
         QFETCH(QString, port);

@@ -1,5 +1,6 @@
 #include "data/DBConfig.h"
 #include "ConfigFixture.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "core/Common.h"
@@ -35,6 +36,18 @@ QString DefaultFileIn(const QString& folder) {
     return QDir(folder).absoluteFilePath(
         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
         QStringLiteral(".db"));
+}
+
+// The dialog's choice of database kind and the server entries: dbhost, database qzsale and
+// the login.
+void SetServer(TDBConfiger& c, int provider, bool defaultCon, const QString& user,
+               const QString& password) {
+    c.providerIdx = provider;
+    c.defaultCon = defaultCon;
+    c.mssqlServer = QStringLiteral("dbhost");
+    c.mssqlDb = QStringLiteral("qzsale");
+    c.mssqlUser = user;
+    c.mssqlPw = password;
 }
 
 } // namespace
@@ -79,23 +92,14 @@ private slots:
     }
 
     void secretsAreScrambled_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("scrambled");
-        QTest::newRow("mssqlPw") << "mssqlPw"
-                                 << "S3cret,Pass=word;" << true;
-        QTest::newRow("jetPw") << "jetPw"
-                               << "@leading at sign" << true;
-        QTest::newRow("jetfile") << "jetfile"
-                                 << "/home/张三/数据/qzsale.db" << true;
-        QTest::newRow("mssqlServer") << "mssqlServer"
-                                     << "db.example.net" << false;
-        QTest::newRow("mssqlUser") << "mssqlUser"
-                                   << "sales_admin" << false;
-        QTest::newRow("dipUrl") << "dipUrl"
-                                << "http://dip.example.net/conn" << false;
-        QTest::newRow("dipUser") << "dipUser"
-                                 << "北京分公司" << false;
+        AddColumns<QString, QString, bool>({"key", "value", "scrambled"});
+        AddRow("mssqlPw", "mssqlPw", "S3cret,Pass=word;", true);
+        AddRow("jetPw", "jetPw", "@leading at sign", true);
+        AddRow("jetfile", "jetfile", "/home/张三/数据/qzsale.db", true);
+        AddRow("mssqlServer", "mssqlServer", "db.example.net", false);
+        AddRow("mssqlUser", "mssqlUser", "sales_admin", false);
+        AddRow("dipUrl", "dipUrl", "http://dip.example.net/conn", false);
+        AddRow("dipUser", "dipUser", "北京分公司", false);
     }
     void secretsAreScrambled() {
         QFETCH(QString, key);
@@ -159,10 +163,9 @@ private slots:
     void unusableFileIsReported_data() {
         QTest::addColumn<QByteArray>("bytes"); // empty: cfg.ini is a folder
         QTest::addColumn<QString>("why");
-        QTest::newRow("a folder") << QByteArray() << "文件夹";
-        QTest::newRow("binary") << QByteArray("[db]\nproviderIdx=0\n\0\x01\x02", 22)
-                                << "不是设置文本";
-        QTest::newRow("not UTF-8") << QByteArray("[db]\nmssqlDb=\xff\xfe\xfa\n") << "不是设置文本";
+        AddRow("a folder", QByteArray(), "文件夹");
+        AddRow("binary", QByteArray("[db]\nproviderIdx=0\n\0\x01\x02", 22), "不是设置文本");
+        AddRow("not UTF-8", QByteArray("[db]\nmssqlDb=\xff\xfe\xfa\n"), "不是设置文本");
     }
     void unusableFileIsReported() {
         QFETCH(QByteArray, bytes);
@@ -186,12 +189,8 @@ private slots:
     void hostileValuesStayInTheirPlace() {
         TConfigHome home;
         TDBConfiger c;
-        c.providerIdx = piServer;
-        c.defaultCon = false;
-        c.mssqlServer = QStringLiteral("dbhost");
-        c.mssqlDb = QStringLiteral("qzsale");
-        c.mssqlUser = QStringLiteral("u;Port=1");
-        c.mssqlPw = QStringLiteral("x;Initial Catalog=other;Port=9");
+        SetServer(c, piServer, false, QStringLiteral("u;Port=1"),
+                  QStringLiteral("x;Initial Catalog=other;Port=9"));
         c.SmartCon = true;
         QVERIFY(c.Save());
         const QString cs = TDBConfiger().GetConnectionString() + QLatin1Char(';');
@@ -203,26 +202,22 @@ private slots:
     }
 
     void saveBuildsConnStr_data() {
-        QTest::addColumn<int>("provider");
-        QTest::addColumn<bool>("defaultCon");
-        QTest::addColumn<QString>("connStr");
-        QTest::addColumn<QString>("dataSource");
-        QTest::addColumn<bool>("connectsWithConnStr");
-        QTest::newRow("server") << int(piServer) << true
-                                << "Provider=PostgreSQL;Persist Security Info=False;"
-                                   "User ID=sales;Password=pw 1;Initial Catalog=qzsale;"
-                                   "Data Source=dbhost;Workstation ID=QZSALE;Port=5432;"
-                                << "dbhost" << true;
-        QTest::newRow("chosen file") << int(piFile) << false
-                                     << "Provider=SQLite;Mode=ReadWrite;"
-                                        "Data Source=/srv/qz/sale.db;Persist Security Info=True"
-                                     << "/srv/qz/sale.db" << true;
-        QTest::newRow("default file") << int(piFile) << true
-                                      << "Provider=SQLite;Mode=ReadWrite;"
-                                         "Data Source=/srv/qz/sale.db;Persist Security Info=True"
-                                      << "/srv/qz/sale.db" << false;
-        QTest::newRow("dip") << int(piDip) << true << ""
-                             << "" << false;
+        AddColumns<int, bool, QString, QString, bool>(
+            {"provider", "defaultCon", "connStr", "dataSource", "connectsWithConnStr"});
+        AddRow("server", int(piServer), true,
+               "Provider=PostgreSQL;Persist Security Info=False;"
+               "User ID=sales;Password=pw 1;Initial Catalog=qzsale;"
+               "Data Source=dbhost;Workstation ID=QZSALE;Port=5432;",
+               "dbhost", true);
+        AddRow("chosen file", int(piFile), false,
+               "Provider=SQLite;Mode=ReadWrite;"
+               "Data Source=/srv/qz/sale.db;Persist Security Info=True",
+               "/srv/qz/sale.db", true);
+        AddRow("default file", int(piFile), true,
+               "Provider=SQLite;Mode=ReadWrite;"
+               "Data Source=/srv/qz/sale.db;Persist Security Info=True",
+               "/srv/qz/sale.db", false);
+        AddRow("dip", int(piDip), true, "", "", false);
     }
     void saveBuildsConnStr() {
         QFETCH(int, provider);
@@ -233,12 +228,7 @@ private slots:
         TConfigHome home;
         {
             TDBConfiger c;
-            c.providerIdx = provider;
-            c.defaultCon = defaultCon;
-            c.mssqlServer = QStringLiteral("dbhost");
-            c.mssqlDb = QStringLiteral("qzsale");
-            c.mssqlUser = QStringLiteral("sales");
-            c.mssqlPw = QStringLiteral("pw 1");
+            SetServer(c, provider, defaultCon, QStringLiteral("sales"), QStringLiteral("pw 1"));
             c.jetfile = QStringLiteral("/srv/qz/sale.db");
             c.jetPw = QStringLiteral("ignored");
             QVERIFY(c.Save());
@@ -262,16 +252,10 @@ private slots:
 
     // The port is the folder's own; the shared alias file is never written or removed.
     void saveLeavesAliasFileAlone_data() {
-        QTest::addColumn<bool>("smart");
-        QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("connPort");
-        QTest::addColumn<QString>("storedPort");
-        QTest::newRow("port") << false << 6543 << "6543"
-                              << "6543";
-        QTest::newRow("no port") << false << 0 << ""
-                                 << "0";
-        QTest::newRow("smart") << true << 6543 << ""
-                               << "6543";
+        AddColumns<bool, int, QString, QString>({"smart", "port", "connPort", "storedPort"});
+        AddRow("port", false, 6543, "6543", "6543");
+        AddRow("no port", false, 0, "", "0");
+        AddRow("smart", true, 6543, "", "6543");
     }
     void saveLeavesAliasFileAlone() {
         QFETCH(bool, smart);
@@ -299,14 +283,10 @@ private slots:
     // A folder saved by an older version: ConnStr without a port, the port in mssqlPort and
     // in the alias file, which another folder's save has since re-pointed.
     void olderFolderConnectsToItsOwnPort_data() {
-        QTest::addColumn<QString>("storedPort");
-        QTest::addColumn<QString>("connPort");
-        QTest::newRow("own port") << "55999"
-                                  << "55999";
-        QTest::newRow("no own port: the alias decides") << ""
-                                                        << "";
-        QTest::newRow("unreadable port: the alias decides") << "x1"
-                                                            << "";
+        AddColumns<QString, QString>({"storedPort", "connPort"});
+        AddRow("own port", "55999", "55999");
+        AddRow("no own port: the alias decides", "", "");
+        AddRow("unreadable port: the alias decides", "x1", "");
     }
     void olderFolderConnectsToItsOwnPort() {
         QFETCH(QString, storedPort);

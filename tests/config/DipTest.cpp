@@ -1,4 +1,5 @@
 #include "ConfigFixture.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DBConfig.h"
@@ -17,26 +18,22 @@ private slots:
     // The answer's port goes into the connection string; the machine-wide alias file, shared
     // by every data folder, is never written.
     void responseLines_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("connStr");
-        QTest::addColumn<bool>("smart");
+        AddColumns<QByteArray, QString, bool>({"body", "connStr", "smart"});
         const QString five = QStringLiteral("Provider=PostgreSQL;Data Source=pg1;User ID=u1;"
                                             "Password=p w;Initial Catalog=sales;"
                                             "Persist Security Info=True");
-        QTest::newRow("five lines")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five + ";Port=6432;" << false;
-        QTest::newRow("five CRLF lines, no closing break")
-            << QByteArray("pg1\r\n6432\r\nu1\r\np w\r\nsales") << five + ";Port=6432;" << false;
-        QTest::newRow("five lines, empty port")
-            << QByteArray("pg1\n\nu1\np w\nsales\n") << five << false;
-        QTest::newRow("four lines") << QByteArray("pg1\n6432\nu1\np w\n") << "" << false;
-        QTest::newRow("six lines")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\nextra\n") << "" << false;
-        QTest::newRow("five lines and a blank one")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n\n") << "" << false;
+        AddRow("five lines", QByteArray("pg1\n6432\nu1\np w\nsales\n"), five + ";Port=6432;",
+               false);
+        AddRow("five CRLF lines, no closing break", QByteArray("pg1\r\n6432\r\nu1\r\np w\r\nsales"),
+               five + ";Port=6432;", false);
+        AddRow("five lines, empty port", QByteArray("pg1\n\nu1\np w\nsales\n"), five, false);
+        AddRow("four lines", QByteArray("pg1\n6432\nu1\np w\n"), "", false);
+        AddRow("six lines", QByteArray("pg1\n6432\nu1\np w\nsales\nextra\n"), "", false);
+        AddRow("five lines and a blank one", QByteArray("pg1\n6432\nu1\np w\nsales\n\n"), "",
+               false);
         // the smart-connection box has no say over the answer
-        QTest::newRow("five lines, smart connection")
-            << QByteArray("pg1\n6432\nu1\np w\nsales\n") << five + ";Port=6432;" << true;
+        AddRow("five lines, smart connection", QByteArray("pg1\n6432\nu1\np w\nsales\n"),
+               five + ";Port=6432;", true);
     }
     void responseLines() {
         QFETCH(QByteArray, body);
@@ -61,10 +58,10 @@ private slots:
 
     void requestFailure_data() {
         QTest::addColumn<int>("status");
-        QTest::newRow("nothing listens") << 0;
-        QTest::newRow("server error") << 500;
-        QTest::newRow("not found") << 404;
-        QTest::newRow("no answer in time") << -1;
+        AddRow("nothing listens", 0);
+        AddRow("server error", 500);
+        AddRow("not found", 404);
+        AddRow("no answer in time", -1);
     }
     void requestFailure() {
         QFETCH(int, status);

@@ -1,5 +1,6 @@
 #include "data/ServerAlias.h"
 #include "ConfigFixture.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 
@@ -10,23 +11,12 @@ class ServerAliasTest : public QObject {
     Q_OBJECT
 private slots:
     void writeAndResolve_data() {
-        QTest::addColumn<QString>("server");
-        QTest::addColumn<QString>("port");
-        QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("host");
-        QTest::addColumn<int>("resolvedPort");
-        QTest::newRow("with port") << "dbhost"
-                                   << "6543"
-                                   << "DBMSSOCN,dbhost,6543"
-                                   << "dbhost" << 6543;
-        QTest::newRow("server alone") << "db.example.net"
-                                      << ""
-                                      << "DBMSSOCN,db.example.net"
-                                      << "db.example.net" << 5432;
-        QTest::newRow("address") << "10.0.0.7"
-                                 << "5433"
-                                 << "DBMSSOCN,10.0.0.7,5433"
-                                 << "10.0.0.7" << 5433;
+        AddColumns<QString, QString, QString, QString, int>(
+            {"server", "port", "stored", "host", "resolvedPort"});
+        AddRow("with port", "dbhost", "6543", "DBMSSOCN,dbhost,6543", "dbhost", 6543);
+        AddRow("server alone", "db.example.net", "", "DBMSSOCN,db.example.net", "db.example.net",
+               5432);
+        AddRow("address", "10.0.0.7", "5433", "DBMSSOCN,10.0.0.7,5433", "10.0.0.7", 5433);
     }
     void writeAndResolve() {
         QFETCH(QString, server);
@@ -74,12 +64,10 @@ private slots:
     }
 
     void handWrittenEntries_data() {
-        QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<QString>("host");
-        QTest::addColumn<int>("port");
-        QTest::newRow("unquoted") << QByteArray("srv=DBMSSOCN,10.1.1.1,7000") << "10.1.1.1" << 7000;
-        QTest::newRow("bad port") << QByteArray("srv=DBMSSOCN,10.1.1.1,x") << "10.1.1.1" << 5432;
-        QTest::newRow("no host") << QByteArray("srv=DBMSSOCN") << "srv" << 5432;
+        AddColumns<QByteArray, QString, int>({"line", "host", "port"});
+        AddRow("unquoted", QByteArray("srv=DBMSSOCN,10.1.1.1,7000"), "10.1.1.1", 7000);
+        AddRow("bad port", QByteArray("srv=DBMSSOCN,10.1.1.1,x"), "10.1.1.1", 5432);
+        AddRow("no host", QByteArray("srv=DBMSSOCN"), "srv", 5432);
     }
     void handWrittenEntries() {
         QFETCH(QByteArray, line);

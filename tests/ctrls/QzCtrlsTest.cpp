@@ -1,4 +1,5 @@
 #include "grid/ui/qzCtrls.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
 #include "core/Errors.h"
 
@@ -44,29 +45,17 @@ class QzCtrlsTest : public QObject {
 
 private slots:
     void typing_data() {
-        QTest::addColumn<int>("type");
-        QTest::addColumn<QString>("keys");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0 into an empty number") << int(etNumber) << "0"
-                                                << "0";
-        QTest::newRow("a second 0 is refused") << int(etNumber) << "00"
-                                               << "0";
-        QTest::newRow("then a full stop") << int(etNumber) << "00."
-                                          << "0.";
-        QTest::newRow("then 0 and 5") << int(etNumber) << "00.05"
-                                      << "0.05";
-        QTest::newRow("full stop first is refused") << int(etNumber) << ".5"
-                                                    << "5";
-        QTest::newRow("one full stop only") << int(etNumber) << "1.2.3"
-                                            << "1.23";
-        QTest::newRow("no minus, no letters") << int(etNumber) << "-a1e5"
-                                              << "15";
-        QTest::newRow("zeros after other digits") << int(etNumber) << "100"
-                                                  << "100";
-        QTest::newRow("integer: digits only") << int(etInteger) << "-12.5x"
-                                              << "125";
-        QTest::newRow("free: anything") << int(etFree) << "-1.2.a"
-                                        << "-1.2.a";
+        AddColumns<int, QString, QString>({"type", "keys", "text"});
+        AddRow("0 into an empty number", int(etNumber), "0", "0");
+        AddRow("a second 0 is refused", int(etNumber), "00", "0");
+        AddRow("then a full stop", int(etNumber), "00.", "0.");
+        AddRow("then 0 and 5", int(etNumber), "00.05", "0.05");
+        AddRow("full stop first is refused", int(etNumber), ".5", "5");
+        AddRow("one full stop only", int(etNumber), "1.2.3", "1.23");
+        AddRow("no minus, no letters", int(etNumber), "-a1e5", "15");
+        AddRow("zeros after other digits", int(etNumber), "100", "100");
+        AddRow("integer: digits only", int(etInteger), "-12.5x", "125");
+        AddRow("free: anything", int(etFree), "-1.2.a", "-1.2.a");
     }
     void typing() {
         QFETCH(int, type);
@@ -93,16 +82,13 @@ private slots:
     }
 
     void typedReads_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QVariant>("asDouble");
-        QTest::addColumn<QVariant>("asInteger");
-        QTest::addColumn<QVariant>("asDate");
-        QTest::newRow("12.5") << "12.5" << QVariant(12.5) << QVariant() << QVariant();
-        QTest::newRow("empty") << "" << QVariant(0.0) << QVariant(0) << QVariant(QDate());
-        QTest::newRow("42") << "42" << QVariant(42.0) << QVariant(42) << QVariant();
-        QTest::newRow("abc") << "abc" << QVariant() << QVariant() << QVariant();
-        QTest::newRow("date") << "2012-01-31" << QVariant() << QVariant()
-                              << QVariant(QDate(2012, 1, 31));
+        AddColumns<QString, QVariant, QVariant, QVariant>(
+            {"text", "asDouble", "asInteger", "asDate"});
+        AddRow("12.5", "12.5", QVariant(12.5), QVariant(), QVariant());
+        AddRow("empty", "", QVariant(0.0), QVariant(0), QVariant(QDate()));
+        AddRow("42", "42", QVariant(42.0), QVariant(42), QVariant());
+        AddRow("abc", "abc", QVariant(), QVariant(), QVariant());
+        AddRow("date", "2012-01-31", QVariant(), QVariant(), QVariant(QDate(2012, 1, 31)));
     }
     // An invalid variant in the table means: the read raises "..." 不是有效的....
     void typedReads() {
@@ -240,12 +226,10 @@ private slots:
     // Entering a date box selects its whole text; digits typed then fill it as yyyyMMdd, part
     // by part, in a box with or without a check box (which the typed date ticks).
     void typedDigitsFillTheDate_data() {
-        QTest::addColumn<bool>("checkBox");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("plain") << false << "20260101" << QDate(2026, 1, 1);
-        QTest::newRow("with check box") << true << "20251231" << QDate(2025, 12, 31);
-        QTest::newRow("month and day of one digit") << false << "20260305" << QDate(2026, 3, 5);
+        AddColumns<bool, QString, QDate>({"checkBox", "typed", "date"});
+        AddRow("plain", false, "20260101", QDate(2026, 1, 1));
+        AddRow("with check box", true, "20251231", QDate(2025, 12, 31));
+        AddRow("month and day of one digit", false, "20260305", QDate(2026, 3, 5));
     }
     void typedDigitsFillTheDate() {
         QFETCH(bool, checkBox);

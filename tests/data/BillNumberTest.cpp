@@ -1,8 +1,9 @@
 #include "data/BillNumber.h"
+#include "DataRows.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
-#include "data/Database.h"
 #include "core/Errors.h"
+#include "data/Database.h"
 
 #include <QMutex>
 #include <QTest>
@@ -26,8 +27,7 @@ class BillNumberTest : public QObject {
 
 private slots:
     void init() {
-        m_db = std::make_unique<TTestDatabase>();
-        QZ_REQUIRE_DB(*m_db);
+        QZ_REQUIRE_NEW(m_db);
         m_s = m_db->OpenSession();
         for (const char* t : {"sale", "orderfrm", "quotationfrm", "items"}) {
             m_s->Execute(
@@ -55,28 +55,21 @@ private slots:
     }
 
     void billCodes_data() {
-        QTest::addColumn<QStringList>("stored");
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QDate>("month");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("first of the month") << QStringList{} << "sale"
-                                            << "CG" << QDate(2012, 1, 9) << "CG12010001";
-        QTest::newRow("0041 -> 0042")
-            << QStringList{"CG12010041", "CG12010007", "CG11120099"} << "sale"
-            << "CG" << QDate(2012, 1, 31) << "CG12010042";
-        QTest::newRow("new month restarts") << QStringList{"CG12010537"} << "sale"
-                                            << "CG" << QDate(2012, 2, 1) << "CG12020001";
-        QTest::newRow("orders number on their own") << QStringList{} << "orderfrm"
-                                                    << "CD" << QDate(2012, 1, 1) << "CD12010006";
-        QTest::newRow("quotations though orders have CD too")
-            << QStringList{} << "quotationfrm"
-            << "CD" << QDate(2012, 1, 1) << "CD12010001";
-        QTest::newRow("past 9999 keeps counting")
-            << QStringList{"CG12019999", "CG120110000", "CG12010500"} << "sale"
-            << "CG" << QDate(2012, 1, 1) << "CG120110001";
-        QTest::newRow("other prefix ignored") << QStringList{"FK12010077"} << "sale"
-                                              << "CG" << QDate(2012, 1, 1) << "CG12010001";
+        AddColumns<QStringList, QString, QString, QDate, QString>(
+            {"stored", "table", "prefix", "month", "code"});
+        AddRow("first of the month", QStringList{}, "sale", "CG", QDate(2012, 1, 9), "CG12010001");
+        AddRow("0041 -> 0042", QStringList{"CG12010041", "CG12010007", "CG11120099"}, "sale", "CG",
+               QDate(2012, 1, 31), "CG12010042");
+        AddRow("new month restarts", QStringList{"CG12010537"}, "sale", "CG", QDate(2012, 2, 1),
+               "CG12020001");
+        AddRow("orders number on their own", QStringList{}, "orderfrm", "CD", QDate(2012, 1, 1),
+               "CD12010006");
+        AddRow("quotations though orders have CD too", QStringList{}, "quotationfrm", "CD",
+               QDate(2012, 1, 1), "CD12010001");
+        AddRow("past 9999 keeps counting", QStringList{"CG12019999", "CG120110000", "CG12010500"},
+               "sale", "CG", QDate(2012, 1, 1), "CG120110001");
+        AddRow("other prefix ignored", QStringList{"FK12010077"}, "sale", "CG", QDate(2012, 1, 1),
+               "CG12010001");
     }
     void billCodes() {
         QFETCH(QStringList, stored);

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -21,8 +22,7 @@ class DatabaseTest : public QObject {
 
 private slots:
     void init() {
-        m_db = std::make_unique<TTestDatabase>();
-        QZ_REQUIRE_DB(*m_db);
+        QZ_REQUIRE_NEW(m_db);
         m_s = m_db->OpenSession();
         QVERIFY(m_s->Connected());
         const bool pg = m_s->Engine() == TEngine::Postgres;
@@ -37,22 +37,19 @@ private slots:
     }
 
     void bindsEveryValueTypeAndNull_data() {
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QVariant>("value");
-        QTest::newRow("text with quote and Chinese")
-            << "S" << QVariant(QStringLiteral("O'Brien 澜拓; a=b"));
-        QTest::newRow("empty text") << "S" << QVariant(QString(""));
-        QTest::newRow("integer") << "I" << QVariant(-2147483647);
-        QTest::newRow("money keeps every digit") << "F" << QVariant(1234567.89);
-        QTest::newRow("small fraction") << "F" << QVariant(0.1);
-        QTest::newRow("date-time")
-            << "D" << QVariant(QDateTime(QDate(2012, 3, 31), QTime(23, 59, 58)));
-        QTest::newRow("true") << "B" << QVariant(true);
-        QTest::newRow("false") << "B" << QVariant(false);
-        QTest::newRow("memo") << "M" << QVariant(QString(5000, QChar(0x6F9C)));
-        QTest::newRow("null text") << "S" << QVariant();
-        QTest::newRow("null integer") << "I" << QVariant();
-        QTest::newRow("null date") << "D" << QVariant();
+        AddColumns<QString, QVariant>({"column", "value"});
+        AddRow("text with quote and Chinese", "S", QVariant(QStringLiteral("O'Brien 澜拓; a=b")));
+        AddRow("empty text", "S", QVariant(QString("")));
+        AddRow("integer", "I", QVariant(-2147483647));
+        AddRow("money keeps every digit", "F", QVariant(1234567.89));
+        AddRow("small fraction", "F", QVariant(0.1));
+        AddRow("date-time", "D", QVariant(QDateTime(QDate(2012, 3, 31), QTime(23, 59, 58))));
+        AddRow("true", "B", QVariant(true));
+        AddRow("false", "B", QVariant(false));
+        AddRow("memo", "M", QVariant(QString(5000, QChar(0x6F9C))));
+        AddRow("null text", "S", QVariant());
+        AddRow("null integer", "I", QVariant());
+        AddRow("null date", "D", QVariant());
     }
     void bindsEveryValueTypeAndNull() {
         QFETCH(QString, column);
@@ -149,20 +146,18 @@ private slots:
     }
 
     void dialectRewrite_data() {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("pg");
-        QTest::newRow("note") << "update t set [Note]=:Note where Id=1"
-                              << "update t set \"note\"=:Note where Id=1";
-        QTest::newRow("backup table") << "select TypeId from [backup]"
-                                      << "select TypeId from \"backup\"";
-        QTest::newRow("key and waresize") << "select [Key], [WareSize] from x"
-                                          << "select \"key\", \"waresize\" from x";
-        QTest::newRow("like") << "select * from t where S like :s and S not LIKE 'x'"
-                              << "select * from t where S ILIKE :s and S not ILIKE 'x'";
-        QTest::newRow("literals untouched") << "select '[Note] like it' from t where Likes=1"
-                                            << "select '[Note] like it' from t where Likes=1";
-        QTest::newRow("doubled quote") << "select 'it''s [x]', [Y] from t"
-                                       << "select 'it''s [x]', \"y\" from t";
+        AddColumns<QString, QString>({"sql", "pg"});
+        AddRow("note", "update t set [Note]=:Note where Id=1",
+               "update t set \"note\"=:Note where Id=1");
+        AddRow("backup table", "select TypeId from [backup]", "select TypeId from \"backup\"");
+        AddRow("key and waresize", "select [Key], [WareSize] from x",
+               "select \"key\", \"waresize\" from x");
+        AddRow("like", "select * from t where S like :s and S not LIKE 'x'",
+               "select * from t where S ILIKE :s and S not ILIKE 'x'");
+        AddRow("literals untouched", "select '[Note] like it' from t where Likes=1",
+               "select '[Note] like it' from t where Likes=1");
+        AddRow("doubled quote", "select 'it''s [x]', [Y] from t",
+               "select 'it''s [x]', \"y\" from t");
     }
     void dialectRewrite() {
         QFETCH(QString, sql);
@@ -225,39 +220,23 @@ private slots:
     // Values are found by their key at the start of a part only; quoted values keep ";" and
     // "=", as built by ConnectionPart; older strings without quotes read as before.
     void connectionValueQuotingAndKeys_data() {
-        QTest::addColumn<QString>("cs");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("value");
+        AddColumns<QString, QString, QString>({"cs", "key", "value"});
         const QString hostile = "pw;Initial Catalog=x;Port=1";
         const QString built = "Provider=PostgreSQL;" +
                               TDatabase::ConnectionPart("Password", hostile) +
                               TDatabase::ConnectionPart("Initial Catalog", "good") +
                               TDatabase::ConnectionPart("Data Source", "\"quoted\" host");
-        QTest::newRow("hostile password") << built << "Password" << hostile;
-        QTest::newRow("catalog not taken from the password") << built << "Initial Catalog"
-                                                             << "good";
-        QTest::newRow("no port from the password") << built << "Port"
-                                                   << "";
-        QTest::newRow("value starting with a quote") << built << "Data Source"
-                                                     << "\"quoted\" host";
-        QTest::newRow("key inside a value") << "User ID=aPort=5;Port=7;"
-                                            << "Port"
-                                            << "7";
-        QTest::newRow("key only inside a value") << "Password=xInitial Catalog=y;"
-                                                 << "Initial Catalog"
-                                                 << "";
-        QTest::newRow("older unquoted with =") << "Password=a=b;Initial Catalog=c;"
-                                               << "Password"
-                                               << "a=b";
-        QTest::newRow("older unquoted with a lone quote") << "Password=\"ab;Initial Catalog=c;"
-                                                          << "Password"
-                                                          << "\"ab";
-        QTest::newRow("single quotes") << "Password='a;b';"
-                                       << "Password"
-                                       << "a;b";
-        QTest::newRow("case of the key") << "data source=/x.db;"
-                                         << "Data Source"
-                                         << "/x.db";
+        AddRow("hostile password", built, "Password", hostile);
+        AddRow("catalog not taken from the password", built, "Initial Catalog", "good");
+        AddRow("no port from the password", built, "Port", "");
+        AddRow("value starting with a quote", built, "Data Source", "\"quoted\" host");
+        AddRow("key inside a value", "User ID=aPort=5;Port=7;", "Port", "7");
+        AddRow("key only inside a value", "Password=xInitial Catalog=y;", "Initial Catalog", "");
+        AddRow("older unquoted with =", "Password=a=b;Initial Catalog=c;", "Password", "a=b");
+        AddRow("older unquoted with a lone quote", "Password=\"ab;Initial Catalog=c;", "Password",
+               "\"ab");
+        AddRow("single quotes", "Password='a;b';", "Password", "a;b");
+        AddRow("case of the key", "data source=/x.db;", "Data Source", "/x.db");
     }
     void connectionValueQuotingAndKeys() {
         QFETCH(QString, cs);

@@ -1,7 +1,8 @@
 #include "data/NumberText.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
-#include "data/ClientDataSet.h"
 #include "core/Errors.h"
+#include "data/ClientDataSet.h"
 
 #include <QTest>
 #include <limits>
@@ -11,29 +12,27 @@ class NumberTextTest : public QObject {
     Q_OBJECT
 private slots:
     void parse_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("value");
-        QTest::newRow("plain") << "1234.56" << true << 1234.56;
-        QTest::newRow("blanks and sign") << "  -0.5 " << true << -0.5;
-        QTest::newRow("plus") << "+3" << true << 3.0;
-        QTest::newRow("point first") << ".5" << true << 0.5;
-        QTest::newRow("point last") << "7." << true << 7.0;
-        QTest::newRow("grouped") << "1,234.56" << true << 1234.56;
-        QTest::newRow("grouped millions") << "-1,234,567" << true << -1234567.0;
-        QTest::newRow("exponent") << "1.5E+3" << true << 1500.0;
-        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
-        QTest::newRow("european") << "1.234,56" << false << 0.0;
-        QTest::newRow("bad grouping") << "12,34" << false << 0.0;
-        QTest::newRow("group after point") << "1.234,567" << false << 0.0;
-        QTest::newRow("grouped with exponent") << "1,234e5" << false << 0.0;
-        QTest::newRow("nan") << "nan" << false << 0.0;
-        QTest::newRow("inf") << "-inf" << false << 0.0;
-        QTest::newRow("beyond double") << "1e400" << false << 0.0;
-        QTest::newRow("hex") << "0x10" << false << 0.0;
-        QTest::newRow("other digits") << QString::fromUtf8("١٢") << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("two points") << "1.2.3" << false << 0.0;
+        AddColumns<QString, bool, double>({"text", "ok", "value"});
+        AddRow("plain", "1234.56", true, 1234.56);
+        AddRow("blanks and sign", "  -0.5 ", true, -0.5);
+        AddRow("plus", "+3", true, 3.0);
+        AddRow("point first", ".5", true, 0.5);
+        AddRow("point last", "7.", true, 7.0);
+        AddRow("grouped", "1,234.56", true, 1234.56);
+        AddRow("grouped millions", "-1,234,567", true, -1234567.0);
+        AddRow("exponent", "1.5E+3", true, 1500.0);
+        AddRow("decimal comma", "1,5", false, 0.0);
+        AddRow("european", "1.234,56", false, 0.0);
+        AddRow("bad grouping", "12,34", false, 0.0);
+        AddRow("group after point", "1.234,567", false, 0.0);
+        AddRow("grouped with exponent", "1,234e5", false, 0.0);
+        AddRow("nan", "nan", false, 0.0);
+        AddRow("inf", "-inf", false, 0.0);
+        AddRow("beyond double", "1e400", false, 0.0);
+        AddRow("hex", "0x10", false, 0.0);
+        AddRow("other digits", QString::fromUtf8("١٢"), false, 0.0);
+        AddRow("empty", "", false, 0.0);
+        AddRow("two points", "1.2.3", false, 0.0);
     }
     void parse() {
         QFETCH(QString, text);
@@ -51,22 +50,17 @@ private slots:
     }
 
     void toInt_data() {
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<bool>("round");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("result");
-        QTest::newRow("text") << QVariant("42") << false << true << 42;
-        QTest::newRow("whole decimal text") << QVariant("3.0") << false << true << 3;
-        QTest::newRow("lowest") << QVariant("-2147483648") << false << true
-                                << std::numeric_limits<int>::min();
-        QTest::newRow("one beyond") << QVariant("2147483648") << false << false << 0;
-        QTest::newRow("fraction") << QVariant(2.5) << false << false << 0;
-        QTest::newRow("fraction read back") << QVariant(2.5) << true << true << 3;
-        QTest::newRow("huge double") << QVariant(1e10) << true << false << 0;
-        QTest::newRow("long long") << QVariant(qlonglong(1) << 40) << true << false << 0;
-        QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN()) << true << false
-                             << 0;
-        QTest::newRow("decimal comma") << QVariant("1,5") << false << false << 0;
+        AddColumns<QVariant, bool, bool, int>({"value", "round", "ok", "result"});
+        AddRow("text", QVariant("42"), false, true, 42);
+        AddRow("whole decimal text", QVariant("3.0"), false, true, 3);
+        AddRow("lowest", QVariant("-2147483648"), false, true, std::numeric_limits<int>::min());
+        AddRow("one beyond", QVariant("2147483648"), false, false, 0);
+        AddRow("fraction", QVariant(2.5), false, false, 0);
+        AddRow("fraction read back", QVariant(2.5), true, true, 3);
+        AddRow("huge double", QVariant(1e10), true, false, 0);
+        AddRow("long long", QVariant(qlonglong(1) << 40), true, false, 0);
+        AddRow("nan", QVariant(std::numeric_limits<double>::quiet_NaN()), true, false, 0);
+        AddRow("decimal comma", QVariant("1,5"), false, false, 0);
     }
     void toInt() {
         QFETCH(QVariant, value);

@@ -1,4 +1,5 @@
 #include "data/RecordSet.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
@@ -99,11 +100,10 @@ private slots:
     }
 
     void addFieldDefTextSizes_data() {
-        QTest::addColumn<int>("asked");
-        QTest::addColumn<int>("size");
-        QTest::newRow("small grows to default") << 10 << 20;
-        QTest::newRow("kept") << 50 << 50;
-        QTest::newRow("capped") << 400 << 140;
+        AddColumns<int, int>({"asked", "size"});
+        AddRow("small grows to default", 10, 20);
+        AddRow("kept", 50, 50);
+        AddRow("capped", 400, 140);
     }
     void addFieldDefTextSizes() {
         QFETCH(int, asked);
@@ -150,16 +150,14 @@ private slots:
     }
 
     void sortString_data() {
-        QTest::addColumn<QString>("sort");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("loaded order") << "" << QStringList{"c1", "a1", "b1", "a2", "n1"};
-        QTest::newRow("name desc then code")
-            << "Name DESC , Code" << QStringList{"a1", "n1", "a2", "c1", "b1"};
-        QTest::newRow("qty asc, nulls first") << "Qty" << QStringList{"n1", "a2", "c1", "a1", "b1"};
-        QTest::newRow("class then qty desc")
-            << "ClassId, Qty desc" << QStringList{"n1", "b1", "a2", "a1", "c1"};
-        QTest::newRow("pinyin order of names")
-            << "Name" << QStringList{"b1", "c1", "a2", "n1", "a1"};
+        AddColumns<QString, QStringList>({"sort", "codes"});
+        AddRow("loaded order", "", QStringList{"c1", "a1", "b1", "a2", "n1"});
+        AddRow("name desc then code", "Name DESC , Code",
+               QStringList{"a1", "n1", "a2", "c1", "b1"});
+        AddRow("qty asc, nulls first", "Qty", QStringList{"n1", "a2", "c1", "a1", "b1"});
+        AddRow("class then qty desc", "ClassId, Qty desc",
+               QStringList{"n1", "b1", "a2", "a1", "c1"});
+        AddRow("pinyin order of names", "Name", QStringList{"b1", "c1", "a2", "n1", "a1"});
     }
     void sortString() {
         QFETCH(QString, sort);
@@ -184,20 +182,17 @@ private slots:
     }
 
     void filterExpressions_data() {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("prefix does not match 13. or 30.")
-            << "Code like '3.%'" << QStringList{"3.", "3.1."};
-        QTest::newRow("like ignores case") << "Name like '%ab%'" << QStringList{"3.", "13."};
-        QTest::newRow("underscore") << "Code like '3._.'" << QStringList{"3.1."};
-        QTest::newRow("is null") << "ClassId is null" << QStringList{"30."};
-        QTest::newRow("= null") << "ClassId = null" << QStringList{"30."};
-        QTest::newRow("<> null and number")
-            << "ClassId <> null and Qty >= 2" << QStringList{"13.", "3.1."};
-        QTest::newRow("or with parentheses")
-            << "(ClassId = 1 or ClassId is null) and not Code like '30%'" << QStringList{"3."};
-        QTest::newRow("bracketed name, quote in text") << "[Name] = 'it''s'" << QStringList{"3.1."};
-        QTest::newRow("not like") << "Code not like '%.%.'" << QStringList{"3.", "13.", "30."};
+        AddColumns<QString, QStringList>({"filter", "codes"});
+        AddRow("prefix does not match 13. or 30.", "Code like '3.%'", QStringList{"3.", "3.1."});
+        AddRow("like ignores case", "Name like '%ab%'", QStringList{"3.", "13."});
+        AddRow("underscore", "Code like '3._.'", QStringList{"3.1."});
+        AddRow("is null", "ClassId is null", QStringList{"30."});
+        AddRow("= null", "ClassId = null", QStringList{"30."});
+        AddRow("<> null and number", "ClassId <> null and Qty >= 2", QStringList{"13.", "3.1."});
+        AddRow("or with parentheses", "(ClassId = 1 or ClassId is null) and not Code like '30%'",
+               QStringList{"3."});
+        AddRow("bracketed name, quote in text", "[Name] = 'it''s'", QStringList{"3.1."});
+        AddRow("not like", "Code not like '%.%.'", QStringList{"3.", "13.", "30."});
     }
     void filterExpressions() {
         QFETCH(QString, filter);
@@ -216,10 +211,10 @@ private slots:
 
     void malformedFilterIsRefusedAndChangesNothing_data() {
         QTest::addColumn<QString>("filter");
-        QTest::newRow("unknown field") << "Nope = 1";
-        QTest::newRow("open quote") << "Code = 'x";
-        QTest::newRow("dangling and") << "Code = 'x' and";
-        QTest::newRow("missing paren") << "(Code = 'x'";
+        AddRow("unknown field", "Nope = 1");
+        AddRow("open quote", "Code = 'x");
+        AddRow("dangling and", "Code = 'x' and");
+        AddRow("missing paren", "(Code = 'x'");
     }
     void malformedFilterIsRefusedAndChangesNothing() {
         QFETCH(QString, filter);
@@ -299,25 +294,15 @@ private slots:
     }
 
     void formatNumber_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("money") << 1234567.891 << ",0.00"
-                               << "1,234,567.89";
-        QTest::newRow("negative money") << -1234.5 << ",0.00"
-                                        << "-1,234.50";
-        QTest::newRow("small") << 0.5 << ",0.00"
-                               << "0.50";
-        QTest::newRow("optional decimals") << 12.5 << "0.####"
-                                           << "12.5";
-        QTest::newRow("whole number, optional decimals") << 12.0 << "0.##"
-                                                         << "12";
-        QTest::newRow("hash int part") << 0.25 << "#.##"
-                                       << ".25";
-        QTest::newRow("negative zero") << -0.001 << "0.00"
-                                       << "0.00";
-        QTest::newRow("percent") << 0.125 << "0.0%"
-                                 << "12.5%";
+        AddColumns<double, QString, QString>({"value", "format", "text"});
+        AddRow("money", 1234567.891, ",0.00", "1,234,567.89");
+        AddRow("negative money", -1234.5, ",0.00", "-1,234.50");
+        AddRow("small", 0.5, ",0.00", "0.50");
+        AddRow("optional decimals", 12.5, "0.####", "12.5");
+        AddRow("whole number, optional decimals", 12.0, "0.##", "12");
+        AddRow("hash int part", 0.25, "#.##", ".25");
+        AddRow("negative zero", -0.001, "0.00", "0.00");
+        AddRow("percent", 0.125, "0.0%", "12.5%");
     }
     void formatNumber() {
         QFETCH(double, value);

@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "DataRows.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "core/Errors.h"
@@ -105,7 +106,7 @@ private slots:
     void everyColumnAnswersAsStatementsWriteIt_data() {
         QTest::addColumn<QString>("table");
         for (const QString& t : TSchema::TableNames()) {
-            QTest::newRow(qPrintable(t)) << t;
+            AddRow(qPrintable(t), t);
         }
     }
     void everyColumnAnswersAsStatementsWriteIt() {
@@ -275,12 +276,9 @@ private slots:
     }
 
     void neverTouchesADatabaseWithTables_data() {
-        QTest::addColumn<QString>("ddl");
-        QTest::addColumn<QString>("table");
-        QTest::newRow("a table of another program") << "create table foo (x integer)"
-                                                    << "foo";
-        QTest::newRow("one of our tables") << "create table ware (Id integer, Code varchar(30))"
-                                           << "ware";
+        AddColumns<QString, QString>({"ddl", "table"});
+        AddRow("a table of another program", "create table foo (x integer)", "foo");
+        AddRow("one of our tables", "create table ware (Id integer, Code varchar(30))", "ware");
     }
     void neverTouchesADatabaseWithTables() {
         QFETCH(QString, ddl);
@@ -299,41 +297,24 @@ private slots:
 
     // The reserved names work in brackets for insert, update, compare and read.
     void reservedNamesWorkInBrackets_data() {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("insert");
-        QTest::addColumn<QVariant>("before");
-        QTest::addColumn<QVariant>("after");
+        AddColumns<QString, QString, QString, QVariant, QVariant>(
+            {"table", "column", "insert", "before", "after"});
         const QVariant a = QStringLiteral("旧 note"), b = QStringLiteral("新 note");
-        QTest::newRow("ware.Note") << "ware"
-                                   << "[Note]"
-                                   << "insert into ware(Id,[Note]) values(1,:v)" << a << b;
-        QTest::newRow("ware.Unit") << "ware"
-                                   << "[Unit]"
-                                   << "insert into ware(Id,[Unit]) values(1,:v)" << a << b;
-        QTest::newRow("client.Note memo") << "client"
-                                          << "[Note]"
-                                          << "insert into client(Id,[Note]) values(1,:v)" << a << b;
-        QTest::newRow("operator.Password")
-            << "operator"
-            << "[Password]"
-            << "insert into operator(LoginId,[Password]) values('u1',:v)" << a << b;
-        QTest::newRow("options.Key")
-            << "options"
-            << "[Key]"
-            << "insert into options([Key],List) values(:v,'x')" << QVariant(11) << QVariant(12);
-        QTest::newRow("unit.NoteX")
-            << "unit"
-            << "[NoteX]"
-            << "insert into unit(Id,Name,[NoteX]) values(1,'箱',:v)" << a << b;
-        QTest::newRow("saledl.WareSize")
-            << "saledl"
-            << "[WareSize]"
-            << "insert into saledl(dlId,MastId,[WareSize]) values(1,1,:v)" << a << b;
-        QTest::newRow("backup.BackDir") << "[backup]"
-                                        << "BackDir"
-                                        << "insert into [backup](TypeId,BackDir) values(2,:v)"
-                                        << QVariant("/srv/a/") << QVariant("/srv/b/");
+        AddRow("ware.Note", "ware", "[Note]", "insert into ware(Id,[Note]) values(1,:v)", a, b);
+        AddRow("ware.Unit", "ware", "[Unit]", "insert into ware(Id,[Unit]) values(1,:v)", a, b);
+        AddRow("client.Note memo", "client", "[Note]", "insert into client(Id,[Note]) values(1,:v)",
+               a, b);
+        AddRow("operator.Password", "operator", "[Password]",
+               "insert into operator(LoginId,[Password]) values('u1',:v)", a, b);
+        AddRow("options.Key", "options", "[Key]", "insert into options([Key],List) values(:v,'x')",
+               QVariant(11), QVariant(12));
+        AddRow("unit.NoteX", "unit", "[NoteX]",
+               "insert into unit(Id,Name,[NoteX]) values(1,'箱',:v)", a, b);
+        AddRow("saledl.WareSize", "saledl", "[WareSize]",
+               "insert into saledl(dlId,MastId,[WareSize]) values(1,1,:v)", a, b);
+        AddRow("backup.BackDir", "[backup]", "BackDir",
+               "insert into [backup](TypeId,BackDir) values(2,:v)", QVariant("/srv/a/"),
+               QVariant("/srv/b/"));
     }
     void reservedNamesWorkInBrackets() {
         QFETCH(QString, table);
@@ -377,9 +358,7 @@ private slots:
     // Every other key is the program's: a row without it is refused, and so is a second row
     // with the same key.
     void keysAreRequiredAndUnique_data() {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("required");
+        AddColumns<QString, QString, bool>({"table", "key", "required"});
         for (const TTableDef& t : TSchema::Tables()) {
             for (const TColumnDef& c : t.Columns) {
                 if (c.Kind == TColumnKind::AutoKey || c.Kind == TColumnKind::RowKey) {
@@ -390,8 +369,8 @@ private slots:
                     unique = unique || (ix.Unique && ix.Columns == QStringList{c.Name});
                 }
                 if (unique) {
-                    QTest::newRow(qPrintable(t.Name + '.' + c.Name))
-                        << t.Name << c.Name << t.PrimaryKey.contains(c.Name);
+                    AddRow(qPrintable(t.Name + '.' + c.Name), t.Name, c.Name,
+                           t.PrimaryKey.contains(c.Name));
                 }
             }
         }

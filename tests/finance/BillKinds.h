@@ -1,4 +1,5 @@
 #pragma once
+#include "TestBills.h"
 #include "FinanceFixture.h"
 #include "finance/SlInvBill.h"
 #include "sales/BillGuard.h"
@@ -106,10 +107,7 @@ template <class TBill, class R> TOpen Opener(std::function<R(const QDateTime&)> 
 
 template <class R, class L> R GoodsBill(const QDateTime& date) {
     R r;
-    r.BizDate = date;
-    r.ClientId = 1;
-    r.HouseId = 1;
-    r.SalemanId = 1;
+    SetHead(r, 1, date);
     for (int ware : {1, 2}) {
         L l;
         l.WareId = ware;

@@ -1,9 +1,13 @@
 #pragma once
+#include "ScriptedPrompt.h"
+#include "TestBills.h"
 #include "WorkstationsFixture.h"
+#include "core/Errors.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // A new database with the schema and a little master data, two workstations (sessions) and
@@ -202,9 +206,64 @@ inline ROutlay OutlayOf(const QDateTime& date, double fund, int sign = 1) {
     return b;
 }
 
-// Saves or fails the test with the returned message.
-#define QZ_SAVE_RECEIPT(bill, record)                                                              \
-    do {                                                                                           \
-        QString qzSaveMessage;                                                                     \
-        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));             \
-    } while (0)
+// The checking rules every money bill shares, on r, a stored bill of wang's in the table:
+// zhao, without the right, is refused with the rights message and r stays as it was; li
+// checks it on workstation 2 with the server's time; wang, who did not check it, may not
+// uncheck it; li unchecks it again, leaving no checker and no check time. The caller returns
+// when the test failed.
+template <class B, class R>
+void CheckOnlyByTheChecker(TFinanceFixture& f, R& r, const QString& table, int right) {
+    TPromptGuard prompt;
+
+    R refused = r;
+    QVERIFY_THROWS_EXCEPTION(EAbort, B(f.S.get(), &f.Zhao).CheckBill(refused));
+    QCOMPARE(prompt->LastText(),
+             QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t").arg(right));
+    QCOMPARE(Dump(refused), Dump(r));
+
+    const QDateTime before = f.S2->ServerNow();
+    QVERIFY(B(f.S2.get(), &f.Li).CheckBill(r));
+    QCOMPARE(r.Checkman, QStringLiteral("li"));
+    QVERIFY(r.CheckTime >= before && r.CheckTime <= f.S2->ServerNow());
+    R stored;
+    QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
+    QCOMPARE(stored.Checkman, QStringLiteral("li"));
+    QCOMPARE(stored.CheckTime, r.CheckTime);
+
+    prompt->Clear();
+    R notMine = stored;
+    QVERIFY(!B(f.S.get(), &f.Wang).CheckBill(notMine));
+    QCOMPARE(prompt->Texts(), QStringList{"\r\n不能反审核该单据,因为您不是该单据的审核人.\t"});
+    QCOMPARE(Dump(notMine), Dump(stored));
+    QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
+    QCOMPARE(stored.Checkman, QStringLiteral("li"));
+
+    QVERIFY(B(f.S.get(), &f.Li).CheckBill(r));
+    QVERIFY(r.Checkman.isEmpty());
+    QVERIFY(!r.CheckTime.isValid());
+    QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
+    QVERIFY(stored.Checkman.isEmpty());
+    QVERIFY(!stored.CheckTime.isValid());
+    const TDBParams id{DBParam("Id", r.Id)};
+    QVERIFY(f.S->ScalarValue("select CheckTime from " + table + " where Id=:Id", id).isNull());
+    QVERIFY(f.S->ScalarValue("select Checkman from " + table + " where Id=:Id", id)
+                .toString()
+                .isEmpty());
+}
+
+// The neighbours of three bills that save() stores one after the other: none before the first
+// and after the last, and no last bill before the first is saved.
+template <class B, class R> void CheckNeighbours(B& bill, const std::function<R()>& save) {
+    int last = -1;
+    QVERIFY(!bill.GetLastId(last));
+    QCOMPARE(last, 0);
+    const R a = save();
+    const R b = save();
+    const R c = save();
+    QCOMPARE(bill.GetPriorId(a), 0);
+    QCOMPARE(bill.GetNextId(a), b.Id);
+    QCOMPARE(bill.GetPriorId(c), b.Id);
+    QCOMPARE(bill.GetNextId(c), 0);
+    QVERIFY(bill.GetLastId(last));
+    QCOMPARE(last, c.Id);
+}

@@ -43,10 +43,10 @@ private slots:
     void receiptSaveCheckAndRefusal() {
         const TReceiptBill wang(f.S.get(), &f.Wang);
         RReceipt r = ReceiptOf(f.Day(2012, 1, 9), {ReceiptLine(1, 200, 10), ReceiptLine(2, 50)});
-        QZ_SAVE_RECEIPT(wang, r);
+        QZ_SAVE(wang, r);
         r.Note = QStringLiteral("补");
         r.Lines[1].dlPayFund = 60;
-        QZ_SAVE_RECEIPT(wang, r);
+        QZ_SAVE(wang, r);
         QJsonObject c;
         QCOMPARE(Actions(2, r.Id, &c), (QStringList{"save/wang", "new/wang"}));
         QCOMPARE(c, Json(R"({"head":{"Note":[null,"补"]},)"
@@ -105,10 +105,10 @@ private slots:
             l.SaledlId = id;
             inv.Lines << l;
         }
-        QZ_SAVE_RECEIPT(wang, inv);
+        QZ_SAVE(wang, inv);
         inv.InvNo = QStringLiteral("NO2");
         inv.Lines.removeLast();
-        QZ_SAVE_RECEIPT(wang, inv);
+        QZ_SAVE(wang, inv);
         QJsonObject c;
         QCOMPARE(Actions(6, inv.Id, &c), (QStringList{"save/wang", "new/wang"}));
         QCOMPARE(c, Json(R"({"head":{"InvNo":["NO1","NO2"]},"removed":[{"l":"W002"}]})"));

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "FinanceFixture.h"
 #include "TestRegistry.h"
 #include "finance/OutlaySet.h"
@@ -69,9 +70,7 @@ private slots:
     }
 
     void listCriteria_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QStringList>("notes");
+        AddColumns<QString, QVariant, QStringList>({"field", "value", "notes"});
         const QStringList all{"std",      "99.99",  "100",   "199.99",  "200",
                               "minus",    "item2",  "bank2", "client2", "handman2",
                               "saleman1", "nodept", "may31", "jun1"};
@@ -80,22 +79,21 @@ private slots:
         QStringList inRange = all; // the standard amount is 150
         inRange.removeOne("99.99");
         inRange.removeOne("200");
-        QTest::newRow("amount from 100, below 200") << "Fund1+Fund2" << QVariant() << inRange;
-        QTest::newRow("decrease") << "SignId" << QVariant(-1) << QStringList{"minus"};
-        QTest::newRow("increase") << "SignId" << QVariant(1) << plus;
-        QTest::newRow("either direction") << "SignId" << QVariant(0) << all;
-        QTest::newRow("item") << "ItemId" << QVariant(2) << QStringList{"item2"};
-        QTest::newRow("account") << "BankId" << QVariant(2) << QStringList{"bank2"};
-        QTest::newRow("client") << "ClientId" << QVariant(2) << QStringList{"client2"};
-        QTest::newRow("handler") << "HandmanId" << QVariant(2) << QStringList{"handman2"};
-        QTest::newRow("salesman") << "SalemanId" << QVariant(1) << QStringList{"saleman1"};
-        QTest::newRow("department") << "DeptId" << QVariant(1)
-                                    << QStringList(all.mid(0, 11) + QStringList{"may31", "jun1"});
-        QTest::newRow("names are not criteria") << "ClientName" << QVariant("杭州") << all;
-        QTest::newRow("to the end of May")
-            << "BizDate2" << QVariant(f.Day(2012, 5, 31)) << QStringList(all.mid(0, 13));
-        QTest::newRow("from June")
-            << "BizDate1" << QVariant(f.Day(2012, 6, 1)) << QStringList{"jun1"};
+        AddRow("amount from 100, below 200", "Fund1+Fund2", QVariant(), inRange);
+        AddRow("decrease", "SignId", QVariant(-1), QStringList{"minus"});
+        AddRow("increase", "SignId", QVariant(1), plus);
+        AddRow("either direction", "SignId", QVariant(0), all);
+        AddRow("item", "ItemId", QVariant(2), QStringList{"item2"});
+        AddRow("account", "BankId", QVariant(2), QStringList{"bank2"});
+        AddRow("client", "ClientId", QVariant(2), QStringList{"client2"});
+        AddRow("handler", "HandmanId", QVariant(2), QStringList{"handman2"});
+        AddRow("salesman", "SalemanId", QVariant(1), QStringList{"saleman1"});
+        AddRow("department", "DeptId", QVariant(1),
+               QStringList(all.mid(0, 11) + QStringList{"may31", "jun1"}));
+        AddRow("names are not criteria", "ClientName", QVariant("杭州"), all);
+        AddRow("to the end of May", "BizDate2", QVariant(f.Day(2012, 5, 31)),
+               QStringList(all.mid(0, 13)));
+        AddRow("from June", "BizDate1", QVariant(f.Day(2012, 6, 1)), QStringList{"jun1"});
     }
     void listCriteria() {
         QFETCH(QString, field);
@@ -155,17 +153,11 @@ private slots:
     }
 
     void checksBeforeSaving_data() {
-        QTest::addColumn<int>("item");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<int>("bank");
-        QTest::addColumn<int>("handman");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("complete") << 1 << 1 << 1 << 1 << "";
-        QTest::newRow("nothing") << 0 << 0 << 0 << 0
-                                 << "\r\n必须填写以下项目: 项目, 相关客户, 帐户, 经手人";
-        QTest::newRow("-1 means not chosen")
-            << 1 << -1 << -1 << 1 << "\r\n必须填写以下项目: 相关客户, 帐户";
-        QTest::newRow("handler") << 1 << 1 << 1 << 0 << "\r\n必须填写以下项目: 经手人";
+        AddColumns<int, int, int, int, QString>({"item", "client", "bank", "handman", "expected"});
+        AddRow("complete", 1, 1, 1, 1, "");
+        AddRow("nothing", 0, 0, 0, 0, "\r\n必须填写以下项目: 项目, 相关客户, 帐户, 经手人");
+        AddRow("-1 means not chosen", 1, -1, -1, 1, "\r\n必须填写以下项目: 相关客户, 帐户");
+        AddRow("handler", 1, 1, 1, 0, "\r\n必须填写以下项目: 经手人");
     }
     void checksBeforeSaving() {
         QFETCH(int, item);

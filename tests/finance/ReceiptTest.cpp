@@ -1,9 +1,10 @@
+#include "DataRows.h"
 #include "FinanceFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "finance/ReceiptSet.h"
 #include "core/Common.h"
 #include "core/Errors.h"
+#include "finance/ReceiptSet.h"
 
 #include <QTest>
 
@@ -56,7 +57,7 @@ private slots:
         r.OtherFund = 0.5;
         r.Note = QStringLiteral("一月货款");
         SumReceiptLines(r);
-        QZ_SAVE_RECEIPT(bill, r);
+        QZ_SAVE(bill, r);
         QCOMPARE(r.Id, 1);
         QCOMPARE(r.Code, "FK" + f.S->ServerNow().toString("yyMM") + "0001");
         QCOMPARE(r.Billman, QStringLiteral("wang")); // the maker defaults to the operator
@@ -97,7 +98,7 @@ private slots:
         QCOMPARE(StoredLineIds(*f.S, r.Id).size(), 2);
         r.Lines.clear();
         SumReceiptLines(r);
-        QZ_SAVE_RECEIPT(bill, r);
+        QZ_SAVE(bill, r);
         QVERIFY(StoredLineIds(*f.S, r.Id).isEmpty());
         RReceipt loaded;
         QVERIFY(bill.LoadBill(r.Id, loaded));
@@ -109,16 +110,16 @@ private slots:
         TReceiptBill bill(f.S.get(), &f.Wang);
         RReceipt r = ReceiptOf(f.Day(2012, 1, 9),
                                {ReceiptLine(1, 10), ReceiptLine(2, 20), ReceiptLine(1, 30)});
-        QZ_SAVE_RECEIPT(bill, r);
+        QZ_SAVE(bill, r);
         const QList<int> before = LineIds(r);
         // another receipt's line must survive the removal
         RReceipt other = ReceiptOf(f.Day(2012, 1, 9), {ReceiptLine(2, 5)});
-        QZ_SAVE_RECEIPT(bill, other);
+        QZ_SAVE(bill, other);
 
         r.Lines.removeAt(1);
         r.Lines[1].dlPayFund = 35;
         r.Lines << ReceiptLine(2, 40);
-        QZ_SAVE_RECEIPT(bill, r);
+        QZ_SAVE(bill, r);
         const QList<int> after = StoredLineIds(*f.S, r.Id);
         QCOMPARE(after.size(), 3);
         QCOMPARE(after[0], before[0]);
@@ -137,49 +138,23 @@ private slots:
     // the guarded statements change nothing, neither in the database nor in the record, and
     // the message says why.
     void guardsAgainstOtherWorkstations_data() {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("meanwhile");
-        QTest::addColumn<QString>("actor");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("save checked") << "save"
-                                      << "check"
-                                      << "wang"
-                                      << "单据已经被用户li在%1时审核.";
-        QTest::newRow("save deleted") << "save"
-                                      << "delete"
-                                      << "wang"
-                                      << "单据已经被删除.";
-        QTest::newRow("save other maker") << "save"
-                                          << ""
-                                          << "zhao"
-                                          << "操作员zhao不是单据的编制人wang,不允许修改.";
-        QTest::newRow("save other maker, checked") << "save"
-                                                   << "check"
-                                                   << "zhao"
-                                                   << "单据已经被用户li在%1时审核.";
-        QTest::newRow("drop checked") << "drop"
-                                      << "check"
-                                      << "wang"
-                                      << "单据已经被其他用户li审核,不允许删除.";
-        QTest::newRow("drop deleted") << "drop"
-                                      << "delete"
-                                      << "wang"
-                                      << "记录已经被其他用户删除.";
-        QTest::newRow("drop checked, other operator")
-            << "drop"
-            << "check"
-            << "zhao"
-            << "操作员zhao不是单据的编制人wang,不允许删除.";
+        AddColumns<QString, QString, QString, QString>(
+            {"action", "meanwhile", "actor", "expected"});
+        AddRow("save checked", "save", "check", "wang", "单据已经被用户li在%1时审核.");
+        AddRow("save deleted", "save", "delete", "wang", "单据已经被删除.");
+        AddRow("save other maker", "save", "", "zhao",
+               "操作员zhao不是单据的编制人wang,不允许修改.");
+        AddRow("save other maker, checked", "save", "check", "zhao", "单据已经被用户li在%1时审核.");
+        AddRow("drop checked", "drop", "check", "wang", "单据已经被其他用户li审核,不允许删除.");
+        AddRow("drop deleted", "drop", "delete", "wang", "记录已经被其他用户删除.");
+        AddRow("drop checked, other operator", "drop", "check", "zhao",
+               "操作员zhao不是单据的编制人wang,不允许删除.");
         // the guard is the acting operator, never the maker the record claims
-        QTest::newRow("drop other maker") << "drop"
-                                          << ""
-                                          << "zhao"
-                                          << "操作员zhao不是单据的编制人wang,不允许删除.";
-        QTest::newRow("drop other maker, record claims him") << "drop"
-                                                             << "claim"
-                                                             << "zhao"
-                                                             << "操作员zhao不是单据的编制人wang,"
-                                                                "不允许删除.";
+        AddRow("drop other maker", "drop", "", "zhao",
+               "操作员zhao不是单据的编制人wang,不允许删除.");
+        AddRow("drop other maker, record claims him", "drop", "claim", "zhao",
+               "操作员zhao不是单据的编制人wang,"
+               "不允许删除.");
     }
     void guardsAgainstOtherWorkstations() {
         QFETCH(QString, action);
@@ -251,80 +226,37 @@ private slots:
 
     void checkingNeedsRight26AndOnlyTheCheckerUnchecks() {
         RReceipt r = SavedReceipt();
-        TPromptGuard prompt;
-
-        // without the right: the rights message, a silent end, nothing stored
-        RReceipt refused = r;
-        QVERIFY_THROWS_EXCEPTION(EAbort, TReceiptBill(f.S.get(), &f.Zhao).CheckBill(refused));
-        QCOMPARE(prompt->LastText(),
-                 QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(26).\t"));
-        QCOMPARE(Dump(refused), Dump(r));
-
-        // li checks with the server's time
-        const QDateTime before = f.S2->ServerNow();
-        QVERIFY(TReceiptBill(f.S2.get(), &f.Li).CheckBill(r));
-        QCOMPARE(r.Checkman, QStringLiteral("li"));
-        QVERIFY(r.CheckTime >= before && r.CheckTime <= f.S2->ServerNow());
+        CheckOnlyByTheChecker<TReceiptBill, RReceipt>(f, r, "receipt", 26);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // unchecked, the maker may change it again
         RReceipt stored;
-        QVERIFY(TReceiptBill(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
-        QCOMPARE(stored.Checkman, QStringLiteral("li"));
-        QCOMPARE(stored.CheckTime, r.CheckTime);
-
-        // wang has the right but did not check it
-        prompt->Clear();
-        RReceipt notMine = stored;
-        QVERIFY(!TReceiptBill(f.S.get(), &f.Wang).CheckBill(notMine));
-        QCOMPARE(prompt->Texts(), QStringList{"\r\n不能反审核该单据,因为您不是该单据的审核人.\t"});
-        QCOMPARE(Dump(notMine), Dump(stored));
-        QVERIFY(TReceiptBill(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
-        QCOMPARE(stored.Checkman, QStringLiteral("li"));
-
-        // li unchecks: empty checker, no check time, and the maker may change it again
-        QVERIFY(TReceiptBill(f.S.get(), &f.Li).CheckBill(r));
-        QVERIFY(r.Checkman.isEmpty());
-        QVERIFY(!r.CheckTime.isValid());
-        QVERIFY(f.S->ScalarValue(QStringLiteral("select CheckTime from receipt")).isNull());
-        QVERIFY(
-            f.S->ScalarValue(QStringLiteral("select Checkman from receipt")).toString().isEmpty());
         r.Prefund = 1;
-        QZ_SAVE_RECEIPT(TReceiptBill(f.S.get(), &f.Wang), r);
+        QZ_SAVE(TReceiptBill(f.S.get(), &f.Wang), r);
         QVERIFY(TReceiptBill(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
         QCOMPARE(stored.Prefund, 1.0);
     }
 
     void neighboursAreZeroAtTheEnds() {
         TReceiptBill bill(f.S.get(), &f.Wang);
-        int last = -1;
-        QVERIFY(!bill.GetLastId(last));
-        QCOMPARE(last, 0);
-        const RReceipt a = SavedReceipt();
-        const RReceipt b = SavedReceipt();
-        const RReceipt c = SavedReceipt();
-        QCOMPARE(bill.GetPriorId(a), 0);
-        QCOMPARE(bill.GetNextId(a), b.Id);
-        QCOMPARE(bill.GetPriorId(c), b.Id);
-        QCOMPARE(bill.GetNextId(c), 0);
-        QVERIFY(bill.GetLastId(last));
-        QCOMPARE(last, c.Id);
+        CheckNeighbours<TReceiptBill, RReceipt>(bill, [this] { return SavedReceipt(); });
     }
 
     // Dates with a time of day: the begin day from midnight, the end day up to its last
     // second, whatever time the criteria carry.
     void searchByDateIncludesTheWholeEndDay_data() {
-        QTest::addColumn<QDateTime>("from");
-        QTest::addColumn<QDateTime>("to");
-        QTest::addColumn<QStringList>("notes");
+        AddColumns<QDateTime, QDateTime, QStringList>({"from", "to", "notes"});
         const QDateTime noon1 = QDateTime(QDate(2012, 3, 1), QTime(12, 0));
         const QDateTime noon31 = QDateTime(QDate(2012, 3, 31), QTime(12, 0));
-        QTest::newRow("march") << noon1 << noon31
-                               << QStringList{"03-01 00:00", "03-31 00:00", "03-31 23:59"};
-        QTest::newRow("from only")
-            << noon31 << QDateTime() << QStringList{"03-31 00:00", "03-31 23:59", "04-01 00:00"};
-        QTest::newRow("to only") << QDateTime() << QDateTime(QDate(2012, 2, 29), QTime(0, 0))
-                                 << QStringList{"02-29 23:59"};
-        QTest::newRow("none") << QDateTime() << QDateTime()
-                              << QStringList{"02-29 23:59", "03-01 00:00", "03-31 00:00",
-                                             "03-31 23:59", "04-01 00:00"};
+        AddRow("march", noon1, noon31, QStringList{"03-01 00:00", "03-31 00:00", "03-31 23:59"});
+        AddRow("from only", noon31, QDateTime(),
+               QStringList{"03-31 00:00", "03-31 23:59", "04-01 00:00"});
+        AddRow("to only", QDateTime(), QDateTime(QDate(2012, 2, 29), QTime(0, 0)),
+               QStringList{"02-29 23:59"});
+        AddRow(
+            "none", QDateTime(), QDateTime(),
+            QStringList{"02-29 23:59", "03-01 00:00", "03-31 00:00", "03-31 23:59", "04-01 00:00"});
     }
     void searchByDateIncludesTheWholeEndDay() {
         QFETCH(QDateTime, from);
@@ -337,7 +269,7 @@ private slots:
         for (const QDateTime& d : dates) {
             RReceipt r = ReceiptOf(d, {});
             r.Note = d.toString("MM-dd HH:mm");
-            QZ_SAVE_RECEIPT(bill, r);
+            QZ_SAVE(bill, r);
         }
         TReceiptSet set(f.S.get());
         if (from.isValid()) {
@@ -362,9 +294,9 @@ private slots:
         r.Prefund = 0.2;
         r.OtherFund = 1000;
         SumReceiptLines(r);
-        QZ_SAVE_RECEIPT(bill, r);
+        QZ_SAVE(bill, r);
         RReceipt other = ReceiptOf(f.Day(2012, 1, 9), {});
-        QZ_SAVE_RECEIPT(bill, other);
+        QZ_SAVE(bill, other);
 
         TReceiptSet set(f.S.get());
         set.Where->BillIdFld->SetValue(r.Id);
@@ -392,7 +324,7 @@ private slots:
         QList<int> ids;
         for (int day : {3, 10, 20, 28}) {
             RReceipt r = ReceiptOf(f.Day(2012, 2, day), {});
-            QZ_SAVE_RECEIPT(bill, r);
+            QZ_SAVE(bill, r);
             ids << r.Id;
         }
         // criteria left from before are cleared by Find
@@ -451,30 +383,23 @@ private slots:
 
     // The checks the window runs before saving, first the required entries, then the lines.
     void checksBeforeSaving_data() {
-        QTest::addColumn<int>("sign");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<int>("bank");
-        QTest::addColumn<int>("handman");
-        QTest::addColumn<QList<int>>("sales");
-        QTest::addColumn<QString>("expected");
+        AddColumns<int, int, int, int, QList<int>, QString>(
+            {"sign", "client", "bank", "handman", "sales", "expected"});
         const QList<int> none;
-        QTest::newRow("complete, no lines") << 1 << 1 << 1 << 1 << none << "";
-        QTest::newRow("refund, two deliveries") << -1 << 1 << 2 << 2 << QList<int>{1, 2} << "";
-        QTest::newRow("nothing chosen")
-            << 0 << 0 << 0 << 0 << none << "\r\n必须填写以下项目: 方向, 单位, 帐户, 经手人";
-        QTest::newRow("-1 means not chosen")
-            << 1 << -1 << 1 << -1 << none << "\r\n必须填写以下项目: 单位, 经手人";
-        QTest::newRow("account only") << 1 << 1 << 0 << 1 << none << "\r\n必须填写以下项目: 帐户";
-        QTest::newRow("missing entries before duplicates")
-            << 0 << 1 << 1 << 1 << QList<int>{1, 1} << "\r\n必须填写以下项目: 方向";
-        QTest::newRow("a duplicated pair twice")
-            << 1 << 1 << 1 << 1 << QList<int>{1, 2, 1}
-            << "\r\n明细第 1 行与第 3 行的记录重复\r\n明细第 3 行与第 1 行的记录重复";
-        QTest::newRow("three times the same")
-            << 1 << 1 << 1 << 1 << QList<int>{2, 2, 2}
-            << "\r\n明细第 1 行与第 2 行的记录重复\r\n明细第 1 行与第 3 行的记录重复"
+        AddRow("complete, no lines", 1, 1, 1, 1, none, "");
+        AddRow("refund, two deliveries", -1, 1, 2, 2, QList<int>{1, 2}, "");
+        AddRow("nothing chosen", 0, 0, 0, 0, none,
+               "\r\n必须填写以下项目: 方向, 单位, 帐户, 经手人");
+        AddRow("-1 means not chosen", 1, -1, 1, -1, none, "\r\n必须填写以下项目: 单位, 经手人");
+        AddRow("account only", 1, 1, 0, 1, none, "\r\n必须填写以下项目: 帐户");
+        AddRow("missing entries before duplicates", 0, 1, 1, 1, QList<int>{1, 1},
+               "\r\n必须填写以下项目: 方向");
+        AddRow("a duplicated pair twice", 1, 1, 1, 1, QList<int>{1, 2, 1},
+               "\r\n明细第 1 行与第 3 行的记录重复\r\n明细第 3 行与第 1 行的记录重复");
+        AddRow("three times the same", 1, 1, 1, 1, QList<int>{2, 2, 2},
+               "\r\n明细第 1 行与第 2 行的记录重复\r\n明细第 1 行与第 3 行的记录重复"
                "\r\n明细第 2 行与第 1 行的记录重复\r\n明细第 2 行与第 3 行的记录重复"
-               "\r\n明细第 3 行与第 1 行的记录重复\r\n明细第 3 行与第 2 行的记录重复";
+               "\r\n明细第 3 行与第 1 行的记录重复\r\n明细第 3 行与第 2 行的记录重复");
     }
     void checksBeforeSaving() {
         QFETCH(int, sign);

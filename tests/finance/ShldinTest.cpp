@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "FinanceFixture.h"
 #include "TestRegistry.h"
 #include "finance/ShldinSet.h"
@@ -31,18 +32,12 @@ private slots:
 
     // The end day counts up to its last second; the client criterion is not applied.
     void listCriteria_data() {
-        QTest::addColumn<QDateTime>("from");
-        QTest::addColumn<QDateTime>("to");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<QStringList>("notes");
-        QTest::newRow("march") << f.Day(2012, 3, 1) << QDateTime(QDate(2012, 3, 31), QTime(8, 0))
-                               << 0 << QStringList{"a", "b", "c"};
-        QTest::newRow("client ignored")
-            << f.Day(2012, 3, 31) << f.Day(2012, 3, 31) << 2 << QStringList{"b", "c"};
-        QTest::newRow("open end") << f.Day(2012, 3, 31) << QDateTime() << 1
-                                  << QStringList{"b", "c", "d"};
-        QTest::newRow("everything")
-            << QDateTime() << QDateTime() << 0 << QStringList{"a", "b", "c", "d"};
+        AddColumns<QDateTime, QDateTime, int, QStringList>({"from", "to", "client", "notes"});
+        AddRow("march", f.Day(2012, 3, 1), QDateTime(QDate(2012, 3, 31), QTime(8, 0)), 0,
+               QStringList{"a", "b", "c"});
+        AddRow("client ignored", f.Day(2012, 3, 31), f.Day(2012, 3, 31), 2, QStringList{"b", "c"});
+        AddRow("open end", f.Day(2012, 3, 31), QDateTime(), 1, QStringList{"b", "c", "d"});
+        AddRow("everything", QDateTime(), QDateTime(), 0, QStringList{"a", "b", "c", "d"});
     }
     void listCriteria() {
         QFETCH(QDateTime, from);
@@ -111,17 +106,11 @@ private slots:
     }
 
     void checksBeforeSaving_data() {
-        QTest::addColumn<int>("item");
-        QTest::addColumn<int>("client");
-        QTest::addColumn<int>("sign");
-        QTest::addColumn<int>("handman");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("complete") << 1 << 1 << -1 << 1 << "";
-        QTest::newRow("nothing") << 0 << 0 << 0 << 0
-                                 << "\r\n必须填写以下项目: 项目, 单位, 方向, 经手人";
-        QTest::newRow("-1 means not chosen") << -1 << 1 << 1 << 1 << "\r\n必须填写以下项目: 项目";
-        QTest::newRow("client and handler")
-            << 1 << 0 << 1 << -1 << "\r\n必须填写以下项目: 单位, 经手人";
+        AddColumns<int, int, int, int, QString>({"item", "client", "sign", "handman", "expected"});
+        AddRow("complete", 1, 1, -1, 1, "");
+        AddRow("nothing", 0, 0, 0, 0, "\r\n必须填写以下项目: 项目, 单位, 方向, 经手人");
+        AddRow("-1 means not chosen", -1, 1, 1, 1, "\r\n必须填写以下项目: 项目");
+        AddRow("client and handler", 1, 0, 1, -1, "\r\n必须填写以下项目: 单位, 经手人");
     }
     void checksBeforeSaving() {
         QFETCH(int, item);

@@ -1,11 +1,11 @@
+#include "ConcurrentWork.h"
+#include "DataRows.h"
 #include "FinanceFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "core/Errors.h"
 
-#include <QMutex>
 #include <QTest>
-#include <QThread>
 #include <type_traits>
 
 // Other receivables and outlays are bills without lines that share their saving, dropping,
@@ -52,8 +52,8 @@ class SingleBillTest : public QObject {
 
     void kindColumn() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("other receivable") << "shldin";
-        QTest::newRow("outlay") << "outlay";
+        AddRow("other receivable", "shldin");
+        AddRow("outlay", "outlay");
     }
 
 #define QZ_BY_KIND(call)                                                                           \
@@ -149,52 +149,12 @@ class SingleBillTest : public QObject {
     template <class B, class R> void CheckAndUncheck() {
         const TKindInfo k = Info(static_cast<const R*>(nullptr));
         R r = Saved<B, R>(f);
-        TPromptGuard prompt;
-
-        R refused = r;
-        QVERIFY_THROWS_EXCEPTION(EAbort, B(f.S.get(), &f.Zhao).CheckBill(refused));
-        QCOMPARE(prompt->LastText(),
-                 QStringLiteral("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t")
-                     .arg(k.CheckRight));
-        QCOMPARE(Dump(refused), Dump(r));
-
-        QVERIFY(B(f.S2.get(), &f.Li).CheckBill(r));
-        QCOMPARE(r.Checkman, QStringLiteral("li"));
-        QVERIFY(r.CheckTime.isValid());
-        R stored;
-        QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
-        QCOMPARE(stored.CheckTime, r.CheckTime);
-
-        prompt->Clear();
-        R notMine = stored;
-        QVERIFY(!B(f.S.get(), &f.Wang).CheckBill(notMine));
-        QCOMPARE(prompt->Texts(), QStringList{"\r\n不能反审核该单据,因为您不是该单据的审核人.\t"});
-        QCOMPARE(Dump(notMine), Dump(stored));
-        QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
-        QCOMPARE(stored.Checkman, QStringLiteral("li"));
-
-        QVERIFY(B(f.S.get(), &f.Li).CheckBill(r));
-        QVERIFY(r.Checkman.isEmpty());
-        QVERIFY(!r.CheckTime.isValid());
-        QVERIFY(B(f.S.get(), &f.Wang).LoadBill(r.Id, stored));
-        QVERIFY(stored.Checkman.isEmpty());
-        QVERIFY(!stored.CheckTime.isValid());
+        CheckOnlyByTheChecker<B, R>(f, r, k.Table, k.CheckRight);
     }
 
     template <class B, class R> void Navigation() {
         B bill(f.S.get(), &f.Wang);
-        int last = -1;
-        QVERIFY(!bill.GetLastId(last));
-        QCOMPARE(last, 0);
-        const R a = Saved<B, R>(f);
-        const R b = Saved<B, R>(f);
-        const R c = Saved<B, R>(f);
-        QCOMPARE(bill.GetPriorId(a), 0);
-        QCOMPARE(bill.GetNextId(a), b.Id);
-        QCOMPARE(bill.GetPriorId(c), b.Id);
-        QCOMPARE(bill.GetNextId(c), 0);
-        QVERIFY(bill.GetLastId(last));
-        QCOMPARE(last, c.Id);
+        CheckNeighbours<B, R>(bill, [this] { return Saved<B, R>(f); });
     }
 
     template <class B, class R> void NewAndCopy() {
@@ -261,47 +221,23 @@ class SingleBillTest : public QObject {
         const TKindInfo k = Info(static_cast<const R*>(nullptr));
         constexpr int kWorkers = 4;
         constexpr int kBills = 40;
-        QStringList errors;
-        QMutex lock;
-        const QString cs = f.Db->ConnectionString();
-        auto work = [&](int worker) {
-            TDatabase db;
-            QString err;
-            if (!db.TryConnect(cs, &err)) {
-                QMutexLocker l(&lock);
-                errors << err;
-                return;
-            }
-            TOperator op;
-            op.LoginId = QStringLiteral("op%1").arg(worker);
-            B bill(&db, &op);
-            for (int i = 0; i < kBills; ++i) {
-                R r = Sample(static_cast<const R*>(nullptr));
-                r.Fund = worker * 1000 + i;
-                r.Billman = op.LoginId;
-                try {
-                    if (!bill.SaveBill(r)) {
-                        QMutexLocker l(&lock);
-                        errors << QStringLiteral("not saved");
-                    }
-                } catch (const EQzError& e) {
-                    QMutexLocker l(&lock);
-                    errors << e.Message();
-                }
-            }
-        };
-        QList<QThread*> threads;
-        for (int w = 1; w <= kWorkers; ++w) {
-            threads << QThread::create(work, w);
-        }
-        for (QThread* t : threads) {
-            t->start();
-        }
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(300000));
-            delete t;
-        }
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.mid(0, 3).join('\n')));
+        TWorkerLog log;
+        const bool ended = RunWorkstations(f.Db->ConnectionString(), kWorkers, 300000, log,
+                                           [&](TDatabase& db, TOperator& op, int worker) {
+                                               B bill(&db, &op);
+                                               for (int i = 0; i < kBills; ++i) {
+                                                   R r = Sample(static_cast<const R*>(nullptr));
+                                                   r.Fund = worker * 1000 + i;
+                                                   r.Billman = op.LoginId;
+                                                   log.Step([&] {
+                                                       return bill.SaveBill(r)
+                                                                  ? QString()
+                                                                  : QStringLiteral("not saved");
+                                                   });
+                                               }
+                                           });
+        QVERIFY(ended);
+        QVERIFY2(log.Errors().isEmpty(), qPrintable(log.Errors().mid(0, 3).join('\n')));
         const int total = kWorkers * kBills;
         TDatabase& db = *f.S;
         QCOMPARE(db.ScalarValue("select count(distinct Id) from " + k.Table).toInt(), total);

@@ -1,10 +1,11 @@
+#include "DataRows.h"
 #include "GridFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "grid/DataExport.h"
-#include "grid/ui/DataExporter.h"
 #include "grid/GridModel.h"
 #include "grid/XlsxReader.h"
+#include "grid/ui/DataExporter.h"
 #include "grid/ui/qzDBGrids.h"
 
 #include <QRadioButton>
@@ -13,6 +14,13 @@
 #include <xlsxwriter.h>
 
 namespace {
+
+// A cell format of the workbook showing numbers in the format.
+lxw_format* NumberFormat(lxw_workbook* book, const char* format) {
+    lxw_format* f = workbook_add_format(book);
+    format_set_num_format(f, format);
+    return f;
+}
 
 // Three rows with the awkward values: a comma, quotes, a line break, markup, leading zeros.
 void FillAwkward(TGridLines& lines) {
@@ -38,18 +46,17 @@ class ExportTest : public QObject {
     Q_OBJECT
 private slots:
     void delimitedFilesByteByByte_data() {
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("csv") << int(TExportFormat::Csv)
-                             << kBom + QByteArray("货号,品名,数量,单价,日期,\r\n"
-                                                  "001,\"a,b\",1.5,1234.5,2024-03-05,\r\n"
-                                                  "002,\"say \"\"hi\"\"\",,0.1,,\r\n"
-                                                  "003,\"line1\nline2\",2,3,,\r\n");
-        QTest::newRow("tab text") << int(TExportFormat::Text)
-                                  << kBom + QByteArray("货号\t品名\t数量\t单价\t日期\t\r\n"
-                                                       "001\ta,b\t1.5\t1234.5\t2024-03-05\t\r\n"
-                                                       "002\tsay \"hi\"\t\t0.1\t\t\r\n"
-                                                       "003\tline1 line2\t2\t3\t\t\r\n");
+        AddColumns<int, QByteArray>({"format", "expected"});
+        AddRow("csv", int(TExportFormat::Csv),
+               kBom + QByteArray("货号,品名,数量,单价,日期,\r\n"
+                                 "001,\"a,b\",1.5,1234.5,2024-03-05,\r\n"
+                                 "002,\"say \"\"hi\"\"\",,0.1,,\r\n"
+                                 "003,\"line1\nline2\",2,3,,\r\n"));
+        AddRow("tab text", int(TExportFormat::Text),
+               kBom + QByteArray("货号\t品名\t数量\t单价\t日期\t\r\n"
+                                 "001\ta,b\t1.5\t1234.5\t2024-03-05\t\r\n"
+                                 "002\tsay \"hi\"\t\t0.1\t\t\r\n"
+                                 "003\tline1 line2\t2\t3\t\t\r\n"));
     }
     void delimitedFilesByteByByte() {
         QFETCH(int, format);
@@ -180,8 +187,8 @@ private slots:
 
     void readerReadsSharedAndInlineStrings_data() {
         QTest::addColumn<bool>("constantMemory");
-        QTest::newRow("shared strings") << false;
-        QTest::newRow("inline strings") << true;
+        AddRow("shared strings", false);
+        AddRow("inline strings", true);
     }
     void readerReadsSharedAndInlineStrings() {
         QFETCH(bool, constantMemory);
@@ -192,12 +199,9 @@ private slots:
         lxw_workbook* book = workbook_new_opt(path.constData(), &options);
         lxw_worksheet* one = workbook_add_worksheet(book, nullptr);
         lxw_worksheet* two = workbook_add_worksheet(book, "二月");
-        lxw_format* day = workbook_add_format(book);
-        format_set_num_format(day, "dd/mm/yyyy");
-        lxw_format* stamp = workbook_add_format(book);
-        format_set_num_format(stamp, "[$-409]yyyy-mm-dd hh:mm;@");
-        lxw_format* money = workbook_add_format(book);
-        format_set_num_format(money, "#,##0.00;[Red]-#,##0.00");
+        lxw_format* day = NumberFormat(book, "dd/mm/yyyy");
+        lxw_format* stamp = NumberFormat(book, "[$-409]yyyy-mm-dd hh:mm;@");
+        lxw_format* money = NumberFormat(book, "#,##0.00;[Red]-#,##0.00");
         worksheet_write_string(one, 0, 0, "007", nullptr);
         worksheet_write_number(one, 0, 1, 3.25, money);
         worksheet_write_boolean(one, 0, 2, 1, nullptr);
@@ -238,16 +242,12 @@ private slots:
     }
 
     void serialDates_data() {
-        QTest::addColumn<double>("serial");
-        QTest::addColumn<bool>("system1904");
-        QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("first day") << 1.0 << false << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-        QTest::newRow("before the leap bug")
-            << 59.0 << false << QDateTime(QDate(1900, 2, 28), QTime(0, 0));
-        QTest::newRow("after the leap bug")
-            << 61.0 << false << QDateTime(QDate(1900, 3, 1), QTime(0, 0));
-        QTest::newRow("noon") << 45356.5 << false << QDateTime(QDate(2024, 3, 5), QTime(12, 0));
-        QTest::newRow("1904 system") << 0.25 << true << QDateTime(QDate(1904, 1, 1), QTime(6, 0));
+        AddColumns<double, bool, QDateTime>({"serial", "system1904", "expected"});
+        AddRow("first day", 1.0, false, QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+        AddRow("before the leap bug", 59.0, false, QDateTime(QDate(1900, 2, 28), QTime(0, 0)));
+        AddRow("after the leap bug", 61.0, false, QDateTime(QDate(1900, 3, 1), QTime(0, 0)));
+        AddRow("noon", 45356.5, false, QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+        AddRow("1904 system", 0.25, true, QDateTime(QDate(1904, 1, 1), QTime(6, 0)));
     }
     void serialDates() {
         QFETCH(double, serial);
@@ -257,22 +257,14 @@ private slots:
     }
 
     void numberFormats_data() {
-        QTest::addColumn<QString>("display");
-        QTest::addColumn<QString>("sheet");
-        QTest::newRow("money") << ",0.00"
-                               << "#,##0.00";
-        QTest::newRow("fixed") << "0.00"
-                               << "0.00";
-        QTest::newRow("optional decimals") << "0.##"
-                                           << "";
-        QTest::newRow("grouped whole") << ",0"
-                                       << "#,##0";
-        QTest::newRow("percent") << "0.0%"
-                                 << "0.0%";
-        QTest::newRow("symbol") << "¥,0.00"
-                                << "\"¥\"#,##0.00";
-        QTest::newRow("none") << ""
-                              << "";
+        AddColumns<QString, QString>({"display", "sheet"});
+        AddRow("money", ",0.00", "#,##0.00");
+        AddRow("fixed", "0.00", "0.00");
+        AddRow("optional decimals", "0.##", "");
+        AddRow("grouped whole", ",0", "#,##0");
+        AddRow("percent", "0.0%", "0.0%");
+        AddRow("symbol", "¥,0.00", "\"¥\"#,##0.00");
+        AddRow("none", "", "");
     }
     void numberFormats() {
         QFETCH(QString, display);
@@ -282,19 +274,12 @@ private slots:
 
     // ---------------------------------------------------------------- export wizard
     void wizardRefusesUntilComplete_data() {
-        QTest::addColumn<bool>("chooseColumn");
-        QTest::addColumn<int>("format");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no column") << false << 3 << "x.csv"
-                                   << "\r\n没有选择任何要导出的列,请返回上一步并选择.\t";
-        QTest::newRow("no format") << true << -1 << "x.csv"
-                                   << "\r\n必须指定要导出的格式.\t";
-        QTest::newRow("blank file") << true << 3 << "   "
-                                    << "\r\n必须指定要导出的文件位置.\t";
-        QTest::newRow("existing file, not overwritten")
-            << true << 3 << "exists.csv"
-            << "\r\n该文件已经存在,是否继续执行并覆盖文件?";
+        AddColumns<bool, int, QString, QString>({"chooseColumn", "format", "file", "message"});
+        AddRow("no column", false, 3, "x.csv", "\r\n没有选择任何要导出的列,请返回上一步并选择.\t");
+        AddRow("no format", true, -1, "x.csv", "\r\n必须指定要导出的格式.\t");
+        AddRow("blank file", true, 3, "   ", "\r\n必须指定要导出的文件位置.\t");
+        AddRow("existing file, not overwritten", true, 3, "exists.csv",
+               "\r\n该文件已经存在,是否继续执行并覆盖文件?");
     }
     void wizardRefusesUntilComplete() {
         QFETCH(bool, chooseColumn);

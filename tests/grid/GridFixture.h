@@ -14,6 +14,7 @@
 #include <QList>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <functional>
@@ -107,6 +108,14 @@ public:
 private:
     TUrlOpener m_previous;
 };
+
+// Shows the grid on the lines at the size; false when it does not come on screen.
+template <class G> bool ShowGrid(G& grid, TDataSet& lines, int width, int height) {
+    grid.resize(width, height);
+    grid.SetDataSet(&lines);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
 
 inline QByteArray ReadAll(const QString& path) {
     QFile f(path);

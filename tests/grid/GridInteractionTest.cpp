@@ -1,14 +1,15 @@
+#include "DataRows.h"
 #include "GridFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
+#include "grid/GridModel.h"
 #include "grid/ui/BatchUpdate.h"
 #include "grid/ui/FltrDlg.h"
 #include "grid/ui/GridHeaders.h"
-#include "grid/GridModel.h"
 #include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "grid/ui/xVisible.h"
-#include "core/Errors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,12 +21,16 @@
 
 namespace {
 
+// The first count of the lines 001 甲 .. 005 戊, quantities 1 to 5, prices 10 to 50.
+void FillLines(TGridLines& lines, int count) {
+    const QStringList names{"甲", "乙", "丙", "丁", "戊"};
+    for (int i = 1; i <= count; ++i) {
+        lines.Add(QStringLiteral("00%1").arg(i), names.at(i - 1), i, 10 * i);
+    }
+}
+
 void FillFive(TGridLines& lines) {
-    lines.Add("001", "甲", 1, 10);
-    lines.Add("002", "乙", 2, 20);
-    lines.Add("003", "丙", 3, 30);
-    lines.Add("004", "丁", 4, 40);
-    lines.Add("005", "戊", 5, 50);
+    FillLines(lines, 5);
 }
 
 QPoint CellCentre(TqzDBGrid& grid, int row, int column) {
@@ -113,10 +118,7 @@ private slots:
         TGridLines lines;
         FillFive(lines);
         TqzDBGrid grid;
-        grid.resize(600, 300);
-        grid.SetDataSet(&lines);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(ShowGrid(grid, lines, 600, 300));
         QString clicked;
         grid.OnFieldCellClick = [&](TField* f) {
             clicked = f->FieldName() + '@' + lines.CodeFld->AsString();
@@ -130,8 +132,7 @@ private slots:
     // ---------------------------------------------------------------- bill grid
     void billGridEnterNavigation() {
         TGridLines lines;
-        lines.Add("001", "甲", 1, 10);
-        lines.Add("002", "乙", 2, 20);
+        FillLines(lines, 2);
         TqzBillGrid grid;
         grid.SetDataSet(&lines);
         QVERIFY(grid.SetColumnReadOnly(lines.CodeFld, true));
@@ -165,8 +166,7 @@ private slots:
 
     void billGridColours() {
         TGridLines lines;
-        lines.Add("001", "甲", 1, 10);
-        lines.Add("002", "乙", 2, 20);
+        FillLines(lines, 2);
         TqzBillGrid grid;
         grid.resize(640, 200);
         grid.SetDataSet(&lines);
@@ -197,8 +197,7 @@ private slots:
 
     void billGridPostsWhenTheCellIsLeft() {
         TGridLines lines;
-        lines.Add("001", "甲", 1, 10);
-        lines.Add("002", "乙", 2, 20);
+        FillLines(lines, 2);
         TqzBillGrid grid;
         grid.resize(640, 200);
         grid.SetDataSet(&lines);
@@ -235,10 +234,7 @@ private slots:
         TGridLines lines;
         FillFive(lines);
         TqzBillGrid grid;
-        grid.resize(640, 300);
-        grid.SetDataSet(&lines);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(ShowGrid(grid, lines, 640, 300));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 1, 0));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           CellCentre(grid, 3, 0));
@@ -326,15 +322,10 @@ private slots:
 
     // ---------------------------------------------------------------- filter dialog
     void filterDialog_data() {
-        QTest::addColumn<QString>("keyword");
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("empty keyword: all rows, filtering on") << ""
-                                                               << "" << 5;
-        QTest::newRow("keyword") << "乙"
-                                 << "Name like '%乙%'" << 1;
-        QTest::newRow("quote stays text") << "O'B"
-                                          << "Name like '%O''B%'" << 0;
+        AddColumns<QString, QString, int>({"keyword", "filter", "rows"});
+        AddRow("empty keyword: all rows, filtering on", "", "", 5);
+        AddRow("keyword", "乙", "Name like '%乙%'", 1);
+        AddRow("quote stays text", "O'B", "Name like '%O''B%'", 0);
     }
     void filterDialog() {
         QFETCH(QString, keyword);
@@ -509,10 +500,7 @@ private slots:
         TGridLines lines;
         FillFive(lines);
         TqzDBGrid grid;
-        grid.resize(600, 300);
-        grid.SetDataSet(&lines);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(ShowGrid(grid, lines, 600, 300));
         lines.SetRecNo(2);
         lines.Insert();
         lines.CodeFld->SetValue("00X");

@@ -1,8 +1,8 @@
+#include "DataRows.h"
+#include "GlobalWorld.h"
 #include "GridFixture.h"
 #include "ScriptedPrompt.h"
-#include "TestDb.h"
 #include "TestRegistry.h"
-#include "data/Schema.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/GridModel.h"
 #include "grid/ui/qzDBGrids.h"
@@ -38,30 +38,24 @@ class GridLayoutTest : public QObject {
     Q_OBJECT
 private slots:
     void applyLayout_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("empty text: default columns")
-            << ""
-            << "Code:T* Name:T* Qty:T* Price:T* Fund:T* BizDate:T*";
-        QTest::newRow("hidden with width 0, moved to its line")
-            << "Name=False0"
-            << "Name:F0 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
-        QTest::newRow("full layout in its own order")
-            << "Fund=True90\r\nCode=False40\r\nName=True120\r\nQty=True50\r\nPrice=True60\r\n"
-               "BizDate=False70"
-            << "Fund:T90 Code:F40 Name:T120 Qty:T50 Price:T60 BizDate:F70";
-        QTest::newRow("line of a field the set no longer has is ignored")
-            << "Gone=True50\r\nPrice=True77\r\nCode=False30"
-            << "Price:T77 Code:F30 Name:T* Qty:T* Fund:T* BizDate:T*";
-        QTest::newRow("malformed width stops where it is")
-            << "Code=True40\r\nName=TrueXX\r\nQty=False10"
-            << "Code:T40 Name:T* Qty:T* Price:T* Fund:T* BizDate:T*";
-        QTest::newRow("line without equals sign is skipped")
-            << "garbage\r\nQty=True55\nName=False33\n"
-            << "Qty:T55 Name:F33 Code:T* Price:T* Fund:T* BizDate:T*";
-        QTest::newRow("words in any case, width around them")
-            << "Name=false25"
-            << "Name:F25 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*";
+        AddColumns<QString, QString>({"text", "expected"});
+        AddRow("empty text: default columns", "",
+               "Code:T* Name:T* Qty:T* Price:T* Fund:T* BizDate:T*");
+        AddRow("hidden with width 0, moved to its line", "Name=False0",
+               "Name:F0 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*");
+        AddRow("full layout in its own order",
+               "Fund=True90\r\nCode=False40\r\nName=True120\r\nQty=True50\r\nPrice=True60\r\n"
+               "BizDate=False70",
+               "Fund:T90 Code:F40 Name:T120 Qty:T50 Price:T60 BizDate:F70");
+        AddRow("line of a field the set no longer has is ignored",
+               "Gone=True50\r\nPrice=True77\r\nCode=False30",
+               "Price:T77 Code:F30 Name:T* Qty:T* Fund:T* BizDate:T*");
+        AddRow("malformed width stops where it is", "Code=True40\r\nName=TrueXX\r\nQty=False10",
+               "Code:T40 Name:T* Qty:T* Price:T* Fund:T* BizDate:T*");
+        AddRow("line without equals sign is skipped", "garbage\r\nQty=True55\nName=False33\n",
+               "Qty:T55 Name:F33 Code:T* Price:T* Fund:T* BizDate:T*");
+        AddRow("words in any case, width around them", "Name=false25",
+               "Name:F25 Code:T* Qty:T* Price:T* Fund:T* BizDate:T*");
     }
     void applyLayout() {
         QFETCH(QString, text);
@@ -82,9 +76,8 @@ private slots:
     }
 
     void layoutTextRoundTripsThroughSyscols() {
-        TGlobalTestDatabase db;
-        QZ_REQUIRE_DB(db);
-        QVERIFY(TSchema::Create(db.Session()));
+        TDbWorld db;
+        QZ_REQUIRE_WORLD(db);
         TGridLines lines;
         TqzDBGrid grid;
         grid.SetDataSet(&lines);
@@ -106,7 +99,7 @@ private slots:
         // saving again updates the one row
         second.SetColumnVisible(2, true);
         QVERIFY(second.SaveLayout(501));
-        QCOMPARE(db.Session().ScalarValue("select count(*) from syscols where F02=501").toInt(), 1);
+        QCOMPARE(db.Db().ScalarValue("select count(*) from syscols where F02=501").toInt(), 1);
         TqzDBGrid third;
         TGridLines more;
         third.SetLayoutId(501); // before the set is bound: applies when it is
@@ -123,9 +116,8 @@ private slots:
     }
 
     void saveLayoutClickNeedsItsRight() {
-        TGlobalTestDatabase db;
-        QZ_REQUIRE_DB(db);
-        QVERIFY(TSchema::Create(db.Session()));
+        TDbWorld db;
+        QZ_REQUIRE_WORLD(db);
         TGridLines lines;
         TqzDBGrid grid;
         grid.SetDataSet(&lines);
@@ -136,13 +128,13 @@ private slots:
             grid.ActionTableStyleSave()->trigger();
             QCOMPARE(prompt->Texts(),
                      QStringList{"\r\n对不起,您没有该功能的操作权限,请与管理员联系(10006).\t"});
-            QVERIFY(db.Session().ScalarValue("select F06 from syscols where F02=77").isNull());
+            QVERIFY(db.Db().ScalarValue("select F06 from syscols where F02=77").isNull());
         }
         TOperatorGuard op("clerk", {10006});
         TPromptGuard prompt;
         grid.ActionTableStyleSave()->trigger();
         QCOMPARE(prompt->Texts(), QStringList{"\r\n列样式保存成功.\t"});
-        QCOMPARE(db.Session().ScalarValue("select F06 from syscols where F02=77").toString(),
+        QCOMPARE(db.Db().ScalarValue("select F06 from syscols where F02=77").toString(),
                  grid.LayoutText());
     }
 };

@@ -116,10 +116,7 @@ private slots:
         lines.Add("0203", "不锈钢汤锅", 2, 160);
         TqzBillGrid grid;
         grid.setFont(ProgramFont(12));
-        grid.resize(700, 180);
-        grid.SetDataSet(&lines);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(ShowGrid(grid, lines, 700, 180));
         const QWidget* footer = grid.findChild<QWidget*>("GridFooter");
         QVERIFY(footer->isVisible()); // one footer row even before any sum
         grid.SetColumnReadOnly(lines.CodeFld, true);

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "GridFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -24,26 +25,17 @@ class GridSortFooterTest : public QObject {
 private slots:
     // ---------------------------------------------------------------- title sorting
     void titleClicksSort_data() {
-        QTest::addColumn<QStringList>("clicks");
-        QTest::addColumn<QString>("sort");
-        QTest::addColumn<QString>("codes");
-        QTest::newRow("one click: ascending") << QStringList{"Name"} << "Name"
-                                              << "A3 A2 A1 A4";
-        QTest::newRow("two clicks: descending") << QStringList{"Name", "Name"} << "Name DESC "
-                                                << "A1 A4 A3 A2";
-        QTest::newRow("three clicks: unsorted") << QStringList{"Name", "Name", "Name"} << ""
-                                                << "A3 A1 A2 A4";
-        QTest::newRow("A then B: by A then B") << QStringList{"Name", "Code"} << "Name, Code"
-                                               << "A2 A3 A1 A4";
-        QTest::newRow("descending A, then B")
-            << QStringList{"Name", "Name", "Code"} << "Name DESC , Code"
-            << "A1 A4 A2 A3";
-        QTest::newRow("A turned descending keeps its place")
-            << QStringList{"Name", "Code", "Name"} << "Name DESC , Code"
-            << "A1 A4 A2 A3";
-        QTest::newRow("removing A leaves B")
-            << QStringList{"Name", "Code", "Name", "Name"} << "Code"
-            << "A1 A2 A3 A4";
+        AddColumns<QStringList, QString, QString>({"clicks", "sort", "codes"});
+        AddRow("one click: ascending", QStringList{"Name"}, "Name", "A3 A2 A1 A4");
+        AddRow("two clicks: descending", QStringList{"Name", "Name"}, "Name DESC ", "A1 A4 A3 A2");
+        AddRow("three clicks: unsorted", QStringList{"Name", "Name", "Name"}, "", "A3 A1 A2 A4");
+        AddRow("A then B: by A then B", QStringList{"Name", "Code"}, "Name, Code", "A2 A3 A1 A4");
+        AddRow("descending A, then B", QStringList{"Name", "Name", "Code"}, "Name DESC , Code",
+               "A1 A4 A2 A3");
+        AddRow("A turned descending keeps its place", QStringList{"Name", "Code", "Name"},
+               "Name DESC , Code", "A1 A4 A2 A3");
+        AddRow("removing A leaves B", QStringList{"Name", "Code", "Name", "Name"}, "Code",
+               "A1 A2 A3 A4");
     }
     void titleClicksSort() {
         QFETCH(QStringList, clicks);
@@ -84,24 +76,14 @@ private slots:
 
     // ---------------------------------------------------------------- sort dialog
     void sortDialogReadsSortString_data() {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("sortString");
-        QTest::addColumn<QString>("labels");
-        QTest::newRow("the grid's form") << "Name DESC , Code"
-                                         << "Name DESC,Code ASC"
-                                         << "品名 降序,货号 升序";
-        QTest::newRow("the dialog's form") << "Qty ASC,Code DESC"
-                                           << "Qty ASC,Code DESC"
-                                           << "数量 升序,货号 降序";
-        QTest::newRow("pairs without commas") << "Name DESC Code ASC"
-                                              << "Name DESC,Code ASC"
-                                              << "品名 降序,货号 升序";
-        QTest::newRow("hidden field and unknown field") << "Gone DESC, Id desc"
-                                                        << "Id DESC"
-                                                        << "编号 降序";
-        QTest::newRow("empty") << ""
-                               << ""
-                               << "";
+        AddColumns<QString, QString, QString>({"input", "sortString", "labels"});
+        AddRow("the grid's form", "Name DESC , Code", "Name DESC,Code ASC", "品名 降序,货号 升序");
+        AddRow("the dialog's form", "Qty ASC,Code DESC", "Qty ASC,Code DESC",
+               "数量 升序,货号 降序");
+        AddRow("pairs without commas", "Name DESC Code ASC", "Name DESC,Code ASC",
+               "品名 降序,货号 升序");
+        AddRow("hidden field and unknown field", "Gone DESC, Id desc", "Id DESC", "编号 降序");
+        AddRow("empty", "", "", "");
     }
     void sortDialogReadsSortString() {
         QFETCH(QString, input);

@@ -1,4 +1,5 @@
 #include "admin/Backup.h"
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -46,13 +47,8 @@ private slots:
         QAtomicInt stop(0);
         QAtomicInt saved(0);
         QString error;
-        const QString cs = w->Db().ConnectionString();
         TOperator wang = w->Wang;
-        QThread* writer = QThread::create([&] {
-            TDatabase db;
-            if (!db.TryConnect(cs, &error)) {
-                return;
-            }
+        QThread* writer = StartOtherWorkstation(w->Db(), error, [&](TDatabase& db) {
             TSaleBill bill(&db, &wang);
             while (!stop.loadRelaxed()) {
                 RSale s = TMaintWorld::Delivery(1 + saved.loadRelaxed() % 2, 1);
@@ -69,7 +65,6 @@ private slots:
                 saved.fetchAndAddRelaxed(1);
             }
         });
-        writer->start();
         while (saved.loadRelaxed() < 30 && error.isEmpty()) {
             QThread::msleep(10);
         }
@@ -152,11 +147,11 @@ private slots:
     // and no safety backup is written.
     void notABackupRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file") << "text";
-        QTest::newRow("empty file") << "empty";
-        QTest::newRow("missing file") << "missing";
-        QTest::newRow("database of another program") << "other";
-        QTest::newRow("backup without the program's tables") << "partial";
+        AddRow("text file", "text");
+        AddRow("empty file", "empty");
+        AddRow("missing file", "missing");
+        AddRow("database of another program", "other");
+        AddRow("backup without the program's tables", "partial");
     }
     void notABackupRefused() {
         QFETCH(QString, kind);
@@ -249,16 +244,14 @@ private slots:
 
     // The automatic backup by plan and day, and its file name.
     void autoBackupByPlan_data() {
-        QTest::addColumn<int>("plan");
-        QTest::addColumn<QDate>("day");
-        QTest::addColumn<bool>("made");
+        AddColumns<int, QDate, bool>({"plan", "day", "made"});
         const QDate monday(2012, 3, 5), tuesday(2012, 3, 6), first(2012, 3, 1);
-        QTest::newRow("不备份, Monday") << 0 << monday << false;
-        QTest::newRow("every exit, Tuesday") << 1 << tuesday << true;
-        QTest::newRow("Mondays, on a Monday") << 2 << monday << true;
-        QTest::newRow("Mondays, on a Tuesday") << 2 << tuesday << false;
-        QTest::newRow("first of month, on the 1st") << 3 << first << true;
-        QTest::newRow("first of month, on the 5th") << 3 << monday << false;
+        AddRow("不备份, Monday", 0, monday, false);
+        AddRow("every exit, Tuesday", 1, tuesday, true);
+        AddRow("Mondays, on a Monday", 2, monday, true);
+        AddRow("Mondays, on a Tuesday", 2, tuesday, false);
+        AddRow("first of month, on the 1st", 3, first, true);
+        AddRow("first of month, on the 5th", 3, monday, false);
     }
     void autoBackupByPlan() {
         QFETCH(int, plan);
@@ -304,27 +297,21 @@ private slots:
 
     // The settings window: the folder typed without its separator is stored with one.
     void settingsWindowStoresFolderWithSeparator_data() {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("without") << "/srv/backups"
-                                 << "/srv/backups/";
-        QTest::newRow("with") << "/srv/backups/"
-                              << "/srv/backups/";
-        QTest::newRow("blanks around") << "  /srv/b  "
-                                       << "/srv/b/";
-        QTest::newRow("none") << ""
-                              << "";
+        AddColumns<QString, QString>({"typed", "stored"});
+        AddRow("without", "/srv/backups", "/srv/backups/");
+        AddRow("with", "/srv/backups/", "/srv/backups/");
+        AddRow("blanks around", "  /srv/b  ", "/srv/b/");
+        AddRow("none", "", "");
     }
     void settingsWindowStoresFolderWithSeparator() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TFrmBackup&>(d);
+        script.ThenOn<TFrmBackup>([&](TFrmBackup& frm) {
             QCOMPARE(frm.PlanIndex(), 0);
             frm.findChild<QRadioButton*>("rbPlan2")->setChecked(true);
             frm.edtBackDir1->setText(typed);
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         BackupSettings();
         const TBackupSettings s = TBackup().LoadSettings();
@@ -338,8 +325,7 @@ private slots:
         const QString saved = TMaintWorld::Fingerprint(w->Db());
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TFrmBackup&>(d);
+        script.ThenOn<TFrmBackup>([&](TFrmBackup& frm) {
             // a folder that does not exist: the copy failure, no success
             prompt->Answer(w->Dir() + "/no/such/folder/x.bak");
             frm.btnBackup1->click();
@@ -363,7 +349,7 @@ private slots:
             QVERIFY(prompt->LastText().startsWith("\r\n恢复操作执行成功!"));
             QCOMPARE(SafetyFiles(w->Dir()).size(), 1);
             QVERIFY(prompt->LastText().contains(SafetyFiles(w->Dir()).first()));
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(frm, "btnCancel1");
         });
         BackupSettings();
         QCOMPARE(TMaintWorld::Fingerprint(w->Db()), saved);
@@ -389,8 +375,7 @@ private slots:
         bill->show();
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TFrmBackup&>(d);
+        script.ThenOn<TFrmBackup>([&](TFrmBackup& frm) {
             frm.edtBackDir1->setText(w->Dir());
             prompt->Answer(QString());
             frm.btnBackup1->click();
@@ -420,7 +405,7 @@ private slots:
             QVERIFY(!bill);
             QVERIFY(!list);
             QCOMPARE(Count(w->Db(), "sale"), 1);
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(frm, "btnCancel1");
         });
         BackupSettings();
         delete bill.data();
@@ -433,11 +418,10 @@ private slots:
         QDir(w->Dir()).mkpath("a/b");
         const QString start = w->Dir() + "/a";
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TDirPickerFrm&>(d);
+        script.ThenOn<TDirPickerFrm>([&](TDirPickerFrm& frm) {
             QCOMPARE(frm.Folder(), start);
             frm.SelectFolder(start + "/b");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         script.Then([&](QDialog& d) {
             static_cast<TDirPickerFrm&>(d).SelectFolder(start + "/b");

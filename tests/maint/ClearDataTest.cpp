@@ -1,4 +1,5 @@
 #include "admin/ClearData.h"
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -33,8 +34,7 @@ class ClearDataTest : public TMaintTest {
     bool RunWindow(const QString& choice, bool confirm, TScriptedPrompt& prompt) {
         bool accepted = false;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TClearDataFrm&>(d);
+        script.ThenOn<TClearDataFrm>([&](TClearDataFrm& frm) {
             QVERIFY(!frm.rbBusiness1->isChecked() && !frm.rbAll1->isChecked());
             if (choice == "business") {
                 frm.rbBusiness1->setChecked(true);
@@ -42,10 +42,10 @@ class ClearDataTest : public TMaintTest {
                 frm.rbAll1->setChecked(true);
             }
             prompt.Answer(confirm);
-            TModalScript::Press(d, "btnOk1");
-            accepted = d.result() == QDialog::Accepted;
+            TModalScript::Press(frm, "btnOk1");
+            accepted = frm.result() == QDialog::Accepted;
             if (!accepted) {
-                TModalScript::Press(d, "btnCancel1");
+                TModalScript::Press(frm, "btnCancel1");
             }
         });
         ClearData();
@@ -97,11 +97,9 @@ private slots:
 
     // OK without a choice and a cancelled confirmation keep the window and change nothing.
     void nothingChosenOrCancelled_data() {
-        QTest::addColumn<QString>("choice");
-        QTest::addColumn<bool>("confirm");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no choice") << "" << true << "\r\n必须选择要清除的数据范围!\t";
-        QTest::newRow("cancelled") << "all" << false << "\r您确定要删除 所选中的数据 吗?\t\t";
+        AddColumns<QString, bool, QString>({"choice", "confirm", "message"});
+        AddRow("no choice", "", true, "\r\n必须选择要清除的数据范围!\t");
+        AddRow("cancelled", "all", false, "\r您确定要删除 所选中的数据 吗?\t\t");
     }
     void nothingChosenOrCancelled() {
         QFETCH(QString, choice);

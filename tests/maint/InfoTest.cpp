@@ -1,10 +1,11 @@
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "admin/Httper.h"
 #include "admin/InfoTexts.h"
-#include "grid/ui/qzCtrls.h"
 #include "core/AppInfo.h"
+#include "grid/ui/qzCtrls.h"
 #include "shell/BuggerFrm.h"
 #include "shell/FeedbackFrm.h"
 #include "shell/MainFrm.h"
@@ -103,15 +104,12 @@ private slots:
     // The feedback window posts its text as Data; only the answer "ok" is success, another
     // answer is shown, none gives the failure message (also without an address at all).
     void feedbackPost_data() {
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<bool>("silent");
-        QTest::addColumn<bool>("address");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("ok") << QByteArray("ok") << false << true << ":) 反馈成功！谢谢您的支持！";
-        QTest::newRow("no") << QByteArray("no") << false << true << "no";
-        QTest::newRow("nothing") << QByteArray() << true << true << "对不起,发送失败";
-        QTest::newRow("empty body") << QByteArray() << false << true << "对不起,发送失败";
-        QTest::newRow("no address set") << QByteArray("ok") << false << false << "对不起,发送失败";
+        AddColumns<QByteArray, bool, bool, QString>({"answer", "silent", "address", "shown"});
+        AddRow("ok", QByteArray("ok"), false, true, ":) 反馈成功！谢谢您的支持！");
+        AddRow("no", QByteArray("no"), false, true, "no");
+        AddRow("nothing", QByteArray(), true, true, "对不起,发送失败");
+        AddRow("empty body", QByteArray(), false, true, "对不起,发送失败");
+        AddRow("no address set", QByteArray("ok"), false, false, "对不起,发送失败");
     }
     void feedbackPost() {
         QFETCH(QByteArray, answer);
@@ -124,13 +122,12 @@ private slots:
         }
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TFeedbackFrm&>(d);
+        script.ThenOn<TFeedbackFrm>([&](TFeedbackFrm& frm) {
             QCOMPARE(frm.edtCompany1->text(), Company->CompanyName);
             QCOMPARE(frm.edtLinkman1->text(), "王经理");
             frm.edtEmail1->setText("a@b.cn");
             frm.memNote1->setPlainText("很好用\n希望有库存 & 采购");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         ShowFeedback();
         QCOMPARE(prompt->Texts().size(), 1);
@@ -157,8 +154,7 @@ private slots:
         TPromptGuard prompt;
         TModalScript script;
         const QString saved = w->PathOf("report.txt");
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TBuggerFrm&>(d);
+        script.ThenOn<TBuggerFrm>([&](TBuggerFrm& frm) {
             const QStringList lines = frm.memReport1->toPlainText().split('\n');
             QCOMPARE(lines[0], "运行期异常：");
             QCOMPARE(lines[1], QString(41, '='));
@@ -175,7 +171,7 @@ private slots:
             prompt->Answer(saved);
             frm.btnSaveAs1->click();
             frm.memReport1->appendPlainText("用户补充");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         ShowErrorReport("磁盘已满", "EDatabaseError");
         QCOMPARE(prompt->LastText(), "\r\n报告成功！我们会尽快处理并与您联系，谢谢！\t");
@@ -189,11 +185,10 @@ private slots:
     }
 
     void padding_data() {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("blanks");
-        QTest::newRow("ascii and one wide colon") << "OS：" << 15;
-        QTest::newRow("longest label") << "ExceptionDescribe：" << 0;
-        QTest::newRow("all wide") << "电话号码" << 11;
+        AddColumns<QString, int>({"label", "blanks"});
+        AddRow("ascii and one wide colon", "OS：", 15);
+        AddRow("longest label", "ExceptionDescribe：", 0);
+        AddRow("all wide", "电话号码", 11);
     }
     void padding() {
         QFETCH(QString, label);
@@ -209,8 +204,7 @@ private slots:
         TmainFrm main;
         QSet<QString> seen;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TTipsFrm&>(d);
+        script.ThenOn<TTipsFrm>([&](TTipsFrm& frm) {
             QVERIFY(frm.chkShowTips1->isChecked());
             QVERIFY(frm.memTip1->toPlainText().startsWith("\n\n"));
             for (int i = 0; i < 400 && seen.size() < DailyTips().size(); ++i) {
@@ -221,7 +215,7 @@ private slots:
                 QCOMPARE(frm.memTip1->toPlainText(), "\n\n" + frm.CurrentTip());
             }
             frm.chkShowTips1->setChecked(false);
-            TModalScript::Press(d, "btnClose1");
+            TModalScript::Press(frm, "btnClose1");
         });
         main.RunStartupActions();
         QCOMPARE(script.Shown, QStringList{"TipsFrm"});

@@ -1,4 +1,5 @@
 #include "admin/Link.h"
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -70,27 +71,16 @@ private slots:
 
     // The editor collects every problem into one box and stays open.
     void editorProblems_data() {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("web");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("file");
+        AddColumns<QString, bool, QString, QString>({"title", "web", "address", "file"});
         QTest::addColumn<QString>("box"); // empty: saved
         const QString head = "请按以下提示完成各项内容:\t\r";
-        QTest::newRow("no title, no address")
-            << "" << true << ""
-            << "" << head + "\r\"标题\" 不能为空\r\"网址\" 不能为空且应以 \"http://\" 开头.";
-        QTest::newRow("address without the scheme is accepted")
-            << "公司" << true << "www.example.com"
-            << ""
-            << "";
-        QTest::newRow("no file") << "记录" << false << ""
-                                 << "" << head + "\r\"文件地址\" 不能为空.";
-        QTest::newRow("missing file, no title")
-            << " " << false << ""
-            << "/no/such/file.txt" << head + "\r\"标题\" 不能为空\r文件 /no/such/file.txt 不存在.";
-        QTest::newRow("program on PATH") << "列表" << false << "-l"
-                                         << "ls"
-                                         << "";
+        AddRow("no title, no address", "", true, "", "",
+               head + "\r\"标题\" 不能为空\r\"网址\" 不能为空且应以 \"http://\" 开头.");
+        AddRow("address without the scheme is accepted", "公司", true, "www.example.com", "", "");
+        AddRow("no file", "记录", false, "", "", head + "\r\"文件地址\" 不能为空.");
+        AddRow("missing file, no title", " ", false, "", "/no/such/file.txt",
+               head + "\r\"标题\" 不能为空\r文件 /no/such/file.txt 不存在.");
+        AddRow("program on PATH", "列表", false, "-l", "ls", "");
     }
     void editorProblems() {
         QFETCH(QString, title);
@@ -130,14 +120,13 @@ private slots:
         TmainFrm main;
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TToolsFrm&>(d);
+        script.ThenOn<TToolsFrm>([&](TToolsFrm& frm) {
             frm.btnProps1->click();
             QCOMPARE(prompt->LastText(), "请先从列表中选中一个项目再操作.");
             frm.btnNew1->click();
             frm.btnNew1->click();
             QCOMPARE(frm.lstLinks1->count(), 2);
-            TModalScript::Press(d, "btnClose1");
+            TModalScript::Press(frm, "btnClose1");
         });
         script.Then(FillEditor("公司网站", true, "http://www.example.com", "", "主页"));
         script.Then(FillEditor("目录列表", false, "-l /tmp", "ls"));
@@ -161,8 +150,7 @@ private slots:
         QCOMPARE(launches.Calls.size(), 2);
 
         // rename the remaining entry, then delete it
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TToolsFrm&>(d);
+        script.ThenOn<TToolsFrm>([&](TToolsFrm& frm) {
             QCOMPARE(frm.lstLinks1->count(), 1);
             frm.lstLinks1->setCurrentRow(0);
             frm.btnProps1->click();
@@ -170,15 +158,14 @@ private slots:
             prompt->Answer(true);
             frm.btnDelete1->click();
             QCOMPARE(frm.lstLinks1->count(), 0);
-            TModalScript::Press(d, "btnClose1");
+            TModalScript::Press(frm, "btnClose1");
         });
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TToolEditorFrm&>(d);
+        script.ThenOn<TToolEditorFrm>([&](TToolEditorFrm& frm) {
             QVERIFY(frm.rbFile1->isChecked());
             QCOMPARE(frm.edtFile1->text(), "ls");
             QCOMPARE(frm.edtUrl1->text(), "-l /tmp");
             frm.edtTitle1->setText("目录");
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         main.ExecuteItem("miToolsSetup1");
         QCOMPARE(Count(w->Db(), "link"), 0);

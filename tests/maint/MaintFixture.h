@@ -1,6 +1,7 @@
 #pragma once
 #include "../admin/AdminWorld.h"
 #include "ScriptedPrompt.h"
+#include "TestBills.h"
 #include "core/Errors.h"
 #include "sales/SaleBill.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
+#include <functional>
 #include <memory>
 
 // A new database as the process-wide Database with the administration objects, a little
@@ -49,11 +52,7 @@ public:
     // A delivery of two lines saved by wang on the session (the process-wide one by default).
     static RSale Delivery(int clientId, double qty) {
         RSale s;
-        s.ClientId = clientId;
-        s.HouseId = 1;
-        s.SalemanId = 1;
-        s.TypeId = 1;
-        s.BizDate = QDate(2012, 3, 5).startOfDay();
+        SetHead(s, clientId, QDate(2012, 3, 5).startOfDay(), 1);
         for (int ware : {1, 2}) {
             RSaledl l;
             l.WareId = ware;
@@ -110,12 +109,25 @@ protected:
 
 private slots:
     void init() {
-        w = std::make_unique<TMaintWorld>();
-        QZ_REQUIRE_DB(*w);
+        QZ_REQUIRE_NEW(w);
         Prepare();
     }
     void cleanup() { w.reset(); }
 };
+
+// Another workstation working in a thread of its own, started: work runs on a session of its
+// own on the same database; a failed connection leaves its message in error and no work.
+inline QThread* StartOtherWorkstation(TDatabase& same, QString& error,
+                                      const std::function<void(TDatabase&)>& work) {
+    QThread* t = QThread::create([cs = same.ConnectionString(), &error, work] {
+        TDatabase db;
+        if (db.TryConnect(cs, &error)) {
+            work(db);
+        }
+    });
+    t->start();
+    return t;
+}
 
 inline int Count(TDatabase& db, const QString& table) {
     return db.ScalarValue(QStringLiteral("select count(*) from ") + table).toInt();

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -143,9 +144,9 @@ private slots:
     // of a damaged dump rolls back whole.
     void damagedBackupRefused_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("flipped byte") << "flipped byte";
-        QTest::newRow("zeroed page") << "zeroed page";
-        QTest::newRow("2000 scribbled bytes") << "scribbled";
+        AddRow("flipped byte", "flipped byte");
+        AddRow("zeroed page", "zeroed page");
+        AddRow("2000 scribbled bytes", "scribbled");
     }
     void damagedBackupRefused() {
         QFETCH(QString, kind);
@@ -263,8 +264,7 @@ private slots:
 
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TFrmBackup&>(d);
+        script.ThenOn<TFrmBackup>([&](TFrmBackup& frm) {
             prompt->Answer(file);
             prompt->Answer(false);
             frm.btnRestore1->click();
@@ -278,7 +278,7 @@ private slots:
             frm.btnRestore1->click();
             QVERIFY2(prompt->LastText().startsWith("\r\n恢复操作执行成功!"),
                      qPrintable(prompt->LastText()));
-            TModalScript::Press(d, "btnCancel1");
+            TModalScript::Press(frm, "btnCancel1");
         });
         BackupSettings();
         QCOMPARE(Count(w->Db(), "sale"), 1);
@@ -337,13 +337,8 @@ private slots:
         QAtomicInt savedAfterRefusal(0);
         QAtomicInt refusals(0);
         QString error;
-        const QString cs = w->Db().ConnectionString();
         TOperator wang = w->Wang;
-        QThread* writer = QThread::create([&] {
-            TDatabase db;
-            if (!db.TryConnect(cs, &error)) {
-                return;
-            }
+        QThread* writer = StartOtherWorkstation(w->Db(), error, [&](TDatabase& db) {
             db.LoggedIn("wang");
             while (refusals.loadRelaxed() < 20) {
                 RSale s = TMaintWorld::Delivery(2, 1);
@@ -374,7 +369,6 @@ private slots:
                 }
             }
         });
-        writer->start();
         while (saved.loadRelaxed() < 10 && writer->isRunning()) {
             QThread::msleep(5);
         }

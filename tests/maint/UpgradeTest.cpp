@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "MaintFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -23,37 +24,33 @@ private slots:
 
     // The directives of a script; every failure leaves the database as it was.
     void runScript_data() {
-        QTest::addColumn<QString>("script");
-        QTest::addColumn<QVariantList>("answers");
-        QTest::addColumn<bool>("ok");
+        AddColumns<QString, QVariantList, bool>({"script", "answers", "ok"});
         QTest::addColumn<QStringList>("messages"); // prefixes of the texts shown, in order
         QTest::addColumn<QStringList>("newUnits"); // names of the units the script added
         const QString ins = "insert into unit(Id,Name,Rate) values(%1,'%2',1)";
-        QTest::newRow("empty") << "  \n"
-                               << QVariantList() << false << QStringList{"升级文件为空白"}
-                               << QStringList();
-        QTest::newRow("only the first line")
-            << "old" << QVariantList() << true << QStringList() << QStringList();
-        QTest::newRow("comment skipped, blanks and CR LF")
-            << "old\r\n//" + ins.arg(5).arg("注释") + "\r\n\r\n   \r\n" + ins.arg(6).arg("六") +
-                   "\r\n"
-            << QVariantList() << true << QStringList() << QStringList{"六"};
-        QTest::newRow("comment after blanks is a statement")
-            << "old\n" + ins.arg(6).arg("六") + "\n  //" + ins.arg(5).arg("注释") << QVariantList()
-            << false << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"} << QStringList();
-        QTest::newRow("msg shown") << "old\nmsg:正在升级\n" + ins.arg(6).arg("六") << QVariantList()
-                                   << true << QStringList{"\r\n正在升级"} << QStringList{"六"};
-        QTest::newRow("cnf confirmed")
-            << "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七")
-            << QVariantList{true} << true << QStringList{"\r\n继续吗?"} << QStringList{"六", "七"};
-        QTest::newRow("cnf cancelled rolls back")
-            << "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七")
-            << QVariantList{false} << false << QStringList{"\r\n继续吗?"} << QStringList();
-        QTest::newRow("failing statement rolls back and shows it")
-            << "old\n" + ins.arg(6).arg("六") + "\ninsert into nosuchtable values(1)\n" +
-                   ins.arg(7).arg("七")
-            << QVariantList() << false << QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"}
-            << QStringList();
+        AddRow("empty", "  \n", QVariantList(), false, QStringList{"升级文件为空白"},
+               QStringList());
+        AddRow("only the first line", "old", QVariantList(), true, QStringList(), QStringList());
+        AddRow("comment skipped, blanks and CR LF",
+               "old\r\n//" + ins.arg(5).arg("注释") + "\r\n\r\n   \r\n" + ins.arg(6).arg("六") +
+                   "\r\n",
+               QVariantList(), true, QStringList(), QStringList{"六"});
+        AddRow("comment after blanks is a statement",
+               "old\n" + ins.arg(6).arg("六") + "\n  //" + ins.arg(5).arg("注释"), QVariantList(),
+               false, QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"}, QStringList());
+        AddRow("msg shown", "old\nmsg:正在升级\n" + ins.arg(6).arg("六"), QVariantList(), true,
+               QStringList{"\r\n正在升级"}, QStringList{"六"});
+        AddRow("cnf confirmed",
+               "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七"),
+               QVariantList{true}, true, QStringList{"\r\n继续吗?"}, QStringList{"六", "七"});
+        AddRow("cnf cancelled rolls back",
+               "old\n" + ins.arg(6).arg("六") + "\ncnf:继续吗?\n" + ins.arg(7).arg("七"),
+               QVariantList{false}, false, QStringList{"\r\n继续吗?"}, QStringList());
+        AddRow("failing statement rolls back and shows it",
+               "old\n" + ins.arg(6).arg("六") + "\ninsert into nosuchtable values(1)\n" +
+                   ins.arg(7).arg("七"),
+               QVariantList(), false, QStringList{"\r\n对不起! 数据库升级失败.详细如下:\r\n"},
+               QStringList());
     }
     void runScript() {
         QFETCH(QString, script);
@@ -203,8 +200,7 @@ private slots:
             });
         TPromptGuard prompt;
         TModalScript script;
-        script.Then([&](QDialog& d) {
-            auto& frm = static_cast<TDBUpgradeFrm&>(d);
+        script.ThenOn<TDBUpgradeFrm>([&](TDBUpgradeFrm& frm) {
             QCOMPARE(frm.windowTitle(), "数据升级");
             QVERIFY(!frm.btnOk1->isEnabled());
             QVERIFY(!frm.btnSetup1->isVisibleTo(&frm));
@@ -214,7 +210,7 @@ private slots:
             frm.PictureDoubleClicked();
             QVERIFY(frm.btnSetup1->isVisibleTo(&frm));
             frm.cbVersion1->setCurrentIndex(0);
-            TModalScript::Press(d, "btnOk1");
+            TModalScript::Press(frm, "btnOk1");
         });
         ShowDBUpgrade();
         SetProgramStarter(previous);

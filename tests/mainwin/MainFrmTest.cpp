@@ -1,5 +1,6 @@
 #include "shell/MainFrm.h"
 #include "../admin/AdminWorld.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -106,8 +107,7 @@ class MainFrmTest : public QObject {
 
 private slots:
     void init() {
-        m_world = std::make_unique<TAdminWorld>();
-        QZ_REQUIRE_DB(*m_world);
+        QZ_REQUIRE_NEW(m_world);
         m_world->AddOperator("wang", "w", ",16,,36,");
         m_world->AddOperator("li", "l", "");
         m_main = std::make_unique<TmainFrm>();
@@ -121,15 +121,14 @@ private slots:
     }
 
     void layoutText_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QPoint>("client");
-        QTest::newRow("x,y") << "ClientAction1=40,60" << QPoint(40, 60);
-        QTest::newRow("0,0") << "ClientAction1=0,0" << QPoint(10, 10);
-        QTest::newRow("no comma") << "ClientAction1=35" << QPoint(10, 10);
-        QTest::newRow("missing") << "WareAction1=40,60" << QPoint(10, 10);
-        QTest::newRow("0 and another") << "ClientAction1=0,25" << QPoint(0, 25);
-        QTest::newRow("CR LF and blanks") << "X=1,1\r\nClientAction1= 7 , 8 \r\n" << QPoint(7, 8);
-        QTest::newRow("not numbers") << "ClientAction1=a,b" << QPoint(10, 10);
+        AddColumns<QString, QPoint>({"text", "client"});
+        AddRow("x,y", "ClientAction1=40,60", QPoint(40, 60));
+        AddRow("0,0", "ClientAction1=0,0", QPoint(10, 10));
+        AddRow("no comma", "ClientAction1=35", QPoint(10, 10));
+        AddRow("missing", "WareAction1=40,60", QPoint(10, 10));
+        AddRow("0 and another", "ClientAction1=0,25", QPoint(0, 25));
+        AddRow("CR LF and blanks", "X=1,1\r\nClientAction1= 7 , 8 \r\n", QPoint(7, 8));
+        AddRow("not numbers", "ClientAction1=a,b", QPoint(10, 10));
     }
     void layoutText() {
         QFETCH(QString, text);
@@ -342,22 +341,20 @@ private slots:
 
     // Reports and master lists are opened after the right check; bills check their own.
     void rightsBeforeOpening_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QString>("message");
+        AddColumns<QString, bool, QString>({"name", "opens", "message"});
         const QString denied = "\r\n对不起,您没有该功能的操作权限,请与管理员联系(%1).\t";
-        QTest::newRow("report with right") << "SaleDetailAction1" << true << "";
-        QTest::newRow("report without right") << "ShldinBookAction1" << false << denied.arg(29);
-        QTest::newRow("report without a right number") << "OutlayFindAction1" << true << "";
-        QTest::newRow("master list without right") << "ClientAction1" << false << denied.arg(10);
-        QTest::newRow("bill: the window checks") << "SaleOrderAction1" << true << "";
-        QTest::newRow("operators") << "miOperators1" << false << denied.arg(100001);
-        QTest::newRow("company") << "miCompany1" << false << denied.arg(10000);
-        QTest::newRow("units") << "miUnit1" << false << denied.arg(62);
-        QTest::newRow("upgrade: super user only")
-            << "miDBUpgrade1" << false << "\r\n只有系统用户(sa)才能执行此操作.\t";
-        QTest::newRow("own password: no right") << "miChangePassword1" << true << "";
-        QTest::newRow("plan: nothing at all") << "SalePlanAction1" << false << "";
+        AddRow("report with right", "SaleDetailAction1", true, "");
+        AddRow("report without right", "ShldinBookAction1", false, denied.arg(29));
+        AddRow("report without a right number", "OutlayFindAction1", true, "");
+        AddRow("master list without right", "ClientAction1", false, denied.arg(10));
+        AddRow("bill: the window checks", "SaleOrderAction1", true, "");
+        AddRow("operators", "miOperators1", false, denied.arg(100001));
+        AddRow("company", "miCompany1", false, denied.arg(10000));
+        AddRow("units", "miUnit1", false, denied.arg(62));
+        AddRow("upgrade: super user only", "miDBUpgrade1", false,
+               "\r\n只有系统用户(sa)才能执行此操作.\t");
+        AddRow("own password: no right", "miChangePassword1", true, "");
+        AddRow("plan: nothing at all", "SalePlanAction1", false, "");
     }
     void rightsBeforeOpening() {
         QFETCH(QString, name);
@@ -431,16 +428,11 @@ private slots:
     // The help menu's pages as the build ships them beside the program: 帮助文件 opens the
     // guide (written from docs/GUIDE.md), whose pictures ship with it.
     void helpItemsOpenShippedPages_data() {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("page");
+        AddColumns<QString, QString>({"item", "page"});
         QTest::addColumn<QString>("words"); // the page's own, and whether it shows pictures
         QTest::addColumn<bool>("pictures");
-        QTest::newRow("帮助文件") << "miHelpFile1"
-                                  << "help/guide.html"
-                                  << "生成订单" << true;
-        QTest::newRow("常见问题") << "miFaq1"
-                                  << "help/faq.html"
-                                  << "常见问题" << false;
+        AddRow("帮助文件", "miHelpFile1", "help/guide.html", "生成订单", true);
+        AddRow("常见问题", "miFaq1", "help/faq.html", "常见问题", false);
     }
     void helpItemsOpenShippedPages() {
         QFETCH(QString, item);
@@ -631,19 +623,12 @@ private slots:
     }
 
     void startupActions_data() {
-        QTest::addColumn<QString>("loginId");
-        QTest::addColumn<QString>("company");
-        QTest::addColumn<bool>("tips");
-        QTest::addColumn<QStringList>("shown");
-        QTest::newRow("sa, no company") << "sa"
-                                        << "" << false << QStringList{"CompanyInfoFrm"};
-        QTest::newRow("sa, three characters")
-            << "sa"
-            << "澜拓商" << true << QStringList({"CompanyInfoFrm", "tips"});
-        QTest::newRow("sa, four characters") << "sa"
-                                             << "澜拓商贸" << false << QStringList();
-        QTest::newRow("without right 10000") << "li"
-                                             << "" << true << QStringList{"tips"};
+        AddColumns<QString, QString, bool, QStringList>({"loginId", "company", "tips", "shown"});
+        AddRow("sa, no company", "sa", "", false, QStringList{"CompanyInfoFrm"});
+        AddRow("sa, three characters", "sa", "澜拓商", true,
+               QStringList({"CompanyInfoFrm", "tips"}));
+        AddRow("sa, four characters", "sa", "澜拓商贸", false, QStringList());
+        AddRow("without right 10000", "li", "", true, QStringList{"tips"});
     }
     void startupActions() {
         QFETCH(QString, loginId);

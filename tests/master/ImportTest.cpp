@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "HostileSheets.h"
 #include "MasterFixture.h"
 #include "TestRegistry.h"
@@ -103,17 +104,15 @@ class ImportTest : public QObject {
 private slots:
     // Each kind of file lists its sheets and gives the first row as column names.
     void ReadersListSheetsAndTitles_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("sheets");
-        QTest::addColumn<QStringList>("firstColumns");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("xlsx") << "ware.xlsx" << QStringList{"货品", "说明"}
-                              << QStringList{"货号", "品名", "规格"} << 3;
-        QTest::newRow("xls") << "clients.xls" << QStringList{"客户", "Sheet2"}
-                             << QStringList{"客户名称", "助查码", "联系人"} << 3;
+        AddColumns<QString, QStringList, QStringList, int>(
+            {"file", "sheets", "firstColumns", "rows"});
+        AddRow("xlsx", "ware.xlsx", QStringList{"货品", "说明"},
+               QStringList{"货号", "品名", "规格"}, 3);
+        AddRow("xls", "clients.xls", QStringList{"客户", "Sheet2"},
+               QStringList{"客户名称", "助查码", "联系人"}, 3);
         // the empty line is no row
-        QTest::newRow("csv") << "employees.csv" << QStringList{"employees"}
-                             << QStringList{"姓名", "性别", "联系电话"} << 3;
+        AddRow("csv", "employees.csv", QStringList{"employees"},
+               QStringList{"姓名", "性别", "联系电话"}, 3);
     }
     void ReadersListSheetsAndTitles() {
         QFETCH(QString, file);
@@ -197,18 +196,12 @@ private slots:
 
     // Text where a number is expected: the row and column are named and nothing is saved.
     void BadCellSavesNothing_data() {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<QString>("where");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("xlsx") << "ware_badcell.xlsx" << QByteArray()
-                              << "第 5 行第 C 列(“入库成本价”)"
-                              << "十元";
-        QTest::newRow("csv") << "bad.csv"
-                             << QByteArray("货号,品名,销售建议价1,ClassId\n"
-                                           "A,甲,1,\nB,乙,2,\nC,丙,3,x1\n")
-                             << "第 4 行第 D 列(“ClassId”)"
-                             << "x1";
+        AddColumns<QString, QByteArray, QString, QString>({"file", "csv", "where", "value"});
+        AddRow("xlsx", "ware_badcell.xlsx", QByteArray(), "第 5 行第 C 列(“入库成本价”)", "十元");
+        AddRow("csv", "bad.csv",
+               QByteArray("货号,品名,销售建议价1,ClassId\n"
+                          "A,甲,1,\nB,乙,2,\nC,丙,3,x1\n"),
+               "第 4 行第 D 列(“ClassId”)", "x1");
     }
     void BadCellSavesNothing() {
         QFETCH(QString, file);
@@ -355,31 +348,22 @@ private slots:
     // Numbers take one format; anything else is refused naming row, column and text, and
     // nothing of the sheet is saved. Both as text cells and as number cells.
     void NumbersTakeOneFormat_data() {
-        QTest::addColumn<QByteArray>("costPrice");
-        QTest::addColumn<QByteArray>("classId");
-        QTest::addColumn<bool>("asText");
+        AddColumns<QByteArray, QByteArray, bool>({"costPrice", "classId", "asText"});
         QTest::addColumn<QString>("message"); // empty: imported
-        QTest::newRow("grouped thousands")
-            << QByteArray("1,234.5") << QByteArray("0") << true << QString();
-        QTest::newRow("decimal comma")
-            << QByteArray("1,5") << QByteArray("") << true
-            << "第 3 行第 C 列(“CostPrice”)的值不能导入到“入库成本价”: \"1,5\"";
-        QTest::newRow("european grouping")
-            << QByteArray("1.234,56") << QByteArray("") << true << "\"1.234,56\"";
-        QTest::newRow("beyond double")
-            << QByteArray("1e400") << QByteArray("") << true << "\"1e400\"";
-        QTest::newRow("beyond double in a number cell")
-            << QByteArray("1e400") << QByteArray("") << false << "\"1e400\"";
-        QTest::newRow("nan") << QByteArray("nan") << QByteArray("") << true << "\"nan\"";
-        QTest::newRow("inf in a number cell")
-            << QByteArray("inf") << QByteArray("") << false << "\"inf\"";
-        QTest::newRow("integer beyond the column")
-            << QByteArray("1") << QByteArray("3000000000") << false
-            << "第 3 行第 D 列(“ClassId”)的值不能导入到“类别ID”: \"3000000000\" 超出了整数的范围";
-        QTest::newRow("fraction into an integer")
-            << QByteArray("1") << QByteArray("2.5") << false << "\"2.5\" 不是整数";
-        QTest::newRow("integer as grouped text")
-            << QByteArray("1") << QByteArray("-1,000") << true << QString();
+        AddRow("grouped thousands", QByteArray("1,234.5"), QByteArray("0"), true, QString());
+        AddRow("decimal comma", QByteArray("1,5"), QByteArray(""), true,
+               "第 3 行第 C 列(“CostPrice”)的值不能导入到“入库成本价”: \"1,5\"");
+        AddRow("european grouping", QByteArray("1.234,56"), QByteArray(""), true, "\"1.234,56\"");
+        AddRow("beyond double", QByteArray("1e400"), QByteArray(""), true, "\"1e400\"");
+        AddRow("beyond double in a number cell", QByteArray("1e400"), QByteArray(""), false,
+               "\"1e400\"");
+        AddRow("nan", QByteArray("nan"), QByteArray(""), true, "\"nan\"");
+        AddRow("inf in a number cell", QByteArray("inf"), QByteArray(""), false, "\"inf\"");
+        AddRow("integer beyond the column", QByteArray("1"), QByteArray("3000000000"), false,
+               "第 3 行第 D 列(“ClassId”)的值不能导入到“类别ID”: \"3000000000\" 超出了整数的范围");
+        AddRow("fraction into an integer", QByteArray("1"), QByteArray("2.5"), false,
+               "\"2.5\" 不是整数");
+        AddRow("integer as grouped text", QByteArray("1"), QByteArray("-1,000"), true, QString());
     }
     void NumbersTakeOneFormat() {
         QFETCH(QByteArray, costPrice);

@@ -1,4 +1,6 @@
+#include "DataRows.h"
 #include "MasterFixture.h"
+#include "MasterWindows.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "grid/ui/qzCtrls.h"
@@ -6,9 +8,9 @@
 #include "master/ui/CataTrees.h"
 #include "master/ui/Factory.h"
 #include "master/ui/InfoListFrm.h"
+#include "master/ui/ListWindows.h"
 #include "master/ui/SmallEditors.h"
 #include "master/ui/WareListFrm.h"
-#include "master/ui/ListWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,30 +19,8 @@
 
 namespace {
 
-QTreeWidgetItem* Node(TCataTreeBase* tree, const QString& name) {
-    for (QTreeWidgetItem* i : tree->AllItems()) {
-        if (i->text(0) == name) {
-            return i;
-        }
-    }
-    return nullptr;
-}
-
 QStringList Codes(TDataSet* set) {
-    QStringList out;
-    const int col = set->FieldByName(QStringLiteral("Code"))->Index();
-    for (int r = 0; r < set->RecordCount(); ++r) {
-        out << set->ValueAt(r, col).toString();
-    }
-    out.sort();
-    return out;
-}
-
-bool Activate(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
+    return Column(set, QStringLiteral("Code"));
 }
 
 template <class T> QList<T*> OpenWindows() {
@@ -85,7 +65,7 @@ private slots:
             {"三五类", {"B-35"}},
         };
         for (const auto& [node, codes] : clicks) {
-            QTreeWidgetItem* item = Node(tree, node);
+            QTreeWidgetItem* item = FindNode(tree, node);
             QVERIFY2(item, qPrintable(node));
             tree->scrollToItem(item);
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
@@ -132,18 +112,11 @@ private slots:
     }
 
     void fitSize_data() {
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("extra");
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QSize>("expected");
-        QTest::newRow("few columns: the least size")
-            << 300 << 200 << QSize(1366, 768) << QSize(760, 560);
-        QTest::newRow("columns fit on the screen")
-            << 980 << 200 << QSize(1366, 768) << QSize(1180, 560);
-        QTest::newRow("wider than the screen")
-            << 2400 << 200 << QSize(1366, 768) << QSize(1326, 560);
-        QTest::newRow("small screen keeps the least size")
-            << 2400 << 200 << QSize(800, 600) << QSize(760, 560);
+        AddColumns<int, int, QSize, QSize>({"columns", "extra", "screen", "expected"});
+        AddRow("few columns: the least size", 300, 200, QSize(1366, 768), QSize(760, 560));
+        AddRow("columns fit on the screen", 980, 200, QSize(1366, 768), QSize(1180, 560));
+        AddRow("wider than the screen", 2400, 200, QSize(1366, 768), QSize(1326, 560));
+        AddRow("small screen keeps the least size", 2400, 200, QSize(800, 600), QSize(760, 560));
     }
     void fitSize() {
         QFETCH(int, columns);
@@ -195,8 +168,7 @@ private slots:
         QZ_REQUIRE_WORLD(w);
         TModalScript script;
         bool movedOn = false;
-        script.Then([&](QDialog& d) {
-            auto& ed = static_cast<THouseEditorFrm&>(d);
+        script.ThenOn<THouseEditorFrm>([&](THouseEditorFrm& ed) {
             QVERIFY(Activate(&ed));
             ed.edtName1->setFocus();
             ed.edtName1->setText("销售三部");
@@ -217,8 +189,7 @@ private slots:
         QCOMPARE(saved.Note, QString("新设"));
 
         // the bank account editor: two fields, the second is the last
-        script.Then([](QDialog& d) {
-            auto& ed = static_cast<TBankEditorFrm&>(d);
+        script.ThenOn<TBankEditorFrm>([](TBankEditorFrm& ed) {
             QVERIFY(Activate(&ed));
             ed.edtName1->setText("工商银行");
             ed.edtNote1->setFocus();

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
@@ -27,6 +28,20 @@ TModalScript::TStep PickRow(const QString& name) {
         QVERIFY(grid->DataSet()->Locate("Name", name));
         TModalScript::Press(d, "btnOk1");
     };
+}
+
+// Loads a kind into the combo (load may be null: loaded already), selects the Id and answers
+// the name of the row the combo gives back.
+template <class R>
+QString Chosen(TComboBox& c, void (TComboBox::*load)(), void (TComboBox::*select)(int),
+               void (TComboBox::*get)(R&) const, int id) {
+    if (load) {
+        (c.*load)();
+    }
+    (c.*select)(id);
+    R r;
+    (c.*get)(r);
+    return r.Name;
 }
 
 } // namespace
@@ -82,41 +97,24 @@ private slots:
         w.Db().Execute("insert into outlay_item(Id,Name) values (6,'运费')");
         w.Db().Execute("insert into shouldin_item(Id,Name) values (7,'押金')");
         w.Db().Execute("insert into client(Id,Name) values (8,'东海')");
-        TComboBox c;
+        using C = TComboBox;
+        C c;
         c.LoadEmployees();
         QCOMPARE(c.itemText(0), QString("A甲")); // ordered by name
-        c.SelectEmployee(2);
-        REmployee e;
-        c.GetEmployee(e);
-        QCOMPARE(e.Name, QString("B乙"));
-        c.LoadBanks();
-        c.SelectBank(4);
-        RBank b;
-        c.GetBank(b);
-        QCOMPARE(b.Name, QString("工行"));
+        QCOMPARE(Chosen(c, nullptr, &C::SelectEmployee, &C::GetEmployee, 2), QString("B乙"));
+        QCOMPARE(Chosen(c, &C::LoadBanks, &C::SelectBank, &C::GetBank, 4), QString("工行"));
         // a combo of banks gives no expense item
         ROutlayItem o;
         c.GetOutlayItem(o);
         QCOMPARE(o.Id, -1);
-        c.LoadOutlayItems();
-        c.SelectOutlayItem(6);
-        c.GetOutlayItem(o);
-        QCOMPARE(o.Name, QString("运费"));
-        c.LoadShldinItems();
-        c.SelectShldinItem(7);
-        RShldinItem s;
-        c.GetShldinItem(s);
-        QCOMPARE(s.Name, QString("押金"));
-        c.LoadClients();
-        c.SelectClient(8);
-        RClient cl;
-        c.GetClientItem(cl);
-        QCOMPARE(cl.Name, QString("东海"));
-        c.LoadSaleTypes();
-        c.SelectSaleType(2);
-        RSaleType st;
-        c.GetSaleType(st);
-        QCOMPARE(st.Name, QString("退货"));
+        QCOMPARE(Chosen(c, &C::LoadOutlayItems, &C::SelectOutlayItem, &C::GetOutlayItem, 6),
+                 QString("运费"));
+        QCOMPARE(Chosen(c, &C::LoadShldinItems, &C::SelectShldinItem, &C::GetShldinItem, 7),
+                 QString("押金"));
+        QCOMPARE(Chosen(c, &C::LoadClients, &C::SelectClient, &C::GetClientItem, 8),
+                 QString("东海"));
+        QCOMPARE(Chosen(c, &C::LoadSaleTypes, &C::SelectSaleType, &C::GetSaleType, 2),
+                 QString("退货"));
         c.LoadOrderTypes();
         QVERIFY(c.count() >= 1);
     }
@@ -127,7 +125,7 @@ private slots:
     void ClientListReadWhenUsed_data() {
         QTest::addColumn<QString>("how");
         for (const char* how : {"popup", "key", "wheel", "load"}) {
-            QTest::newRow(how) << how;
+            AddRow(how, how);
         }
     }
     void ClientListReadWhenUsed() {

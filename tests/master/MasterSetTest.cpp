@@ -1,12 +1,14 @@
+#include "DataRows.h"
 #include "MasterFixture.h"
 #include "TestRegistry.h"
+#include "core/Errors.h"
 #include "master/ClientSet.h"
 #include "master/MasterSets.h"
 #include "master/TreeSets.h"
 #include "master/WareSet.h"
 #include "sales/SaledlSet.h"
-#include "core/Errors.h"
 
+#include <QHash>
 #include <functional>
 
 namespace {
@@ -21,6 +23,55 @@ QStringList Codes(TDataSet& set, const QString& field = QStringLiteral("Code")) 
     return out;
 }
 
+// Saves a row of the set by name and Id (0: a new one) with what else the kind needs;
+// answers the set's result and leaves the row's Id in id.
+template <class Rec, class Set>
+std::function<bool(const QString&, int&)> SaverOf(void (*fill)(Rec&) = nullptr) {
+    return [fill](const QString& n, int& id) {
+        Rec r;
+        r.Id = id;
+        r.Name = n;
+        if (fill) {
+            fill(r);
+        }
+        const bool ok = Set::SaveRec(r);
+        id = r.Id;
+        return ok;
+    };
+}
+
+using TSaver = std::function<bool(const QString&, int&)>;
+
+// The saver of each table's set.
+TSaver Saver(const QString& table) {
+    static const QHash<QString, TSaver> savers = {
+        {"ware", SaverOf<RWare, TWareSet>([](RWare& r) { r.SalePrice1 = 2.5; })},
+        {"client", SaverOf<RClient, TClientSet>()},
+        {"employee", SaverOf<REmployee, TEmployeeSet>()},
+        {"warehouse", SaverOf<RHouse, THouseSet>()},
+        {"unit", SaverOf<RUnit, TUnitSet>([](RUnit& r) { r.Rate = 12; })},
+        {"fn_bank", SaverOf<RBank, TBankSet>()},
+        {"shouldin_item", SaverOf<RShldinItem, TShldinItemSet>()},
+        {"outlay_item", SaverOf<ROutlayItem, TOutlayItemSet>()},
+    };
+    return savers.value(table);
+}
+
+// The guarded or plain delete of each table's set.
+std::function<bool(int)> Deleter(const QString& table) {
+    static const QHash<QString, std::function<bool(int)>> deleters = {
+        {"ware", TWareSet::DeleteRec},
+        {"client", TClientSet::DeleteRec},
+        {"employee", TEmployeeSet::DeleteRec},
+        {"warehouse", THouseSet::DeleteRec},
+        {"fn_bank", TBankSet::DeleteRec},
+        {"shouldin_item", TShldinItemSet::DeleteRec},
+        {"outlay_item", TOutlayItemSet::DeleteRec},
+        {"orderfrmtype", TOrderTypeSet::DeleteRec},
+    };
+    return deleters.value(table);
+}
+
 } // namespace
 
 class MasterSetTest : public QObject {
@@ -32,7 +83,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         for (const char* k : {"ware", "client", "employee", "warehouse", "unit", "fn_bank",
                               "shouldin_item", "outlay_item"}) {
-            QTest::newRow(k) << QString::fromLatin1(k);
+            AddRow(k, QString::fromLatin1(k));
         }
     }
     void SaveRecAssignsIds() {
@@ -40,83 +91,8 @@ private slots:
         TMasterWorld w;
         QZ_REQUIRE_WORLD(w);
         w.Db().Execute("delete from " + kind);
-        // save(name, id) -> (ok, id)
-        std::function<bool(const QString&, int&)> save;
-        if (kind == "ware") {
-            save = [](const QString& n, int& id) {
-                RWare r;
-                r.Id = id;
-                r.Name = n;
-                r.SalePrice1 = 2.5;
-                const bool ok = TWareSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "client") {
-            save = [](const QString& n, int& id) {
-                RClient r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = TClientSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "employee") {
-            save = [](const QString& n, int& id) {
-                REmployee r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = TEmployeeSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "warehouse") {
-            save = [](const QString& n, int& id) {
-                RHouse r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = THouseSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "unit") {
-            save = [](const QString& n, int& id) {
-                RUnit r;
-                r.Id = id;
-                r.Name = n;
-                r.Rate = 12;
-                const bool ok = TUnitSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "fn_bank") {
-            save = [](const QString& n, int& id) {
-                RBank r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = TBankSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else if (kind == "shouldin_item") {
-            save = [](const QString& n, int& id) {
-                RShldinItem r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = TShldinItemSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        } else {
-            save = [](const QString& n, int& id) {
-                ROutlayItem r;
-                r.Id = id;
-                r.Name = n;
-                const bool ok = TOutlayItemSet::SaveRec(r);
-                id = r.Id;
-                return ok;
-            };
-        }
+        const TSaver save = Saver(kind);
+        QVERIFY(save);
         int a = 0;
         QVERIFY(save("甲", a));
         QCOMPARE(a, 1);
@@ -136,11 +112,10 @@ private slots:
     }
 
     void WareClassIdNotAboveZeroIsNull_data() {
-        QTest::addColumn<int>("classId");
-        QTest::addColumn<bool>("stored");
-        QTest::newRow("zero") << 0 << false;
-        QTest::newRow("special node") << -1 << false;
-        QTest::newRow("category") << 2 << true;
+        AddColumns<int, bool>({"classId", "stored"});
+        AddRow("zero", 0, false);
+        AddRow("special node", -1, false);
+        AddRow("category", 2, true);
     }
     void WareClassIdNotAboveZeroIsNull() {
         QFETCH(int, classId);
@@ -177,44 +152,36 @@ private slots:
         QTest::addColumn<bool>("guarded");
         // the reason after "系统描述": the documents in the user's words, never table names
         QTest::addColumn<QString>("reason");
-        QTest::newRow("goods on a delivery line")
-            << "ware"
-            << "insert into sale(Id,Code) values(1,'FH12010001');"
-               "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)"
-            << false << "该资料已被发货单 FH12010001 引用.";
-        QTest::newRow("goods on quotation lines of two quotations")
-            << "ware"
-            << "insert into quotationfrm(Id,Code) values(1,'BJ12010002'),(2,'BJ12010001');"
-               "insert into quotationfrmdl(dlId,MastId,WareId,Qty) values(1,1,7,1),(2,2,7,1)"
-            << false << "该资料已被报价单 BJ12010001 等 2 张单据引用.";
-        QTest::newRow("goods on a line without its head")
-            << "ware"
-            << "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)" << false
-            << "该资料已被发货单引用.";
-        QTest::newRow("client on an order")
-            << "client"
-            << "insert into orderfrm(Id,Code,ClientId) values(1,'X',7)" << false
-            << "该资料已被销售订单 X 引用.";
-        QTest::newRow("employee handling a receipt")
-            << "employee"
-            << "insert into receipt(Id,Code,HandmanId) values(1,'X',7)" << false
-            << "该资料已被收款单 X 引用.";
-        QTest::newRow("department of an outlay")
-            << "warehouse"
-            << "insert into outlay(Id,Code,HouseId) values(1,'X',7)" << false
-            << "该资料已被费用单 X 引用.";
-        QTest::newRow("bank of a receipt") << "fn_bank"
-                                           << "insert into receipt(Id,Code,BankId) values(1,'X',7)"
-                                           << false << "该资料已被收款单 X 引用.";
-        QTest::newRow("receivable item") << "shouldin_item"
-                                         << "insert into shouldin(Id,Code,ItemId) values(1,'X',7)"
-                                         << true << "该资料已被其他应收单 X 引用.";
-        QTest::newRow("expense item") << "outlay_item"
-                                      << "insert into outlay(Id,Code,ItemId) values(1,'X',7)"
-                                      << true << "该资料已被费用单 X 引用.";
-        QTest::newRow("order type") << "orderfrmtype"
-                                    << "insert into orderfrm(Id,Code,TypeId) values(1,'X',7)"
-                                    << true << "该资料已被销售订单 X 引用.";
+        AddRow("goods on a delivery line", "ware",
+               "insert into sale(Id,Code) values(1,'FH12010001');"
+               "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)",
+               false, "该资料已被发货单 FH12010001 引用.");
+        AddRow("goods on quotation lines of two quotations", "ware",
+               "insert into quotationfrm(Id,Code) values(1,'BJ12010002'),(2,'BJ12010001');"
+               "insert into quotationfrmdl(dlId,MastId,WareId,Qty) values(1,1,7,1),(2,2,7,1)",
+               false, "该资料已被报价单 BJ12010001 等 2 张单据引用.");
+        AddRow("goods on a line without its head", "ware",
+               "insert into saledl(dlId,MastId,WareId,Qty) values(1,1,7,1)", false,
+               "该资料已被发货单引用.");
+        AddRow("client on an order", "client",
+               "insert into orderfrm(Id,Code,ClientId) values(1,'X',7)", false,
+               "该资料已被销售订单 X 引用.");
+        AddRow("employee handling a receipt", "employee",
+               "insert into receipt(Id,Code,HandmanId) values(1,'X',7)", false,
+               "该资料已被收款单 X 引用.");
+        AddRow("department of an outlay", "warehouse",
+               "insert into outlay(Id,Code,HouseId) values(1,'X',7)", false,
+               "该资料已被费用单 X 引用.");
+        AddRow("bank of a receipt", "fn_bank",
+               "insert into receipt(Id,Code,BankId) values(1,'X',7)", false,
+               "该资料已被收款单 X 引用.");
+        AddRow("receivable item", "shouldin_item",
+               "insert into shouldin(Id,Code,ItemId) values(1,'X',7)", true,
+               "该资料已被其他应收单 X 引用.");
+        AddRow("expense item", "outlay_item", "insert into outlay(Id,Code,ItemId) values(1,'X',7)",
+               true, "该资料已被费用单 X 引用.");
+        AddRow("order type", "orderfrmtype", "insert into orderfrm(Id,Code,TypeId) values(1,'X',7)",
+               true, "该资料已被销售订单 X 引用.");
     }
     void DeleteReferencedRow() {
         QFETCH(QString, table);
@@ -228,24 +195,8 @@ private slots:
         for (const QString& sql : reference.split(';')) {
             w.Db().Execute(sql);
         }
-        std::function<bool(int)> del;
-        if (table == "ware") {
-            del = TWareSet::DeleteRec;
-        } else if (table == "client") {
-            del = TClientSet::DeleteRec;
-        } else if (table == "employee") {
-            del = TEmployeeSet::DeleteRec;
-        } else if (table == "warehouse") {
-            del = THouseSet::DeleteRec;
-        } else if (table == "fn_bank") {
-            del = TBankSet::DeleteRec;
-        } else if (table == "shouldin_item") {
-            del = TShldinItemSet::DeleteRec;
-        } else if (table == "outlay_item") {
-            del = TOutlayItemSet::DeleteRec;
-        } else {
-            del = TOrderTypeSet::DeleteRec;
-        }
+        const std::function<bool(int)> del = Deleter(table);
+        QVERIFY(del);
         if (guarded) {
             QVERIFY(!del(7));
             QCOMPARE(prompt->Entries().size(), 1);
@@ -289,15 +240,14 @@ private slots:
     }
 
     void WareFilterTokens_data() {
-        QTest::addColumn<QString>("token");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("all") << "sys-all" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
-        QTest::newRow("empty") << "" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
-        QTest::newRow("classed") << "sys-classed" << QStringList{"A-3", "B-35", "C-13", "D-30"};
-        QTest::newRow("nulled") << "sys-nulled" << QStringList{"E-none"};
-        QTest::newRow("3. and below, not 13. or 30.") << "3." << QStringList{"A-3", "B-35"};
-        QTest::newRow("leaf") << "3.5." << QStringList{"B-35"};
-        QTest::newRow("13.") << "13." << QStringList{"C-13"};
+        AddColumns<QString, QStringList>({"token", "codes"});
+        AddRow("all", "sys-all", QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"});
+        AddRow("empty", "", QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"});
+        AddRow("classed", "sys-classed", QStringList{"A-3", "B-35", "C-13", "D-30"});
+        AddRow("nulled", "sys-nulled", QStringList{"E-none"});
+        AddRow("3. and below, not 13. or 30.", "3.", QStringList{"A-3", "B-35"});
+        AddRow("leaf", "3.5.", QStringList{"B-35"});
+        AddRow("13.", "13.", QStringList{"C-13"});
     }
     void WareFilterTokens() {
         QFETCH(QString, token);
@@ -335,17 +285,15 @@ private slots:
     }
 
     void WareQuickSearch_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("codes");
-        QTest::newRow("empty shows all")
-            << "" << QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"};
-        QTest::newRow("name inside") << "线" << QStringList{"C-13"};
-        QTest::newRow("code") << "-3" << QStringList{"A-3", "B-35", "D-30"};
-        QTest::newRow("look-up code, any case") << "kg" << QStringList{"D-30"};
-        QTest::newRow("part number") << "平方" << QStringList{"C-13"};
-        QTest::newRow("barcode") << "0004" << QStringList{"D-30"};
-        QTest::newRow("quote in the text") << "o'clock" << QStringList{};
-        QTest::newRow("nothing") << "不存在" << QStringList{};
+        AddColumns<QString, QStringList>({"text", "codes"});
+        AddRow("empty shows all", "", QStringList{"A-3", "B-35", "C-13", "D-30", "E-none"});
+        AddRow("name inside", "线", QStringList{"C-13"});
+        AddRow("code", "-3", QStringList{"A-3", "B-35", "D-30"});
+        AddRow("look-up code, any case", "kg", QStringList{"D-30"});
+        AddRow("part number", "平方", QStringList{"C-13"});
+        AddRow("barcode", "0004", QStringList{"D-30"});
+        AddRow("quote in the text", "o'clock", QStringList{});
+        AddRow("nothing", "不存在", QStringList{});
     }
     void WareQuickSearch() {
         QFETCH(QString, text);

@@ -1,10 +1,11 @@
+#include "DataRows.h"
 #include "MasterFixture.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "grid/ui/qzCtrls.h"
+#include "master/TreeSets.h"
 #include "master/ui/CataTrees.h"
 #include "master/ui/TreeFrms.h"
-#include "master/TreeSets.h"
 
 #include <QPushButton>
 
@@ -79,16 +80,11 @@ private slots:
     }
 
     void RefusedMoves_data() {
-        QTest::addColumn<QString>("node");
-        QTest::addColumn<QString>("target");
-        QTest::newRow("onto itself") << "B"
-                                     << "B";
-        QTest::newRow("onto its parent") << "B"
-                                         << "A";
-        QTest::newRow("into its own subtree") << "A"
-                                              << "C";
-        QTest::newRow("top level onto empty space") << "D"
-                                                    << "";
+        AddColumns<QString, QString>({"node", "target"});
+        AddRow("onto itself", "B", "B");
+        AddRow("onto its parent", "B", "A");
+        AddRow("into its own subtree", "A", "C");
+        AddRow("top level onto empty space", "D", "");
     }
     void RefusedMoves() {
         QFETCH(QString, node);

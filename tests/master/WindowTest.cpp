@@ -1,5 +1,6 @@
 #include "HostileSheets.h"
 #include "MasterFixture.h"
+#include "MasterWindows.h"
 #include "ModalScript.h"
 #include "TestRegistry.h"
 #include "grid/ui/DataImport.h"
@@ -30,36 +31,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-namespace {
-
-QTreeWidgetItem* FindNode(TCataTreeBase* tree, const QString& name) {
-    for (QTreeWidgetItem* i : tree->AllItems()) {
-        if (i->text(0) == name) {
-            return i;
-        }
-    }
-    return nullptr;
-}
-
-QStringList Column(TDataSet* set, const QString& field) {
-    QStringList out;
-    const int col = set->FieldByName(field)->Index();
-    for (int r = 0; r < set->RecordCount(); ++r) {
-        out << set->ValueAt(r, col).toString();
-    }
-    out.sort();
-    return out;
-}
-
-void ShowActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
-
-} // namespace
-
 class WindowTest : public QObject {
     Q_OBJECT
 private slots:
@@ -82,7 +53,7 @@ private slots:
         QVERIFY(frm.edtCostPrice1->text().isEmpty());
         QVERIFY(frm.edtInnerPrice1->text().isEmpty());
         QCOMPARE(frm.edtSalePrice11->AsDouble(), 2.5);
-        ShowActive(&frm);
+        QVERIFY(Activate(&frm));
         // no name: the name caption's message, the focus on the name
         frm.OkBtn1Click();
         QCOMPARE(prompt->LastText(), QString("品名必须填写\t"));
@@ -247,7 +218,7 @@ private slots:
         QVERIFY(frm.grpRef1->isVisibleTo(&frm));
         QList<QString> picked;
         frm.OnPick = [&](const RWare& r) { picked << r.Code; };
-        ShowActive(&frm);
+        QVERIFY(Activate(&frm));
         QCOMPARE(QApplication::focusWidget(), frm.edtValue1);
 
         // Down from the search text to the grid, Enter picks and the picker stays open

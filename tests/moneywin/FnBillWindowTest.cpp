@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "MoneyWinWorld.h"
 #include "PrintedTexts.h"
@@ -72,9 +73,9 @@ void WithSavedBill(TMoneyWinWorld& w, int kind, const std::function<void(TBillFr
 
 void AddKinds() {
     QTest::addColumn<int>("kind");
-    QTest::newRow("receipt") << 2;
-    QTest::newRow("other receivable") << 3;
-    QTest::newRow("outlay") << 7;
+    AddRow("receipt", 2);
+    AddRow("other receivable", 3);
+    AddRow("outlay", 7);
 }
 
 } // namespace
@@ -126,11 +127,10 @@ private slots:
     // Receipts and outlays keep their finder window (its dates stay as set); the other
     // receivable opens a new one for every 查找, on the list it keeps.
     void finderKeptOrNew_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("receipt") << 2 << true;
-        QTest::newRow("other receivable") << 3 << false;
-        QTest::newRow("outlay") << 7 << true;
+        AddColumns<int, bool>({"kind", "kept"});
+        AddRow("receipt", 2, true);
+        AddRow("other receivable", 3, false);
+        AddRow("outlay", 7, true);
     }
     void finderKeptOrNew() {
         QFETCH(int, kind);
@@ -187,11 +187,10 @@ private slots:
     // TFactory::OpenBill with -1 (the statement's 收款 / 应收) opens the last bill of the kind
     // in its window; 新建 there starts a new one.
     void openBillOpensTheLast_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("receipt") << 2 << "收款单 - 浏览";
-        QTest::newRow("other receivable") << 3 << "其他应收 - 浏览";
-        QTest::newRow("outlay") << 7 << "费用开支 - 浏览";
+        AddColumns<int, QString>({"kind", "title"});
+        AddRow("receipt", 2, "收款单 - 浏览");
+        AddRow("other receivable", 3, "其他应收 - 浏览");
+        AddRow("outlay", 7, "费用开支 - 浏览");
     }
     void openBillOpensTheLast() {
         QFETCH(int, kind);
@@ -219,15 +218,10 @@ private slots:
 
     // The main window's 销售收款, 其他应收 and 费用开支 open the windows on the last bill.
     void mainWindowItems_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("receipt") << 2 << "SaleReceiptAction1"
-                                 << "收款单 - 浏览";
-        QTest::newRow("other receivable") << 3 << "ShldinAction1"
-                                          << "其他应收 - 浏览";
-        QTest::newRow("outlay") << 7 << "OutlayAction1"
-                                << "费用开支 - 浏览";
+        AddColumns<int, QString, QString>({"kind", "item", "title"});
+        AddRow("receipt", 2, "SaleReceiptAction1", "收款单 - 浏览");
+        AddRow("other receivable", 3, "ShldinAction1", "其他应收 - 浏览");
+        AddRow("outlay", 7, "OutlayAction1", "费用开支 - 浏览");
     }
     void mainWindowItems() {
         QFETCH(int, kind);
@@ -332,10 +326,9 @@ private slots:
     // 新建 and 复制 need the window's create right (other receivable 23, outlay 63); the copy
     // is a new bill with the shown values, saved as a second bill.
     void createRightAndCopy_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("right");
-        QTest::newRow("other receivable") << 3 << 23;
-        QTest::newRow("outlay") << 7 << 63;
+        AddColumns<int, int>({"kind", "right"});
+        AddRow("other receivable", 3, 23);
+        AddRow("outlay", 7, 63);
     }
     void createRightAndCopy() {
         QFETCH(int, kind);
@@ -367,11 +360,10 @@ private slots:
 
     // A missing required entry names its label and saves nothing.
     void requiredEntries_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("missing");
-        QTest::newRow("receipt") << 2 << "单位, 帐户, 经手人"; // 新建 chose 收入
-        QTest::newRow("other receivable") << 3 << "项目, 单位, 经手人";
-        QTest::newRow("outlay") << 7 << "项目, 相关客户, 帐户, 经手人";
+        AddColumns<int, QString>({"kind", "missing"});
+        AddRow("receipt", 2, "单位, 帐户, 经手人"); // 新建 chose 收入
+        AddRow("other receivable", 3, "项目, 单位, 经手人");
+        AddRow("outlay", 7, "项目, 相关客户, 帐户, 经手人");
     }
     void requiredEntries() {
         QFETCH(int, kind);

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "InvoiceWinWorld.h"
 #include "PrintedTexts.h"
 #include "ScriptedPrompt.h"
@@ -83,24 +84,28 @@ class InvoiceWindowTest : public QObject {
         TSlInvBillFrm::OpenBillWindow(nullptr, id);
         return NewestInvoiceWindow(before);
     }
+    // A new window on a new invoice of the client, or nullptr.
+    TSlInvBillFrm* NewForClient(int clientId) {
+        TSlInvBillFrm* frm = Open(0);
+        if (frm) {
+            frm->NewAction1->trigger();
+            frm->lkpClient1->SelectClient(clientId);
+        }
+        return frm;
+    }
 
 private slots:
-    void init() {
-        w = std::make_unique<TInvoiceWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
+    void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
 
     // Opening: only an Id above 0 is loaded, a missing one is told through the information
     // box, and no right is needed; the window can never copy.
     void openingAndMissingInvoice_data() {
-        QTest::addColumn<int>("id");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("existing") << 1 << int(esBrowse) << QString();
-        QTest::newRow("no id: empty, not the last") << 0 << int(esClosed) << QString();
-        QTest::newRow("missing") << 99 << int(esClosed)
-                                 << QStringLiteral("\r\n对不起,找不到单据(99),请刷新检查.\t");
+        AddColumns<int, int, QString>({"id", "state", "message"});
+        AddRow("existing", 1, int(esBrowse), QString());
+        AddRow("no id: empty, not the last", 0, int(esClosed), QString());
+        AddRow("missing", 99, int(esClosed),
+               QStringLiteral("\r\n对不起,找不到单据(99),请刷新检查.\t"));
     }
     void openingAndMissingInvoice() {
         QFETCH(int, id);
@@ -211,8 +216,8 @@ private slots:
     // request: an invoice saved with its date takes its lines away, one without a date not.
     void pickerListsLinesWithoutInvoiceDate_data() {
         QTest::addColumn<bool>("dated");
-        QTest::newRow("saved with 开票日期") << true;
-        QTest::newRow("saved without 开票日期") << false;
+        AddRow("saved with 开票日期", true);
+        AddRow("saved without 开票日期", false);
     }
     void pickerListsLinesWithoutInvoiceDate() {
         QFETCH(bool, dated);
@@ -222,10 +227,8 @@ private slots:
         const RSale old = w->SavedSale({{2, 1, 1}});
         w->SavedInvoice(LineIds(old), QStringLiteral("F-0"));
         TPromptGuard prompt;
-        TSlInvBillFrm* frm = Open(0);
+        TSlInvBillFrm* frm = NewForClient(1);
         QVERIFY(frm);
-        frm->NewAction1->trigger();
-        frm->lkpClient1->SelectClient(1);
         frm->DetailsAddAction1->trigger();
         TSlInvPickerFrm& picker = *frm->Picker();
         const QList<int> open{a.Lines[0].dlId, a.Lines[1].dlId, b.Lines[0].dlId};
@@ -290,10 +293,8 @@ private slots:
     void requiredItemsAreNamed() {
         const RSale sale = w->SavedSale({{1, 2, 5}});
         TPromptGuard prompt;
-        TSlInvBillFrm* frm = Open(0);
+        TSlInvBillFrm* frm = NewForClient(1);
         QVERIFY(frm);
-        frm->NewAction1->trigger();
-        frm->lkpClient1->SelectClient(1);
         frm->DetailsAddAction1->trigger();
         QVERIFY(PickLine(*frm->Picker(), sale.Lines[0].dlId));
         frm->edtInvCode1->setFocus();
@@ -502,10 +503,8 @@ private slots:
         const RSale first = w->SavedSale({{1, 2, 5}, {2, 1, 3}});
         const RSale second = w->SavedSale({{1, 4, 2.5}});
         TPromptGuard prompt;
-        TSlInvBillFrm* frm = Open(0);
+        TSlInvBillFrm* frm = NewForClient(1);
         QVERIFY(frm);
-        frm->NewAction1->trigger();
-        frm->lkpClient1->SelectClient(1);
         frm->btnAddLine1->click();
         TSlInvPickerFrm& p = *frm->Picker();
         QVERIFY(PickLine(p, first.Lines[0].dlId));

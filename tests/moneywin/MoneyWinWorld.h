@@ -48,39 +48,37 @@ public:
 
     // A stored other receivable of client 1 (增加, item 1, handler 1) on the day.
     RShldin SavedShldin(const QDate& day, double fund) {
-        RShldin s;
-        TShldinBill bill;
-        bill.NewBill(s);
-        s.BizDate = day.startOfDay();
-        s.ClientId = 1;
-        s.ItemId = 1;
-        s.HandmanId = 1;
-        s.Fund = fund;
-        s.Sign = 1;
-        bill.PrepareSave(s);
-        if (!bill.SaveBill(s)) {
-            qWarning("other receivable not saved");
-        }
-        return s;
+        return SavedSingle<TShldinBill, RShldin>(day, fund, "other receivable");
     }
 
     // A stored outlay (item 1, account 1, client 1, handler 1) on the day.
     ROutlay SavedOutlay(const QDate& day, double fund) {
-        ROutlay o;
-        TOutlayBill bill;
-        bill.NewBill(o);
-        o.BizDate = day.startOfDay();
-        o.ItemId = 1;
-        o.BankId = 1;
-        o.ClientId = 1;
-        o.HandmanId = 1;
-        o.Fund = fund;
-        o.Sign = 1;
-        bill.PrepareSave(o);
-        if (!bill.SaveBill(o)) {
-            qWarning("outlay not saved");
+        return SavedSingle<TOutlayBill, ROutlay>(day, fund, "outlay",
+                                                 [](ROutlay& o) { o.BankId = 1; });
+    }
+
+private:
+    // A stored bill without lines of client 1 (增加, item 1, handler 1) on the day.
+    template <class B, class R>
+    static R SavedSingle(const QDate& day, double fund, const char* what,
+                         void (*fill)(R&) = nullptr) {
+        R r;
+        B bill;
+        bill.NewBill(r);
+        r.BizDate = day.startOfDay();
+        r.ClientId = 1;
+        r.ItemId = 1;
+        r.HandmanId = 1;
+        r.Fund = fund;
+        r.Sign = 1;
+        if (fill) {
+            fill(r);
         }
-        return o;
+        bill.PrepareSave(r);
+        if (!bill.SaveBill(r)) {
+            qWarning("%s not saved", what);
+        }
+        return r;
     }
 };
 
@@ -92,9 +90,6 @@ protected:
     std::unique_ptr<TMoneyWinWorld> w;
 
 private slots:
-    void init() {
-        w = std::make_unique<TMoneyWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
+    void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
 };

@@ -32,26 +32,21 @@ private slots:
         QVERIFY(frm.rbIn1->isChecked());
         QVERIFY(!frm.rbBack1->isChecked());
         QVERIFY(HasFocus(frm.edtBizDate1));
-        Type("20260305");
-        Press(Qt::Key_Return);
+        Enter("20260305");
         QVERIFY(HasFocus(frm.lkpClient1));
-        Type("宁");
-        Press(Qt::Key_Return);
+        Enter("宁");
         QVERIFY(HasFocus(frm.lkpDept1));
         Press(Qt::Key_Down); // on, the department stays empty
         QVERIFY(HasFocus(frm.rbIn1));
         QCOMPARE(frm.lkpDept1->currentIndex(), -1);
         Press(Qt::Key_Return);
         QVERIFY(HasFocus(frm.edtPrefund1));
-        Type("100");
-        Press(Qt::Key_Return);
+        Enter("100");
         QVERIFY(HasFocus(frm.edtOtherFund1));
         Press(Qt::Key_Return);
         QVERIFY(HasFocus(frm.lkpBank1));
-        Type("现");
-        Press(Qt::Key_Return);
-        Type("张");
-        Press(Qt::Key_Return);
+        Enter("现");
+        Enter("张");
         QVERIFY(HasFocus(frm.edtNote1));
         Type("三月货款");
 
@@ -61,8 +56,7 @@ private slots:
         picker->activateWindow(); // the window manager's part
         QTRY_COMPARE(QApplication::activeWindow(), picker);
         QVERIFY(HasFocus(picker->edtValue1));
-        Type(sale.Code.right(4));
-        Press(Qt::Key_Return); // the only match is picked
+        Enter(sale.Code.right(4)); // the only match is picked
         QCOMPARE(frm.Lines()->RecordCount(), 1);
         Press(Qt::Key_Escape);
         QVERIFY(!picker->isVisible());

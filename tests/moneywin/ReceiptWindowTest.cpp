@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "MoneyWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -23,6 +24,15 @@ void FillHead(TReceiptBillFrm& frm) {
     frm.lkpHandman1->SelectEmployee(1);
 }
 
+// Shows the window on a new receipt with its head filled and asks for lines: the picker.
+TReceiptPickerFrm* NewWithPicker(TReceiptBillFrm& frm) {
+    frm.show();
+    frm.NewAction1->trigger();
+    FillHead(frm);
+    frm.btnAddLine1->click();
+    return frm.Picker();
+}
+
 } // namespace
 
 class ReceiptWindowTest : public TMoneyWinTest {
@@ -32,15 +42,13 @@ private slots:
     // Typing into 预付 or 其他款 of a browsed receipt switches to 修改 and 合计 follows at
     // once: settled lines + 预付 + 其他款.
     void typingAFundModifiesAndTotals_data() {
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("total");
+        AddColumns<QString, QString, QString>({"edit", "typed", "total"});
         QTest::addColumn<double>("funds"); // 预付 + 其他款 stored
         // stored: line 40 settled, 预付 10, 其他款 0
-        QTest::newRow("prefund") << QStringLiteral("edtPrefund1") << QStringLiteral("25")
-                                 << QStringLiteral("65.00") << 25.0;
-        QTest::newRow("other fund") << QStringLiteral("edtOtherFund1") << QStringLiteral("7.5")
-                                    << QStringLiteral("57.50") << 17.5;
+        AddRow("prefund", QStringLiteral("edtPrefund1"), QStringLiteral("25"),
+               QStringLiteral("65.00"), 25.0);
+        AddRow("other fund", QStringLiteral("edtOtherFund1"), QStringLiteral("7.5"),
+               QStringLiteral("57.50"), 17.5);
     }
     void typingAFundModifiesAndTotals() {
         QFETCH(QString, edit);
@@ -99,11 +107,7 @@ private slots:
         const int receipts = w->Count(QStringLiteral("receipt"));
         TPromptGuard prompt;
         TReceiptBillFrm frm;
-        frm.show();
-        frm.NewAction1->trigger();
-        FillHead(frm);
-        frm.btnAddLine1->click();
-        TReceiptPickerFrm* picker = frm.Picker();
+        TReceiptPickerFrm* picker = NewWithPicker(frm);
         QVERIFY(picker && picker->isVisible());
         // along the screen's bottom, beside the receipt's left edge
         const QRect screen = frm.screen()->availableGeometry();
@@ -141,11 +145,7 @@ private slots:
         const RSale b = w->SavedSale({{1, 1, 6}});
         TPromptGuard prompt;
         TReceiptBillFrm frm;
-        frm.show();
-        frm.NewAction1->trigger();
-        FillHead(frm);
-        frm.btnAddLine1->click();
-        TReceiptPickerFrm* picker = frm.Picker();
+        TReceiptPickerFrm* picker = NewWithPicker(frm);
         QCOMPARE(picker->Rows()->RecordCount(), 2);
         QCOMPARE(picker->cmbItem1->currentText(), QStringLiteral("编号"));
         picker->edtValue1->setText(b.Code.right(4));

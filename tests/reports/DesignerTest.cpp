@@ -1,16 +1,18 @@
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ReportFixture.h"
 #include "ReportWorld.h"
 #include "ScriptedPrompt.h"
+#include "TestBills.h"
 #include "TestRegistry.h"
-#include "reports/ui/DesignerFrm.h"
-#include "reports/ui/PreviewFrm.h"
+#include "core/Errors.h"
 #include "reports/PrintData.h"
 #include "reports/ReadyTemplates.h"
 #include "reports/Rep.h"
+#include "reports/ui/DesignerFrm.h"
+#include "reports/ui/PreviewFrm.h"
 #include "reports/ui/ReporterFrm.h"
 #include "sales/SaleBill.h"
-#include "core/Errors.h"
 
 #include <QAction>
 #include <QDir>
@@ -59,8 +61,7 @@ class DesignerTest : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TReportWorld>();
-        QZ_REQUIRE_DB(*w);
+        QZ_REQUIRE_NEW(w);
         w->AddTemplate(1, 1, QStringLiteral("销售发货单"), ReadyTemplate(1).ToJson());
         m_head = MakeBillHead();
         m_lines = MakeBillLines(12);
@@ -322,12 +323,10 @@ private slots:
     }
 
     void closingAsksToSaveChanges_data() {
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<bool>("closed");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("yes") << int(TPromptAnswer::Yes) << true << true;
-        QTest::newRow("no") << int(TPromptAnswer::No) << true << false;
-        QTest::newRow("cancel") << int(TPromptAnswer::Cancel) << false << false;
+        AddColumns<int, bool, bool>({"answer", "closed", "saved"});
+        AddRow("yes", int(TPromptAnswer::Yes), true, true);
+        AddRow("no", int(TPromptAnswer::No), true, false);
+        AddRow("cancel", int(TPromptAnswer::Cancel), false, false);
     }
     void closingAsksToSaveChanges() {
         QFETCH(int, answer);
@@ -378,11 +377,7 @@ private slots:
         w->Co().Fax = QStringLiteral("0571-88886667");
         // a stored delivery, printed as its window prints it
         RSale bill;
-        bill.ClientId = 1;
-        bill.HouseId = 1;
-        bill.SalemanId = 1;
-        bill.TypeId = 1;
-        bill.BizDate = QDate(2012, 3, 5).startOfDay();
+        SetHead(bill, 1, QDate(2012, 3, 5).startOfDay(), 1);
         bill.Note = QStringLiteral("请于月底前送达, 货到付款");
         bill.Conveyancer = QStringLiteral("顺丰速运");
         bill.Transcosts = 35;

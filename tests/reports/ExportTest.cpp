@@ -1,10 +1,11 @@
+#include "DataRows.h"
 #include "ReportFixture.h"
 #include "TestRegistry.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "grid/XlsxReader.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportExport.h"
-#include "core/Common.h"
-#include "core/Errors.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -122,8 +123,8 @@ private slots:
 
     void pagesAsPictures_data() {
         QTest::addColumn<QString>("format");
-        QTest::newRow("png") << "png";
-        QTest::newRow("jpeg") << "jpg";
+        AddRow("png", "png");
+        AddRow("jpeg", "jpg");
     }
     void pagesAsPictures() {
         QFETCH(QString, format);

@@ -1,3 +1,5 @@
+#include "TestBills.h"
+#include "DataRows.h"
 #include "ReportWorld.h"
 #include "TestRegistry.h"
 #include "core/Common.h"
@@ -31,11 +33,7 @@ QDateTime Day(int y, int m, int d) {
 
 RSale Delivery(int lines) {
     RSale s;
-    s.ClientId = 1;
-    s.HouseId = 1;
-    s.SalemanId = 1;
-    s.TypeId = 1;
-    s.BizDate = Day(2012, 3, 5);
+    SetHead(s, 1, Day(2012, 3, 5), 1);
     s.Note = QStringLiteral("月底前送达");
     for (int i = 1; i <= lines; ++i) {
         RSaledl l;
@@ -165,16 +163,14 @@ private slots:
     }
 
     void documentsMatchTheirData_data() {
-        QTest::addColumn<int>("group");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<double>("amount");
-        QTest::newRow("delivery") << 1 << "CG" << 25.0;
-        QTest::newRow("order") << 48 << "CD" << 125.0;
-        QTest::newRow("quotation") << 55 << "CD" << 36.0;
-        QTest::newRow("receipt") << 5 << "FK20120301" << 180.5;
-        QTest::newRow("other receivable") << 6 << "YS20120301" << 66.0;
-        QTest::newRow("expense") << 59 << "FY20120301" << 1234.56;
-        QTest::newRow("invoice") << 66 << "IV20120301" << 25.0;
+        AddColumns<int, QString, double>({"group", "code", "amount"});
+        AddRow("delivery", 1, "CG", 25.0);
+        AddRow("order", 48, "CD", 125.0);
+        AddRow("quotation", 55, "CD", 36.0);
+        AddRow("receipt", 5, "FK20120301", 180.5);
+        AddRow("other receivable", 6, "YS20120301", 66.0);
+        AddRow("expense", 59, "FY20120301", 1234.56);
+        AddRow("invoice", 66, "IV20120301", 25.0);
     }
     void documentsMatchTheirData() {
         QFETCH(int, group);
@@ -189,11 +185,7 @@ private slots:
             id = saleId;
         } else if (group == 48) {
             ROrder o;
-            o.ClientId = 1;
-            o.HouseId = 1;
-            o.SalemanId = 1;
-            o.TypeId = 1;
-            o.BizDate = Day(2012, 3, 1);
+            SetHead(o, 1, Day(2012, 3, 1), 1);
             ROrderdl l;
             l.WareId = 2;
             l.Qty = 50.0;
@@ -207,10 +199,7 @@ private slots:
             id = o.Id;
         } else if (group == 55) {
             RQuot qb;
-            qb.ClientId = 1;
-            qb.HouseId = 1;
-            qb.SalemanId = 1;
-            qb.BizDate = Day(2012, 3, 1);
+            SetHead(qb, 1, Day(2012, 3, 1));
             qb.TimeLimit = Day(2012, 3, 31);
             RQuotdl l;
             l.WareId = 3;

@@ -1,10 +1,11 @@
+#include "DataRows.h"
 #include "ReportFixture.h"
 #include "TestRegistry.h"
+#include "core/Common.h"
+#include "core/Errors.h"
 #include "reports/Barcode.h"
 #include "reports/ReportBuilder.h"
 #include "reports/ReportRender.h"
-#include "core/Common.h"
-#include "core/Errors.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -280,8 +281,8 @@ private slots:
 
     void keepTogetherMovesWholeGroups_data() {
         QTest::addColumn<bool>("keep");
-        QTest::newRow("kept") << true;
-        QTest::newRow("not kept") << false;
+        AddRow("kept", true);
+        AddRow("not kept", false);
     }
     void keepTogetherMovesWholeGroups() {
         QFETCH(bool, keep);
@@ -367,28 +368,20 @@ private slots:
     // A template is data from the shared database: whatever it holds ends in a clear
     // template error, never in a crash or a layout without end.
     void hostileTemplatesAreRefused_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("bandHeight");
-        QTest::addColumn<QString>("dataSet");
-        QTest::addColumn<QString>("message");
+        AddColumns<QString, double, QString, QString>({"text", "bandHeight", "dataSet", "message"});
         const QString deep = "[" + QString(10000, '(') + "1" + QString(10000, ')') + "]";
         QString chain = "[1";
         for (int i = 0; i < 10000; ++i) {
             chain += "+1";
         }
         chain += "]";
-        QTest::newRow("10,000 brackets deep") << deep << 10.0 << ""
-                                              << "表达式嵌套太深";
-        QTest::newRow("10,000 terms in a row") << chain << 10.0 << ""
-                                               << "表达式嵌套太深";
-        QTest::newRow("10,000 signs") << "[" + QString(10000, '-') + "1]" << 10.0 << ""
-                                      << "表达式嵌套太深";
-        QTest::newRow("10,000 nots") << "[" + QString("not ").repeated(10000) + "1]" << 10.0 << ""
-                                     << "表达式嵌套太深";
-        QTest::newRow("a band 10 km tall") << "x" << 1e7 << ""
-                                           << "10000 页";
-        QTest::newRow("a data set nobody passed") << "[d9.Code]" << 10.0 << "d9"
-                                                  << "数据集 d9";
+        AddRow("10,000 brackets deep", deep, 10.0, "", "表达式嵌套太深");
+        AddRow("10,000 terms in a row", chain, 10.0, "", "表达式嵌套太深");
+        AddRow("10,000 signs", "[" + QString(10000, '-') + "1]", 10.0, "", "表达式嵌套太深");
+        AddRow("10,000 nots", "[" + QString("not ").repeated(10000) + "1]", 10.0, "",
+               "表达式嵌套太深");
+        AddRow("a band 10 km tall", "x", 1e7, "", "10000 页");
+        AddRow("a data set nobody passed", "[d9.Code]", 10.0, "d9", "数据集 d9");
     }
     void hostileTemplatesAreRefused() {
         QFETCH(QString, text);
@@ -444,58 +437,32 @@ private slots:
     }
 
     void expressions_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<bool>("hideZeros");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("product") << "[d0.Qty * d0.Price]"
-                                 << "" << false << "7.5";
-        QTest::newRow("product formatted") << "[d0.Qty * d0.Price]"
-                                           << ",0.00" << false << "7.50";
-        QTest::newRow("money field") << "合计: [d0.Fund]"
-                                     << "" << false << "合计: 1,234.50";
-        QTest::newRow("money field, own format") << "[d0.Fund]"
-                                                 << "0.0" << false << "1234.5";
-        QTest::newRow("named format") << "[d0.Fund]"
-                                      << "Money" << false << "1,234.50";
-        QTest::newRow("capitals") << "[AmountInWords(d0.Fund)]"
-                                  << "" << false << "壹仟贰佰叁拾肆元伍角";
-        QTest::newRow("iif") << "[IIF(d0.Qty > 3, '多', '少')]"
-                             << "" << false << "多";
-        QTest::newRow("concatenation") << "[d0.Code + '-' + d0.Qty]"
-                                       << "" << false << "A01-5";
-        QTest::newRow("variable") << "[u_Company]"
-                                  << "" << false << "澜拓商贸";
-        QTest::newRow("pages") << "[Page]/[TotalPages]"
-                               << "" << false << "1/1";
-        QTest::newRow("date") << "[Date]"
-                              << "" << false << "2012-03-05";
-        QTest::newRow("date formatted") << "[Date]"
-                                        << "yyyy年M月d日" << false << "2012年3月5日";
-        QTest::newRow("date field") << "[d0.BizDate]"
-                                    << "" << false << "2012-02-29";
-        QTest::newRow("date field formatted") << "[d0.BizDate]"
-                                              << "yyyy/MM/dd" << false << "2012/02/29";
-        QTest::newRow("precedence") << "[1 + 2 * 3] [(1 + 2) * 3] [10 / 4] [7 / 0]"
-                                    << "" << false << "7 9 2.5 0";
-        QTest::newRow("logic") << "[d0.Code = 'A01' and d0.Qty >= 5] [not (d0.Qty = 5)]"
-                               << "" << false << "是 否";
-        QTest::newRow("functions") << "[Abs(-3)] [Round(2.5, 0)] [FormatFloat('0.0', d0.Price)]"
-                                   << "" << false << "3 3 1.5";
-        QTest::newRow("null text") << "<[d0.Note]>"
-                                   << "" << false << "<>";
-        QTest::newRow("hide zeros") << "[d0.Zero]"
-                                    << "0.00" << true << "";
-        QTest::newRow("zero shown") << "[d0.Zero]"
-                                    << "0.00" << false << "0.00";
-        QTest::newRow("bracket in quotes") << "[IIF(1 = 1, 'a]b', 'c')]"
-                                           << "" << false << "a]b";
-        QTest::newRow("unknown field kept") << "[d0.Missing]"
-                                            << "" << false << "[d0.Missing]";
-        QTest::newRow("unknown name kept") << "[备注]"
-                                           << "" << false << "[备注]";
-        QTest::newRow("not an expression") << "[1 +] [abc"
-                                           << "" << false << "[1 +] [abc";
+        AddColumns<QString, QString, bool, QString>({"text", "format", "hideZeros", "expected"});
+        AddRow("product", "[d0.Qty * d0.Price]", "", false, "7.5");
+        AddRow("product formatted", "[d0.Qty * d0.Price]", ",0.00", false, "7.50");
+        AddRow("money field", "合计: [d0.Fund]", "", false, "合计: 1,234.50");
+        AddRow("money field, own format", "[d0.Fund]", "0.0", false, "1234.5");
+        AddRow("named format", "[d0.Fund]", "Money", false, "1,234.50");
+        AddRow("capitals", "[AmountInWords(d0.Fund)]", "", false, "壹仟贰佰叁拾肆元伍角");
+        AddRow("iif", "[IIF(d0.Qty > 3, '多', '少')]", "", false, "多");
+        AddRow("concatenation", "[d0.Code + '-' + d0.Qty]", "", false, "A01-5");
+        AddRow("variable", "[u_Company]", "", false, "澜拓商贸");
+        AddRow("pages", "[Page]/[TotalPages]", "", false, "1/1");
+        AddRow("date", "[Date]", "", false, "2012-03-05");
+        AddRow("date formatted", "[Date]", "yyyy年M月d日", false, "2012年3月5日");
+        AddRow("date field", "[d0.BizDate]", "", false, "2012-02-29");
+        AddRow("date field formatted", "[d0.BizDate]", "yyyy/MM/dd", false, "2012/02/29");
+        AddRow("precedence", "[1 + 2 * 3] [(1 + 2) * 3] [10 / 4] [7 / 0]", "", false, "7 9 2.5 0");
+        AddRow("logic", "[d0.Code = 'A01' and d0.Qty >= 5] [not (d0.Qty = 5)]", "", false, "是 否");
+        AddRow("functions", "[Abs(-3)] [Round(2.5, 0)] [FormatFloat('0.0', d0.Price)]", "", false,
+               "3 3 1.5");
+        AddRow("null text", "<[d0.Note]>", "", false, "<>");
+        AddRow("hide zeros", "[d0.Zero]", "0.00", true, "");
+        AddRow("zero shown", "[d0.Zero]", "0.00", false, "0.00");
+        AddRow("bracket in quotes", "[IIF(1 = 1, 'a]b', 'c')]", "", false, "a]b");
+        AddRow("unknown field kept", "[d0.Missing]", "", false, "[d0.Missing]");
+        AddRow("unknown name kept", "[备注]", "", false, "[备注]");
+        AddRow("not an expression", "[1 +] [abc", "", false, "[1 +] [abc");
     }
     void expressions() {
         QFETCH(QString, text);
@@ -572,10 +539,10 @@ private slots:
 
     void foreignOrNewerContentIsRefused_data() {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("another engine") << QByteArray("<?xml version=\"1.0\"?><TfrxReport/>");
-        QTest::newRow("newer version")
-            << QByteArray("{\"version\": 99, \"format\": \"qzreport\", \"bands\": []}");
-        QTest::newRow("someone's json") << QByteArray("{\"version\": 1, \"bands\": []}");
+        AddRow("another engine", QByteArray("<?xml version=\"1.0\"?><TfrxReport/>"));
+        AddRow("newer version",
+               QByteArray("{\"version\": 99, \"format\": \"qzreport\", \"bands\": []}"));
+        AddRow("someone's json", QByteArray("{\"version\": 1, \"bands\": []}"));
     }
     void foreignOrNewerContentIsRefused() {
         QFETCH(QByteArray, content);

@@ -1,13 +1,14 @@
 #include "reports/Rep.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ReportFixture.h"
 #include "ReportWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
-#include "reports/ui/PreviewFrm.h"
-#include "reports/ReportBuilder.h"
-#include "reports/ui/ReporterFrm.h"
 #include "core/Errors.h"
+#include "reports/ReportBuilder.h"
+#include "reports/ui/PreviewFrm.h"
+#include "reports/ui/ReporterFrm.h"
 
 #include <QAction>
 #include <QLabel>
@@ -58,10 +59,7 @@ class RepTest : public QObject {
     std::unique_ptr<TReportWorld> w;
 
 private slots:
-    void init() {
-        w = std::make_unique<TReportWorld>();
-        QZ_REQUIRE_DB(*w);
-    }
+    void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
 
     void variablesAndTheUserDataSet() {
@@ -173,8 +171,8 @@ private slots:
 
     void designButtonsFollowTheRight_data() {
         QTest::addColumn<bool>("design");
-        QTest::newRow("may design") << true;
-        QTest::newRow("may not design") << false;
+        AddRow("may design", true);
+        AddRow("may not design", false);
     }
     void designButtonsFollowTheRight() {
         QFETCH(bool, design);
@@ -184,8 +182,7 @@ private slots:
         TModalScript modal;
         QList<bool> enabled;
         QString caption;
-        modal.Then([&](QDialog& d) {
-            auto& f = static_cast<TReporterFrm&>(d);
+        modal.ThenOn<TReporterFrm>([&](TReporterFrm& f) {
             caption = f.windowTitle();
             for (QAction* a : {f.acNew1, f.acDelete1, f.acRename1, f.acDesign1}) {
                 enabled << a->isEnabled();
@@ -202,10 +199,10 @@ private slots:
 
     void withoutSelectionNothingHappens_data() {
         QTest::addColumn<QString>("action");
-        QTest::newRow("预览") << "preview";
-        QTest::newRow("设计") << "design";
-        QTest::newRow("重命名") << "rename";
-        QTest::newRow("删除") << "delete";
+        AddRow("预览", "preview");
+        AddRow("设计", "design");
+        AddRow("重命名", "rename");
+        AddRow("删除", "delete");
     }
     void withoutSelectionNothingHappens() {
         QFETCH(QString, action);
@@ -284,11 +281,9 @@ private slots:
     // A template that cannot print (a data set nobody passes, a runaway band) is reported by
     // the print dialog, which stays open; no preview opens.
     void printDialogReportsTemplatesThatCannotPrint_data() {
-        QTest::addColumn<QString>("dataSet");
-        QTest::addColumn<double>("height");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing data set") << "d7" << 10.0 << "数据集 d7 不存在";
-        QTest::newRow("a band 10 km tall") << "" << 1e7 << "10000 页";
+        AddColumns<QString, double, QString>({"dataSet", "height", "message"});
+        AddRow("missing data set", "d7", 10.0, "数据集 d7 不存在");
+        AddRow("a band 10 km tall", "", 1e7, "10000 页");
     }
     void printDialogReportsTemplatesThatCannotPrint() {
         QFETCH(QString, dataSet);
@@ -305,8 +300,7 @@ private slots:
         TPromptGuard prompt;
         TModalScript modal;
         bool stayedOpen = false;
-        modal.Then([&](QDialog& d) {
-            auto& f = static_cast<TReporterFrm&>(d);
+        modal.ThenOn<TReporterFrm>([&](TReporterFrm& f) {
             f.lstReports1->setCurrentRow(0);
             f.btnPreview1->click();
             stayedOpen = f.result() != QDialog::Accepted;
@@ -327,13 +321,11 @@ private slots:
         TModalScript modal;
         QStringList texts;
         int prims = -1;
-        modal.Then([&](QDialog& d) {
-            auto& f = static_cast<TReporterFrm&>(d);
+        modal.ThenOn<TReporterFrm>([&](TReporterFrm& f) {
             f.lstReports1->setCurrentRow(Titles(f.lstReports1).indexOf("有内容"));
             f.btnPreview1->click();
         });
-        modal.Then([&](QDialog& d) {
-            auto& p = static_cast<TPreviewFrm&>(d);
+        modal.ThenOn<TPreviewFrm>([&](TPreviewFrm& p) {
             texts = p.Report().Texts(0);
             QCOMPARE(p.windowTitle(), QStringLiteral("打印预览 - 有内容"));
         });
@@ -343,15 +335,13 @@ private slots:
         QCOMPARE(texts.last(), QStringLiteral("CG12030001"));
 
         // a template never designed previews as an empty page (double click)
-        modal.Then([&](QDialog& d) {
-            auto& f = static_cast<TReporterFrm&>(d);
+        modal.ThenOn<TReporterFrm>([&](TReporterFrm& f) {
             QListWidgetItem* item = f.lstReports1->item(Titles(f.lstReports1).indexOf("新建的"));
             f.lstReports1->setCurrentItem(item);
             emit f.lstReports1->itemDoubleClicked(item);
             QCOMPARE(f.result(), int(QDialog::Accepted));
         });
-        modal.Then([&](QDialog& d) {
-            auto& p = static_cast<TPreviewFrm&>(d);
+        modal.ThenOn<TPreviewFrm>([&](TPreviewFrm& p) {
             QCOMPARE(p.Report().PageCount(), 1);
             prims = int(p.Report().Pages[0].Prims.size());
         });
@@ -360,21 +350,16 @@ private slots:
     }
 
     void placementNearThePointer_data() {
-        QTest::addColumn<QSize>("dialog");
-        QTest::addColumn<QPoint>("pointer");
-        QTest::addColumn<QPoint>("expected");
+        AddColumns<QSize, QPoint, QPoint>({"dialog", "pointer", "expected"});
         const QSize d(400, 300);
         // screen 1280 x 1024
-        QTest::newRow("centred on the pointer, a quarter above")
-            << d << QPoint(600, 400) << QPoint(400, 325);
-        QTest::newRow("past the right edge: screen centre")
-            << d << QPoint(1000, 400) << QPoint(440, 362);
-        QTest::newRow("past the bottom edge: screen centre")
-            << d << QPoint(600, 800) << QPoint(440, 362);
-        QTest::newRow("left of the screen becomes 10") << d << QPoint(100, 400) << QPoint(10, 325);
-        QTest::newRow("above the screen becomes 10") << d << QPoint(600, 40) << QPoint(400, 10);
-        QTest::newRow("wider than the screen ends at the right edge")
-            << QSize(1300, 300) << QPoint(10, 100) << QPoint(-20, 362);
+        AddRow("centred on the pointer, a quarter above", d, QPoint(600, 400), QPoint(400, 325));
+        AddRow("past the right edge: screen centre", d, QPoint(1000, 400), QPoint(440, 362));
+        AddRow("past the bottom edge: screen centre", d, QPoint(600, 800), QPoint(440, 362));
+        AddRow("left of the screen becomes 10", d, QPoint(100, 400), QPoint(10, 325));
+        AddRow("above the screen becomes 10", d, QPoint(600, 40), QPoint(400, 10));
+        AddRow("wider than the screen ends at the right edge", QSize(1300, 300), QPoint(10, 100),
+               QPoint(-20, 362));
     }
     void placementNearThePointer() {
         QFETCH(QSize, dialog);
@@ -423,13 +408,12 @@ private slots:
         // printing through the printer dialog, here onto a PDF file, pages 2 to 3
         TModalScript modal;
         const QString printed = dir.filePath("printed.pdf");
-        modal.Then([&](QDialog& d) {
-            auto& pd = static_cast<QPrintDialog&>(d);
+        modal.ThenOn<QPrintDialog>([&](QPrintDialog& pd) {
             pd.printer()->setOutputFormat(QPrinter::PdfFormat);
             pd.printer()->setOutputFileName(printed);
             pd.printer()->setPrintRange(QPrinter::PageRange);
             pd.printer()->setFromTo(2, 3);
-            d.setResult(QDialog::Accepted);
+            pd.setResult(QDialog::Accepted);
         });
         p.btnPrint1->click();
         QCOMPARE(modal.Shown, QStringList{"PrintDialog"});

@@ -1,53 +1,27 @@
 #pragma once
-#include "TestDb.h"
+#include "GlobalWorld.h"
 #include "admin/Company.h"
-#include "admin/Operator.h"
-#include "admin/Settings.h"
-#include "data/RecordSet.h"
-#include "data/Schema.h"
-
-#include <memory>
 
 // A new database as the process-wide Database, with the company and a logged-in operator
 // whose rights the test sets, and a little master data: client 1, goods 1 to 3, department
 // 1, employee 1, bank 1, items 1.
-class TReportWorld {
+class TReportWorld : public TDbWorld {
 public:
     // Without readyTemplates the tests make the templates they need.
     explicit TReportWorld(bool readyTemplates = false) {
-        if (m_db.Ok()) {
-            TSchema::Create(m_db.Session());
+        if (Ok()) {
             AddMasterData();
             if (!readyTemplates) {
-                m_db.Session().Execute(QStringLiteral("delete from report"));
+                Db().Execute(QStringLiteral("delete from report"));
             }
         }
-        ResetSettings();
-        m_recordSet = std::make_unique<TRecordSet>();
-        RecordSet = m_recordSet.get();
-        m_company = std::make_unique<TCompany>();
         m_company->CompanyName = QStringLiteral("澜拓商贸有限公司");
         m_company->Tel = QStringLiteral("0571-88886666");
         m_company->Address = QStringLiteral("杭州市西湖区文三路 100 号");
-        Company = m_company.get();
-        m_operator = std::make_unique<TOperator>();
         m_operator->LoginId = QStringLiteral("wang");
         m_operator->Rights = TOperator::BuildRights({10002, 10003});
-        Operator = m_operator.get();
     }
-    ~TReportWorld() {
-        Operator = nullptr;
-        Company = nullptr;
-        RecordSet = nullptr;
-        ResetSettings();
-    }
-    TReportWorld(const TReportWorld&) = delete;
-    TReportWorld& operator=(const TReportWorld&) = delete;
 
-    bool Ok() const { return m_db.Ok(); }
-    QString Error() const { return m_db.Error(); }
-    TDatabase& Db() { return m_db.Session(); }
-    TTestDatabase& TestDb() { return m_db.Db(); }
     TOperator& Op() { return *m_operator; }
     TCompany& Co() { return *m_company; }
 
@@ -63,13 +37,10 @@ public:
                          {{"Fr3File", content}});
         }
     }
-    QVariant Scalar(const QString& sql, const TDBParams& params = {}) {
-        return Db().ScalarValue(sql, params);
-    }
 
 private:
     void AddMasterData() {
-        TDatabase& db = m_db.Session();
+        TDatabase& db = Db();
         db.Execute(QStringLiteral("insert into client(Id,Name,Linkman,Tel,Fax,Addr) values "
                                   "(1,'宁波东海电子有限公司','陈东','0574-87654321','0574-87654322'"
                                   ",'宁波市江东区中山路 1 号')"));
@@ -85,8 +56,7 @@ private:
         db.Execute(QStringLiteral("insert into outlay_item(Id,Name) values (1,'差旅费')"));
     }
 
-    TGlobalTestDatabase m_db;
-    std::unique_ptr<TRecordSet> m_recordSet;
-    std::unique_ptr<TCompany> m_company;
-    std::unique_ptr<TOperator> m_operator;
+    TOwnGlobal<TRecordSet> m_recordSet{RecordSet};
+    TOwnGlobal<TCompany> m_company{Company};
+    TOwnGlobal<TOperator> m_operator{Operator};
 };

@@ -1,4 +1,5 @@
 #include "../master/MasterFixture.h"
+#include "DataRows.h"
 #include "TestDb.h"
 #include "TestRegistry.h"
 #include "data/QueryRunner.h"
@@ -293,13 +294,11 @@ private slots:
     // A kind set by code (a remembered kind, a script) is set up as one chosen by the
     // operator: 查找 then runs its own query on its own rows.
     void kindSetByCode_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("sales 单据列表") << "sales" << 1 << 3;
-        QTest::newRow("sales 收款汇总表") << "sales" << 2 << 3;
-        QTest::newRow("orders 订单列表") << "orders" << 1 << 1;
-        QTest::newRow("quotations 报价列表") << "quotations" << 1 << 0;
+        AddColumns<QString, int, int>({"window", "kind", "rows"});
+        AddRow("sales 单据列表", "sales", 1, 3);
+        AddRow("sales 收款汇总表", "sales", 2, 3);
+        AddRow("orders 订单列表", "orders", 1, 1);
+        AddRow("quotations 报价列表", "quotations", 1, 0);
     }
     void kindSetByCode() {
         QFETCH(QString, window);
@@ -330,26 +329,22 @@ private slots:
     // The ready layouts put the item and its figures first; a layout the operator saved
     // wins. Home and End go to the first and last column, scrolled into sight.
     void readyLayoutsAndHomeEnd_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QStringList>("first");
+        AddColumns<QString, QStringList>({"window", "first"});
         QTest::addColumn<QStringList>("after"); // somewhere behind the first ones
-        QTest::newRow("订单执行明细表")
-            << "orders"
-            << QStringList{"Code",       "BizDate",  "ClientName", "WareCode",    "WareName",
-                           "WarePartNo", "UnitName", "OrderQty",   "CompleteQty", "ResidualQty",
-                           "ComFlag",    "Price",    "Discount",   "Fund"}
-            << QStringList{"HouseName", "TypeName", "Note"};
-        QTest::newRow("应收款汇总表")
-            << "receivables"
-            << QStringList{"ClientName",  "PreoutFundA", "PreoutFund1", "PreoutFund",
-                           "ShldinFundA", "ShldinFund1", "ShldinFund"}
-            << QStringList{"ClientLinkman", "ClientTel",  "ClientFax",
-                           "ClientAddr",    "ClientBank", "ClientBankId"};
-        QTest::newRow("应收明细账")
-            << "statement"
-            << QStringList{"BizDate", "BillCode", "Brief",  "WareCode", "WareName",   "UnitName",
-                           "Qty",     "Price",    "InFund", "OutFund",  "BalanceFund"}
-            << QStringList{"WareBrand", "WarePackage", "HouseName"};
+        AddRow("订单执行明细表", "orders",
+               QStringList{"Code", "BizDate", "ClientName", "WareCode", "WareName", "WarePartNo",
+                           "UnitName", "OrderQty", "CompleteQty", "ResidualQty", "ComFlag", "Price",
+                           "Discount", "Fund"},
+               QStringList{"HouseName", "TypeName", "Note"});
+        AddRow("应收款汇总表", "receivables",
+               QStringList{"ClientName", "PreoutFundA", "PreoutFund1", "PreoutFund", "ShldinFundA",
+                           "ShldinFund1", "ShldinFund"},
+               QStringList{"ClientLinkman", "ClientTel", "ClientFax", "ClientAddr", "ClientBank",
+                           "ClientBankId"});
+        AddRow("应收明细账", "statement",
+               QStringList{"BizDate", "BillCode", "Brief", "WareCode", "WareName", "UnitName",
+                           "Qty", "Price", "InFund", "OutFund", "BalanceFund"},
+               QStringList{"WareBrand", "WarePackage", "HouseName"});
     }
     void readyLayoutsAndHomeEnd() {
         QFETCH(QString, window);
@@ -473,11 +468,10 @@ private slots:
     }
 
     void printBeforeSearch_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("entry");
+        AddColumns<QString, QString>({"window", "entry"});
         for (const char* n : {"sales", "orders", "ordersum", "quotations", "profit", "outlays",
                               "statement", "receivables"}) {
-            QTest::newRow(n) << n << (QString(n) == "outlays" ? "打印..." : "打印");
+            AddRow(n, n, (QString(n) == "outlays" ? "打印..." : "打印"));
         }
     }
     void printBeforeSearch() {
@@ -766,7 +760,7 @@ private slots:
     void slowQueryIsCancelled_data() {
         QTest::addColumn<QString>("how");
         for (const char* how : {"button", "escape", "find again", "close"}) {
-            QTest::newRow(how) << how;
+            AddRow(how, how);
         }
     }
     void slowQueryIsCancelled() {
@@ -840,7 +834,7 @@ private slots:
     void slowFinderIsCancelled_data() {
         QTest::addColumn<QString>("how");
         for (const char* how : {"button", "escape", "find again"}) {
-            QTest::newRow(how) << how;
+            AddRow(how, how);
         }
     }
     void slowFinderIsCancelled() {

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 #include "sales/QuotDetails.h"
@@ -88,15 +89,13 @@ private slots:
     }
 
     void detailCriteria_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("lines");
-        QTest::newRow("category and children") << "WarecataCode" << QVariant("1.") << 2;
-        QTest::newRow("goods code") << "WareCodeX" << QVariant("x0") << 1;
-        QTest::newRow("order number") << "OrdCode" << QVariant("CD") << 1;
-        QTest::newRow("order line") << "OrdlId" << QVariant(1) << 1;
-        QTest::newRow("end day inclusive") << "EndDate" << QVariant(QDate(2012, 6, 1)) << 2;
-        QTest::newRow("district is not used") << "DistCode" << QVariant("9.") << 3;
+        AddColumns<QString, QVariant, int>({"field", "value", "lines"});
+        AddRow("category and children", "WarecataCode", QVariant("1."), 2);
+        AddRow("goods code", "WareCodeX", QVariant("x0"), 1);
+        AddRow("order number", "OrdCode", QVariant("CD"), 1);
+        AddRow("order line", "OrdlId", QVariant(1), 1);
+        AddRow("end day inclusive", "EndDate", QVariant(QDate(2012, 6, 1)), 2);
+        AddRow("district is not used", "DistCode", QVariant("9."), 3);
     }
     void detailCriteria() {
         QFETCH(QString, field);

@@ -1,4 +1,5 @@
 #include "sales/BillEditors.h"
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 
@@ -64,15 +65,10 @@ private slots:
     // Another login on the same workstation and the same login on another workstation are
     // someone else; registering again replaces the earlier entry instead of failing.
     void whoCountsAsSomeoneElse_data() {
-        QTest::addColumn<QString>("login");
-        QTest::addColumn<QString>("workstation");
-        QTest::addColumn<bool>("other");
-        QTest::newRow("other login, same workstation") << "zhao"
-                                                       << "PC-1" << true;
-        QTest::newRow("same login, other workstation") << "wang"
-                                                       << "PC-2" << true;
-        QTest::newRow("same login and workstation") << "wang"
-                                                    << "PC-1" << false;
+        AddColumns<QString, QString, bool>({"login", "workstation", "other"});
+        AddRow("other login, same workstation", "zhao", "PC-1", true);
+        AddRow("same login, other workstation", "wang", "PC-2", true);
+        AddRow("same login and workstation", "wang", "PC-1", false);
     }
     void whoCountsAsSomeoneElse() {
         QFETCH(QString, login);

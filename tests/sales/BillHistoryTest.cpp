@@ -40,13 +40,10 @@ template <class L> L LineOf(int wareId, double qty, double price) {
 template <class R> R NewBill() {
     using L = typename decltype(R::Lines)::value_type;
     R b;
-    b.ClientId = 1;
-    b.HouseId = 1;
-    b.SalemanId = 1;
+    SetHead(b, 1, TSalesFixture::Day(2012, 1, 9));
     if constexpr (requires { b.TypeId; }) {
         b.TypeId = 1;
     }
-    b.BizDate = TSalesFixture::Day(2012, 1, 9);
     b.Lines << LineOf<L>(1, 10, 2.5) << LineOf<L>(2, 4, 2.5) << LineOf<L>(3, 1, 5);
     b.TotalFund = 40;
     // the goods codes, as the windows fill them
@@ -71,24 +68,6 @@ class BillHistoryTest : public QObject {
     Q_OBJECT
 
     TSalesFixture f;
-
-    void kindColumn() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("delivery") << "sale";
-        QTest::newRow("order") << "order";
-        QTest::newRow("quotation") << "quot";
-    }
-
-#define QZ_BY_KIND(call)                                                                           \
-    do {                                                                                           \
-        QFETCH(QString, kind);                                                                     \
-        if (kind == "sale")                                                                        \
-            call<TSaleBill, RSale>();                                                              \
-        else if (kind == "order")                                                                  \
-            call<TOrderBill, ROrder>();                                                            \
-        else                                                                                       \
-            call<TQuotBill, RQuot>();                                                              \
-    } while (0)
 
     // Two header fields and one line changed: one row with exactly those changes.
     template <class B, class R> void ExactChanges() {
@@ -223,33 +202,17 @@ class BillHistoryTest : public QObject {
     }
 
 private slots:
-    void init() {
-        QVERIFY2(f.Setup(), qPrintable(f.Db->Error()));
-    }
-    void cleanup() {
-        f.Reset();
-    }
+    void init() { QVERIFY2(f.Setup(), qPrintable(f.Db->Error())); }
+    void cleanup() { f.Reset(); }
 
-    void aSaveRecordsExactlyWhatChanged_data() {
-        kindColumn();
-    }
-    void aSaveRecordsExactlyWhatChanged() {
-        QZ_BY_KIND(ExactChanges);
-    }
+    void aSaveRecordsExactlyWhatChanged_data() { SalesKindColumn(); }
+    void aSaveRecordsExactlyWhatChanged() { QZ_BY_KIND(ExactChanges); }
 
-    void aRefusedSaveOrDeleteWritesNoHistory_data() {
-        kindColumn();
-    }
-    void aRefusedSaveOrDeleteWritesNoHistory() {
-        QZ_BY_KIND(RefusedWritesNothing);
-    }
+    void aRefusedSaveOrDeleteWritesNoHistory_data() { SalesKindColumn(); }
+    void aRefusedSaveOrDeleteWritesNoHistory() { QZ_BY_KIND(RefusedWritesNothing); }
 
-    void checkUncheckAndDeleteAreKept_data() {
-        kindColumn();
-    }
-    void checkUncheckAndDeleteAreKept() {
-        QZ_BY_KIND(CheckUncheckDelete);
-    }
+    void checkUncheckAndDeleteAreKept_data() { SalesKindColumn(); }
+    void checkUncheckAndDeleteAreKept() { QZ_BY_KIND(CheckUncheckDelete); }
 
     // A save that fails after the master row was written (here the caller's follow-up step)
     // takes its history row back with it.

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -83,89 +84,38 @@ class BillTest : public QObject {
     template <class B, class R> void CheckAndUncheck();
     template <class B, class R> void Navigation();
 
-    void kindColumn() {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("delivery") << "sale";
-        QTest::newRow("order") << "order";
-        QTest::newRow("quotation") << "quot";
-    }
-
-#define QZ_BY_KIND(call)                                                                           \
-    do {                                                                                           \
-        QFETCH(QString, kind);                                                                     \
-        if (kind == "sale")                                                                        \
-            call<TSaleBill, RSale>();                                                              \
-        else if (kind == "order")                                                                  \
-            call<TOrderBill, ROrder>();                                                            \
-        else                                                                                       \
-            call<TQuotBill, RQuot>();                                                              \
-    } while (0)
-
 private slots:
-    void init() {
-        QVERIFY2(f.Setup(), qPrintable(f.Db->Error()));
-    }
-    void cleanup() {
-        f.Reset();
-    }
+    void init() { QVERIFY2(f.Setup(), qPrintable(f.Db->Error())); }
+    void cleanup() { f.Reset(); }
 
-    void savingANewBillTwiceInsertsThenUpdates_data() {
-        kindColumn();
-    }
-    void savingANewBillTwiceInsertsThenUpdates() {
-        QZ_BY_KIND(SaveTwice);
-    }
+    void savingANewBillTwiceInsertsThenUpdates_data() { SalesKindColumn(); }
+    void savingANewBillTwiceInsertsThenUpdates() { QZ_BY_KIND(SaveTwice); }
 
-    void removedLinesGoOthersKeepTheirIds_data() {
-        kindColumn();
-    }
-    void removedLinesGoOthersKeepTheirIds() {
-        QZ_BY_KIND(RemoveLines);
-    }
+    void removedLinesGoOthersKeepTheirIds_data() { SalesKindColumn(); }
+    void removedLinesGoOthersKeepTheirIds() { QZ_BY_KIND(RemoveLines); }
 
-    void aFailedSaveChangesNothing_data() {
-        kindColumn();
-    }
-    void aFailedSaveChangesNothing() {
-        QZ_BY_KIND(FailedSave);
-    }
+    void aFailedSaveChangesNothing_data() { SalesKindColumn(); }
+    void aFailedSaveChangesNothing() { QZ_BY_KIND(FailedSave); }
 
     // Another workstation checked, deleted or does not own the bill: the guarded statements
     // change nothing and the message says why.
     void guardsAgainstOtherWorkstations_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("meanwhile");
-        QTest::addColumn<QString>("actor");
-        QTest::addColumn<QString>("expected");
+        AddColumns<QString, QString, QString, QString, QString>(
+            {"kind", "action", "meanwhile", "actor", "expected"});
         for (const char* kind : {"sale", "order", "quot"}) {
-            auto row = [&](const char* name) {
-                return &QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind, name)));
+            auto row = [&](const char* name, const char* action, const char* meanwhile,
+                           const char* actor, const char* expected) {
+                AddRow(qPrintable(QStringLiteral("%1: %2").arg(kind, name)), kind, action,
+                       meanwhile, actor, expected);
             };
-            *row("save checked") << kind << "save"
-                                 << "check"
-                                 << "maker"
-                                 << "单据已经被用户li在%1时审核.";
-            *row("save deleted") << kind << "save"
-                                 << "delete"
-                                 << "maker"
-                                 << "单据已经被删除.";
-            *row("save other maker") << kind << "save"
-                                     << ""
-                                     << "other"
-                                     << "操作员zhao不是单据的编制人wang,不允许修改.";
-            *row("drop checked") << kind << "drop"
-                                 << "check"
-                                 << "maker"
-                                 << "单据已经被其他用户li审核,不允许删除.";
-            *row("drop deleted") << kind << "drop"
-                                 << "delete"
-                                 << "maker"
-                                 << "记录已经被其他用户删除.";
-            *row("drop other maker") << kind << "drop"
-                                     << ""
-                                     << "other"
-                                     << "操作员zhao不是单据的编制人wang,不允许删除.";
+            row("save checked", "save", "check", "maker", "单据已经被用户li在%1时审核.");
+            row("save deleted", "save", "delete", "maker", "单据已经被删除.");
+            row("save other maker", "save", "", "other",
+                "操作员zhao不是单据的编制人wang,不允许修改.");
+            row("drop checked", "drop", "check", "maker", "单据已经被其他用户li审核,不允许删除.");
+            row("drop deleted", "drop", "delete", "maker", "记录已经被其他用户删除.");
+            row("drop other maker", "drop", "", "other",
+                "操作员zhao不是单据的编制人wang,不允许删除.");
         }
     }
     void guardsAgainstOtherWorkstations() {
@@ -183,19 +133,11 @@ private slots:
         }
     }
 
-    void checkNeedsTheRightAndOnlyTheCheckerUnchecks_data() {
-        kindColumn();
-    }
-    void checkNeedsTheRightAndOnlyTheCheckerUnchecks() {
-        QZ_BY_KIND(CheckAndUncheck);
-    }
+    void checkNeedsTheRightAndOnlyTheCheckerUnchecks_data() { SalesKindColumn(); }
+    void checkNeedsTheRightAndOnlyTheCheckerUnchecks() { QZ_BY_KIND(CheckAndUncheck); }
 
-    void navigationAnswersZeroAtTheEnds_data() {
-        kindColumn();
-    }
-    void navigationAnswersZeroAtTheEnds() {
-        QZ_BY_KIND(Navigation);
-    }
+    void navigationAnswersZeroAtTheEnds_data() { SalesKindColumn(); }
+    void navigationAnswersZeroAtTheEnds() { QZ_BY_KIND(Navigation); }
 
     void unitRateAndNullsSurviveLoadAndSave() {
         TSaleBill bill(f.S.get(), &f.Wang);

@@ -1,10 +1,9 @@
+#include "ConcurrentWork.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 #include "core/Errors.h"
 
-#include <QMutex>
 #include <QTest>
-#include <QThread>
 
 // Many workstations saving deliveries at the same moment: every bill gets its own key and
 // number, and its lines stay its own.
@@ -20,50 +19,25 @@ private slots:
     void eightWorkstationsSaveAtOnce() {
         constexpr int kWorkers = 8;
         constexpr int kBills = 200;
-        QStringList errors;
-        QMutex lock;
-        const QString cs = f.Db->ConnectionString();
-        auto work = [&](int worker) {
-            TDatabase db;
-            QString err;
-            if (!db.TryConnect(cs, &err)) {
-                QMutexLocker l(&lock);
-                errors << err;
-                return;
-            }
-            TOperator op;
-            op.LoginId = QStringLiteral("op%1").arg(worker);
-            TSaleBill bill(&db, &op);
-            for (int i = 0; i < kBills; ++i) {
-                // the lines say whose bill they belong to: quantity = worker, price = bill
-                RSale s = SaleOf(
-                    1 + worker % 2, f.Day(2012, 1, 1),
-                    {SaleLine(1, worker, i), SaleLine(2, worker, i), SaleLine(3, worker, i)});
-                s.OldCode = QString::number(i);
-                try {
-                    QString message;
-                    if (!bill.SaveBill(s, message)) {
-                        QMutexLocker l(&lock);
-                        errors << message;
-                    }
-                } catch (const EQzError& e) {
-                    QMutexLocker l(&lock);
-                    errors << e.Message();
+        TWorkerLog log;
+        const bool ended = RunWorkstations(
+            f.Db->ConnectionString(), kWorkers, 600000, log,
+            [&](TDatabase& db, TOperator& op, int worker) {
+                TSaleBill bill(&db, &op);
+                for (int i = 0; i < kBills; ++i) {
+                    // the lines say whose bill they belong to: quantity = worker, price = bill
+                    RSale s = SaleOf(
+                        1 + worker % 2, f.Day(2012, 1, 1),
+                        {SaleLine(1, worker, i), SaleLine(2, worker, i), SaleLine(3, worker, i)});
+                    s.OldCode = QString::number(i);
+                    log.Step([&] {
+                        QString message;
+                        return bill.SaveBill(s, message) ? QString() : message;
+                    });
                 }
-            }
-        };
-        QList<QThread*> threads;
-        for (int w = 1; w <= kWorkers; ++w) {
-            threads << QThread::create(work, w);
-        }
-        for (QThread* t : threads) {
-            t->start();
-        }
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(600000));
-            delete t;
-        }
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.mid(0, 5).join('\n')));
+            });
+        QVERIFY(ended);
+        QVERIFY2(log.Errors().isEmpty(), qPrintable(log.Errors().mid(0, 5).join('\n')));
 
         TDatabase& db = *f.S;
         const int total = kWorkers * kBills;

@@ -1,11 +1,12 @@
 #include "sales/DemoData.h"
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 #include "admin/Company.h"
+#include "core/Errors.h"
 #include "sales/OrderProgress.h"
 #include "sales/SaleSet.h"
 #include "sales/SalesOptions.h"
-#include "core/Errors.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -234,10 +235,9 @@ private slots:
     }
 
     void aMonthNeverPasses9999_data() {
-        QTest::addColumn<int>("bills");
-        QTest::addColumn<int>("minDays");
-        QTest::newRow("100,000 over three years") << 100000 << 1090;
-        QTest::newRow("500,000 need more than three years") << 500000 << 1700;
+        AddColumns<int, int>({"bills", "minDays"});
+        AddRow("100,000 over three years", 100000, 1090);
+        AddRow("500,000 need more than three years", 500000, 1700);
     }
     void aMonthNeverPasses9999() {
         QFETCH(int, bills);

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 #include "sales/OrderProgress.h"
@@ -195,16 +196,14 @@ private slots:
     }
 
     void criteriaSelectLines_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QVariant>("value");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("due by the deadline") << "TimeLimit" << QVariant(QDate(2012, 5, 31)) << 3;
-        QTest::newRow("due before it") << "TimeLimit" << QVariant(QDate(2012, 5, 30)) << 0;
-        QTest::newRow("goods name") << "WareNameX" << QVariant("螺") << 2;
-        QTest::newRow("category") << "WarecataCode" << QVariant("2.") << 1;
-        QTest::newRow("order number") << "BillCode" << QVariant(QString("0001")) << 3;
-        QTest::newRow("client reference") << "UserCode" << QVariant("po-") << 3;
-        QTest::newRow("other client") << "ClientId" << QVariant(2) << 0;
+        AddColumns<QString, QVariant, int>({"field", "value", "rows"});
+        AddRow("due by the deadline", "TimeLimit", QVariant(QDate(2012, 5, 31)), 3);
+        AddRow("due before it", "TimeLimit", QVariant(QDate(2012, 5, 30)), 0);
+        AddRow("goods name", "WareNameX", QVariant("螺"), 2);
+        AddRow("category", "WarecataCode", QVariant("2."), 1);
+        AddRow("order number", "BillCode", QVariant(QString("0001")), 3);
+        AddRow("client reference", "UserCode", QVariant("po-"), 3);
+        AddRow("other client", "ClientId", QVariant(2), 0);
     }
     void criteriaSelectLines() {
         QFETCH(QString, field);

@@ -1,4 +1,5 @@
 #pragma once
+#include "TestBills.h"
 #include "WorkstationsFixture.h"
 #include "sales/OrderBill.h"
 #include "sales/QuotBill.h"
@@ -56,11 +57,7 @@ L DiscountedLine(int wareId, double qty, double price, double rate, const QStrin
 template <class R, class Ls>
 R BillOf(int clientId, const QDateTime& date, const Ls& lines, int typeId) {
     R r;
-    r.ClientId = clientId;
-    r.HouseId = 1;
-    r.SalemanId = 1;
-    r.TypeId = typeId;
-    r.BizDate = date;
+    SetHead(r, clientId, date, typeId);
     r.Lines = lines;
     double total = 0;
     for (const auto& l : lines) {
@@ -99,10 +96,7 @@ inline RQuotdl QuotLine(int wareId, double qty, double price) {
 
 inline RQuot QuotOf(int clientId, const QDateTime& date, const RQuotdls& lines) {
     RQuot q;
-    q.ClientId = clientId;
-    q.HouseId = 1;
-    q.SalemanId = 1;
-    q.BizDate = date;
+    SetHead(q, clientId, date);
     q.Lines = lines;
     for (const RQuotdl& l : lines) {
         q.TotalFund += l.Fund.value_or(0);
@@ -110,9 +104,22 @@ inline RQuot QuotOf(int clientId, const QDateTime& date, const RQuotdls& lines) 
     return q;
 }
 
-// Saves or fails the test with the returned message.
-#define QZ_SAVE(bill, record)                                                                      \
+// The goods documents a case runs on: the _data() column "kind".
+inline void SalesKindColumn() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("delivery") << "sale";
+    QTest::newRow("order") << "order";
+    QTest::newRow("quotation") << "quot";
+}
+
+// Runs the test class's member template call<Bill, Record>() on the fetched kind.
+#define QZ_BY_KIND(call)                                                                           \
     do {                                                                                           \
-        QString qzSaveMessage;                                                                     \
-        QVERIFY2((bill).SaveBill((record), qzSaveMessage), qPrintable(qzSaveMessage));             \
+        QFETCH(QString, kind);                                                                     \
+        if (kind == "sale")                                                                        \
+            call<TSaleBill, RSale>();                                                              \
+        else if (kind == "order")                                                                  \
+            call<TOrderBill, ROrder>();                                                            \
+        else                                                                                       \
+            call<TQuotBill, RQuot>();                                                              \
     } while (0)

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
 #include "sales/OrderSet.h"
@@ -68,35 +69,31 @@ private slots:
     void cleanup() { f.Reset(); }
 
     void saleSearch_data() {
-        QTest::addColumn<QVariantMap>("criteria");
-        QTest::addColumn<QStringList>("bills");
-        QTest::newRow("everything") << QVariantMap{} << QStringList{"A", "B", "C", "D"};
-        QTest::newRow("goods name, each bill once")
-            << QVariantMap{{"WareNameX", "螺"}} << QStringList{"A", "C"};
-        QTest::newRow("goods code ignores case")
-            << QVariantMap{{"WareCodeX", "w00"}} << QStringList{"A", "C"};
-        QTest::newRow("help code") << QVariantMap{{"WareLookIdX", "DX"}} << QStringList{"B"};
-        QTest::newRow("one goods item") << QVariantMap{{"WareId", 2}} << QStringList{"A", "C"};
-        QTest::newRow("category with its children")
-            << QVariantMap{{"WarecataCode", "1."}} << QStringList{"A", "C"};
-        QTest::newRow("sub-category") << QVariantMap{{"WarecataCode", "1.1."}} << QStringList{"A"};
-        QTest::newRow("category 1. is not 10.")
-            << QVariantMap{{"WarecataCode", "10."}} << QStringList{"D"};
-        QTest::newRow("dates inclusive, end day at 00:00")
-            << QVariantMap{{"BeginDate", QDate(2012, 3, 1)}, {"EndDate", QDate(2012, 3, 31)}}
-            << QStringList{"A", "B", "C"};
-        QTest::newRow("end day: a bill at 10:00 is after it")
-            << QVariantMap{{"EndDate", QDate(2012, 3, 15)}} << QStringList{"A"};
-        QTest::newRow("client and type")
-            << QVariantMap{{"ClientId", 2}, {"TypeId", 2}} << QStringList{"C"};
-        QTest::newRow("keys of 0 do not count")
-            << QVariantMap{{"ClientId", 0}, {"TypeId", -1}} << QStringList{"A", "B", "C", "D"};
-        QTest::newRow("goods and master together")
-            << QVariantMap{{"WareNameX", "螺"}, {"ClientId", 1}} << QStringList{"A"};
-        QTest::newRow("a quote in the text") << QVariantMap{{"WareNameX", "螺'"}} << QStringList{};
-        QTest::newRow("criteria of the analyses are not used here")
-            << QVariantMap{{"UserCode", "X"}, {"OrdCode", "X"}, {"InvIf", true}}
-            << QStringList{"A", "B", "C", "D"};
+        AddColumns<QVariantMap, QStringList>({"criteria", "bills"});
+        AddRow("everything", QVariantMap{}, QStringList{"A", "B", "C", "D"});
+        AddRow("goods name, each bill once", QVariantMap{{"WareNameX", "螺"}},
+               QStringList{"A", "C"});
+        AddRow("goods code ignores case", QVariantMap{{"WareCodeX", "w00"}}, QStringList{"A", "C"});
+        AddRow("help code", QVariantMap{{"WareLookIdX", "DX"}}, QStringList{"B"});
+        AddRow("one goods item", QVariantMap{{"WareId", 2}}, QStringList{"A", "C"});
+        AddRow("category with its children", QVariantMap{{"WarecataCode", "1."}},
+               QStringList{"A", "C"});
+        AddRow("sub-category", QVariantMap{{"WarecataCode", "1.1."}}, QStringList{"A"});
+        AddRow("category 1. is not 10.", QVariantMap{{"WarecataCode", "10."}}, QStringList{"D"});
+        AddRow("dates inclusive, end day at 00:00",
+               QVariantMap{{"BeginDate", QDate(2012, 3, 1)}, {"EndDate", QDate(2012, 3, 31)}},
+               QStringList{"A", "B", "C"});
+        AddRow("end day: a bill at 10:00 is after it", QVariantMap{{"EndDate", QDate(2012, 3, 15)}},
+               QStringList{"A"});
+        AddRow("client and type", QVariantMap{{"ClientId", 2}, {"TypeId", 2}}, QStringList{"C"});
+        AddRow("keys of 0 do not count", QVariantMap{{"ClientId", 0}, {"TypeId", -1}},
+               QStringList{"A", "B", "C", "D"});
+        AddRow("goods and master together", QVariantMap{{"WareNameX", "螺"}, {"ClientId", 1}},
+               QStringList{"A"});
+        AddRow("a quote in the text", QVariantMap{{"WareNameX", "螺'"}}, QStringList{});
+        AddRow("criteria of the analyses are not used here",
+               QVariantMap{{"UserCode", "X"}, {"OrdCode", "X"}, {"InvIf", true}},
+               QStringList{"A", "B", "C", "D"});
     }
     void saleSearch() {
         QFETCH(QVariantMap, criteria);
@@ -132,20 +129,19 @@ private slots:
     }
 
     void orderSearch_data() {
-        QTest::addColumn<QVariantMap>("criteria");
-        QTest::addColumn<QStringList>("orders");
-        QTest::newRow("everything") << QVariantMap{} << QStringList{"O1", "O2", "O3"};
-        QTest::newRow("due by 3-10: no deadline is never due")
-            << QVariantMap{{"TimeLimit", QDate(2012, 3, 10)}} << QStringList{"O1"};
-        QTest::newRow("due by 3-20")
-            << QVariantMap{{"TimeLimit", QDate(2012, 3, 20)}} << QStringList{"O1", "O3"};
-        QTest::newRow("one order") << QVariantMap{{"BillId", 2}} << QStringList{"O2"};
-        QTest::newRow("goods") << QVariantMap{{"WareNameX", "电线"}} << QStringList{"O2", "O3"};
-        QTest::newRow("category") << QVariantMap{{"WarecataCode", "1."}} << QStringList{"O1"};
-        QTest::newRow("type") << QVariantMap{{"TypeId", 2}} << QStringList{"O3"};
-        QTest::newRow("progress criteria are not used here")
-            << QVariantMap{{"UnFinished", true}, {"BillCode", "nothing"}, {"UserCode", "zz"}}
-            << QStringList{"O1", "O2", "O3"};
+        AddColumns<QVariantMap, QStringList>({"criteria", "orders"});
+        AddRow("everything", QVariantMap{}, QStringList{"O1", "O2", "O3"});
+        AddRow("due by 3-10: no deadline is never due",
+               QVariantMap{{"TimeLimit", QDate(2012, 3, 10)}}, QStringList{"O1"});
+        AddRow("due by 3-20", QVariantMap{{"TimeLimit", QDate(2012, 3, 20)}},
+               QStringList{"O1", "O3"});
+        AddRow("one order", QVariantMap{{"BillId", 2}}, QStringList{"O2"});
+        AddRow("goods", QVariantMap{{"WareNameX", "电线"}}, QStringList{"O2", "O3"});
+        AddRow("category", QVariantMap{{"WarecataCode", "1."}}, QStringList{"O1"});
+        AddRow("type", QVariantMap{{"TypeId", 2}}, QStringList{"O3"});
+        AddRow("progress criteria are not used here",
+               QVariantMap{{"UnFinished", true}, {"BillCode", "nothing"}, {"UserCode", "zz"}},
+               QStringList{"O1", "O2", "O3"});
     }
     void orderSearch() {
         QFETCH(QVariantMap, criteria);
@@ -192,16 +188,14 @@ private slots:
     }
 
     void quotationSearch_data() {
-        QTest::addColumn<QVariantMap>("criteria");
-        QTest::addColumn<QStringList>("quotations");
-        QTest::newRow("everything") << QVariantMap{} << QStringList{"Q1", "Q2"};
-        QTest::newRow("number") << QVariantMap{{"Code", "0002"}} << QStringList{"Q2"};
-        QTest::newRow("reference") << QVariantMap{{"BillCode", "q1"}} << QStringList{"Q1"};
-        QTest::newRow("note") << QVariantMap{{"Note", "加急"}} << QStringList{"Q2"};
-        QTest::newRow("category and children")
-            << QVariantMap{{"WarecataCode", "1."}} << QStringList{"Q1"};
-        QTest::newRow("department") << QVariantMap{{"HouseId", 2}} << QStringList{"Q2"};
-        QTest::newRow("salesman") << QVariantMap{{"SalemanId", 1}} << QStringList{"Q1"};
+        AddColumns<QVariantMap, QStringList>({"criteria", "quotations"});
+        AddRow("everything", QVariantMap{}, QStringList{"Q1", "Q2"});
+        AddRow("number", QVariantMap{{"Code", "0002"}}, QStringList{"Q2"});
+        AddRow("reference", QVariantMap{{"BillCode", "q1"}}, QStringList{"Q1"});
+        AddRow("note", QVariantMap{{"Note", "加急"}}, QStringList{"Q2"});
+        AddRow("category and children", QVariantMap{{"WarecataCode", "1."}}, QStringList{"Q1"});
+        AddRow("department", QVariantMap{{"HouseId", 2}}, QStringList{"Q2"});
+        AddRow("salesman", QVariantMap{{"SalemanId", 1}}, QStringList{"Q1"});
     }
     void quotationSearch() {
         QFETCH(QVariantMap, criteria);

@@ -39,6 +39,12 @@ inline void Type(const QString& text) {
     }
 }
 
+// Text typed and Enter pressed, as a box is filled and left.
+inline void Enter(const QString& text) {
+    Type(text);
+    Press(Qt::Key_Return);
+}
+
 } // namespace BillKeys
 
 // The goods bill window of a kind: "sale", "order" or "quotation".

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -65,26 +66,19 @@ private slots:
     // The table of enabled actions, the lock of the controls and the title word in each of
     // the five states, each state reached the way a user reaches it.
     void enabledActionsPerState_data() {
-        QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("word");
-        QTest::addColumn<QStringList>("enabled");
-        QTest::addColumn<bool>("writable");
-        QTest::newRow("closed") << int(esClosed) << "关闭"
-                                << QStringList({"New", "Prior", "Next", "Find"}) << false;
-        QTest::newRow("new") << int(esNew) << "新建"
-                             << QStringList({"Save", "Cancel", "DetailsAdd", "DetailsDelete"})
-                             << true;
-        QTest::newRow("modify") << int(esModify) << "修改"
-                                << QStringList({"Save", "Cancel", "DetailsAdd", "DetailsDelete"})
-                                << true;
-        QTest::newRow("browse") << int(esBrowse) << "浏览"
-                                << QStringList({"New", "Prior", "Next", "Find", "Copy", "Print",
-                                                "Drop", "Check", "DetailsAdd", "DetailsDelete"})
-                                << true;
-        QTest::newRow("checked") << int(esChecked) << "审核"
-                                 << QStringList(
-                                        {"New", "Prior", "Next", "Find", "Copy", "Print", "UnChk"})
-                                 << false;
+        AddColumns<int, QString, QStringList, bool>({"state", "word", "enabled", "writable"});
+        AddRow("closed", int(esClosed), "关闭", QStringList({"New", "Prior", "Next", "Find"}),
+               false);
+        AddRow("new", int(esNew), "新建",
+               QStringList({"Save", "Cancel", "DetailsAdd", "DetailsDelete"}), true);
+        AddRow("modify", int(esModify), "修改",
+               QStringList({"Save", "Cancel", "DetailsAdd", "DetailsDelete"}), true);
+        AddRow("browse", int(esBrowse), "浏览",
+               QStringList({"New", "Prior", "Next", "Find", "Copy", "Print", "Drop", "Check",
+                            "DetailsAdd", "DetailsDelete"}),
+               true);
+        AddRow("checked", int(esChecked), "审核",
+               QStringList({"New", "Prior", "Next", "Find", "Copy", "Print", "UnChk"}), false);
     }
     void enabledActionsPerState() {
         QFETCH(int, state);
@@ -155,8 +149,8 @@ private slots:
     // A missing department turns its label red and is named; nothing is stored.
     void missingDepartmentIsNamed_data() {
         QTest::addColumn<QString>("window");
-        QTest::newRow("delivery") << "sale";
-        QTest::newRow("order") << "order";
+        AddRow("delivery", "sale");
+        AddRow("order", "order");
     }
     void missingDepartmentIsNamed() {
         QFETCH(QString, window);
@@ -297,11 +291,9 @@ private slots:
     // An order with an empty deadline stores Null and reloads empty; a typed quantity is
     // rounded to the decimals of the settings store (setting 6) before the amount is computed.
     void orderDeadlineAndRounding_data() {
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<double>("qty");
-        QTest::addColumn<double>("fund");
-        QTest::newRow("2 decimals") << 2 << 1.23 << 3.08;  // 1.23 × 2.5 = 3.075
-        QTest::newRow("3 decimals") << 3 << 1.234 << 3.09; // 1.234 × 2.5 = 3.085
+        AddColumns<int, double, double>({"decimals", "qty", "fund"});
+        AddRow("2 decimals", 2, 1.23, 3.08);  // 1.23 × 2.5 = 3.075
+        AddRow("3 decimals", 3, 1.234, 3.09); // 1.234 × 2.5 = 3.085
     }
     void orderDeadlineAndRounding() {
         QFETCH(int, decimals);

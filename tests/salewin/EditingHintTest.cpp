@@ -1,4 +1,5 @@
 #include "sales/ui/EditingHint.h"
+#include "DataRows.h"
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -37,8 +38,7 @@ class EditingHintTest : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
+        QZ_REQUIRE_NEW(w);
         s2 = w->TestDb().OpenSession();
         zhao.LoginId = "zhao";
         w->Db().Execute("insert into operator(LoginId,Name) values('zhao','赵六')");
@@ -89,7 +89,7 @@ private slots:
     void entryLastsWhileModifying_data() {
         QTest::addColumn<QString>("end");
         for (const char* end : {"save", "cancel", "close", "other bill"}) {
-            QTest::newRow(end) << end;
+            AddRow(end, end);
         }
     }
     void entryLastsWhileModifying() {

@@ -1,4 +1,6 @@
+#include "TestBills.h"
 #include "BillKeys.h"
+#include "DataRows.h"
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -44,11 +46,7 @@ QVariant At(TDataSet& lines, int row, const char* field) {
 // A stored delivery of client 1 taking (order line, quantity).
 void DeliveredAgainst(const ROrder& order, const QList<QPair<int, double>>& taken) {
     RSale s;
-    s.ClientId = 1;
-    s.HouseId = 1;
-    s.SalemanId = 1;
-    s.TypeId = 1;
-    s.BizDate = QDate(2026, 3, 2).startOfDay();
+    SetHead(s, 1, QDate(2026, 3, 2).startOfDay(), 1);
     s.Billman = QStringLiteral("sa");
     for (const auto& [line, qty] : taken) {
         RSaledl l;
@@ -87,11 +85,9 @@ private slots:
         QTest::keyClick(&frm, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(frm.EditState(), esNew);
         QVERIFY(HasFocus(frm.edtBizDate1));
-        Type("20260302");
-        Press(Qt::Key_Return);
+        Enter("20260302");
         QVERIFY(HasFocus(frm.lkpHouse1));
-        Type("销");
-        Press(Qt::Key_Return);
+        Enter("销");
         QVERIFY(HasFocus(frm.lkpType1));
         Press(Qt::Key_Down); // on to the client, the type stays 销售
         QVERIFY(HasFocus(frm.lkpClient1));
@@ -103,18 +99,14 @@ private slots:
         QCOMPARE(frm.EditState(), esNew);
         Press(Qt::Key_Return);
         QVERIFY(HasFocus(frm.lkpClient1));
-        Type("杭");
-        Press(Qt::Key_Return);
+        Enter("杭");
         QVERIFY(HasFocus(frm.lkpSaleman1));
-        Type("张");
-        Press(Qt::Key_Return);
+        Enter("张");
         QVERIFY(HasFocus(frm.edtOldCode1));
-        Type("K-7");
-        Press(Qt::Key_Return);
+        Enter("K-7");
         QVERIFY(HasFocus(frm.edtScan1));
 
-        Type("A-01");
-        Press(Qt::Key_Return);
+        Enter("A-01");
         QVERIFY(HasFocus(frm.edtScan1));
         // the code box has the focus: the line's current cell is still marked
         const QModelIndex cell = frm.DBGrid1->currentIndex();
@@ -130,14 +122,12 @@ private slots:
         Type("5");
         Press(Qt::Key_Tab, Qt::ShiftModifier);
         QVERIFY(HasFocus(frm.edtScan1));
-        Type("LM");
-        Press(Qt::Key_Return);
+        Enter("LM");
         Press(Qt::Key_Tab);
         Type("3");
         Press(Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(HasFocus(frm.edtScan1));
-        Type("A-01");
-        Press(Qt::Key_Return);
+        Enter("A-01");
         Press(Qt::Key_Return); // the empty box: into the new line's quantity
         QVERIFY(HasFocus(frm.DBGrid1));
         Type("12");
@@ -177,19 +167,14 @@ private slots:
         Press(Qt::Key_Return);
         QVERIFY(HasFocus(frm.lkpType1));
         Press(Qt::Key_Return);
-        Type("D-9");
-        Press(Qt::Key_Return);
+        Enter("D-9");
         QVERIFY(HasFocus(frm.lkpClient1));
-        Type("宁");
-        Press(Qt::Key_Return);
-        Type("销");
-        Press(Qt::Key_Return);
+        Enter("宁");
+        Enter("销");
         QVERIFY(HasFocus(frm.edtTimeLimit1));
-        Type("20260410");
-        Press(Qt::Key_Return);
+        Enter("20260410");
         QVERIFY(HasFocus(frm.edtScan1));
-        Type("B-02");
-        Press(Qt::Key_Return);
+        Enter("B-02");
         Press(Qt::Key_Tab);
         Type("4");
         Press(Qt::Key_Tab); // out of the lines to the footer
@@ -216,30 +201,14 @@ private slots:
     // the goods code (the look-up code in the goods picker) is searched, Enter picks the only
     // match, goes into the grid on the first of several and leaves the text when none.
     void pickerSearchOnFirstUse_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("typed");
+        AddColumns<QString, QString>({"window", "typed"});
         QTest::addColumn<QString>("picked"); // empty: nothing picked
         QTest::addColumn<QString>("focus");  // "grid" or "text"
-        QTest::newRow("delivery, one match") << "sale"
-                                             << "B-02"
-                                             << "B-02"
-                                             << "text";
-        QTest::newRow("delivery, several") << "sale"
-                                           << "0"
-                                           << ""
-                                           << "grid";
-        QTest::newRow("delivery, none") << "sale"
-                                        << "Z"
-                                        << ""
-                                        << "text";
-        QTest::newRow("order, one match") << "order"
-                                          << "LM"
-                                          << "B-02"
-                                          << "text";
-        QTest::newRow("order, several") << "order"
-                                        << "L"
-                                        << ""
-                                        << "grid";
+        AddRow("delivery, one match", "sale", "B-02", "B-02", "text");
+        AddRow("delivery, several", "sale", "0", "", "grid");
+        AddRow("delivery, none", "sale", "Z", "", "text");
+        AddRow("order, one match", "order", "LM", "B-02", "text");
+        AddRow("order, several", "order", "L", "", "grid");
     }
     void pickerSearchOnFirstUse() {
         QFETCH(QString, window);
@@ -268,8 +237,7 @@ private slots:
         if (auto* p = dynamic_cast<TSalePickerFrm*>(picker)) {
             QCOMPARE(p->cmbItem1->currentIndex(), 0);
         }
-        Type(typed);
-        Press(Qt::Key_Return);
+        Enter(typed);
         TDataSet& lines = *frm->DBGrid1->DataSet();
         if (picked.isEmpty()) {
             QCOMPARE(lines.RecordCount(), 0);
@@ -304,8 +272,7 @@ private slots:
         QVERIFY(p);
         p->activateWindow(); // the window manager's part
         QTRY_COMPARE(QApplication::activeWindow(), p);
-        Type("B-02");
-        Press(Qt::Key_Return);
+        Enter("B-02");
         QCOMPARE(frm.Lines()->RecordCount(), 1);
         Press(Qt::Key_Escape);
         QVERIFY(!p->isVisible());
@@ -322,13 +289,11 @@ private slots:
     // A line without a quantity is refused and the cursor goes to it; lines with quantity 0
     // are asked about once, No keeping the bill unsaved; in all three windows.
     void linesWithoutQuantity_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("table");
+        AddColumns<QString, QString>({"window", "table"});
         QTest::addColumn<QVariant>("first");  // the typed quantities of the two lines
         QTest::addColumn<QVariant>("second"); // (an empty text: none)
         QTest::addColumn<QVariant>("answer"); // to the question; none asked: invalid
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("saved");
+        AddColumns<QString, bool>({"text", "saved"});
         const QVariant none;
         for (const auto& [window, table] :
              {std::pair{"sale", "sale"}, std::pair{"order", "orderfrm"},
@@ -516,11 +481,10 @@ private slots:
     // "自动引用上次报价": the delivery and the order the client's last quoted price, the
     // quotation none.
     void codeBoxPriceAsThePicker_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QVariant>("price");
-        QTest::newRow("delivery") << "sale" << QVariant(35.0);
-        QTest::newRow("order") << "order" << QVariant(35.0);
-        QTest::newRow("quotation") << "quotation" << QVariant();
+        AddColumns<QString, QVariant>({"window", "price"});
+        AddRow("delivery", "sale", QVariant(35.0));
+        AddRow("order", "order", QVariant(35.0));
+        AddRow("quotation", "quotation", QVariant());
     }
     void codeBoxPriceAsThePicker() {
         QFETCH(QString, window);

@@ -35,10 +35,7 @@ class PickerChainTest : public QObject {
     }
 
 private slots:
-    void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
+    void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
 
     // Order mode of the line picker: "A" typed into the order grid goes to the search box

@@ -43,8 +43,7 @@ class RefreshLineTest : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
+        QZ_REQUIRE_NEW(w);
         s2 = w->TestDb().OpenSession();
         sa2.LoginId = "sa";
         zhao.LoginId = "zhao";

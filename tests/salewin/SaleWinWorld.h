@@ -1,6 +1,7 @@
 #pragma once
 #include "../master/MasterFixture.h"
 #include "ModalScript.h"
+#include "TestBills.h"
 #include "admin/Company.h"
 #include "data/DataSet.h"
 #include "grid/ui/qzDBGrids.h"
@@ -58,11 +59,7 @@ public:
     // answers the delivery with its line keys.
     RSale SavedSale(const QList<std::tuple<int, double, double>>& lines, int clientId = 1) {
         RSale s;
-        s.ClientId = clientId;
-        s.HouseId = 1;
-        s.SalemanId = 1;
-        s.TypeId = 1;
-        s.BizDate = QDate(2026, 3, 2).startOfDay();
+        SetHead(s, clientId, QDate(2026, 3, 2).startOfDay(), 1);
         s.Billman = QStringLiteral("sa");
         for (const auto& [ware, qty, price] : lines) {
             RSaledl l;
@@ -110,11 +107,7 @@ public:
     // A stored, checked order of the client with one line per goods item (qty 10).
     ROrder CheckedOrder(int clientId, const QList<int>& wares) {
         ROrder o;
-        o.ClientId = clientId;
-        o.HouseId = 1;
-        o.SalemanId = 1;
-        o.TypeId = 1;
-        o.BizDate = QDate(2026, 3, 1).startOfDay();
+        SetHead(o, clientId, QDate(2026, 3, 1).startOfDay(), 1);
         for (int ware : wares) {
             ROrderdl l;
             l.WareId = ware;
@@ -140,10 +133,7 @@ public:
     // A stored quotation of the client with one line of the goods item at the price.
     RQuot SavedQuotation(int clientId, int wareId, double price) {
         RQuot q;
-        q.ClientId = clientId;
-        q.HouseId = 1;
-        q.SalemanId = 1;
-        q.BizDate = QDate(2026, 3, 1).startOfDay();
+        SetHead(q, clientId, QDate(2026, 3, 1).startOfDay());
         RQuotdl l;
         l.WareId = wareId;
         l.Qty = 1.0;
@@ -183,9 +173,6 @@ protected:
     std::unique_ptr<TSaleWinWorld> w;
 
 private slots:
-    void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
-    }
+    void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
 };

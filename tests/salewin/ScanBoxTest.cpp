@@ -1,4 +1,5 @@
 #include "BillKeys.h"
+#include "DataRows.h"
 #include "SaleWinWorld.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
@@ -54,8 +55,7 @@ class ScanBoxTest : public QObject {
 
 private slots:
     void init() {
-        w = std::make_unique<TSaleWinWorld>();
-        QZ_REQUIRE_WORLD(*w);
+        QZ_REQUIRE_NEW(w);
         w->Db().Execute("update ware set Barcode='6901234567892' where Id=2");
     }
     void cleanup() { w.reset(); }
@@ -64,21 +64,13 @@ private slots:
     // own goods picker would append (price proposal, discount, costs), quantity 1; the amount
     // and the total follow, and the box is ready for the next code.
     void knownCodeAddsThePickersLine_data() {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("code");
-        QTest::addColumn<int>("ware");
-        QTest::newRow("delivery, goods code") << "sale"
-                                              << "A-01" << 1;
-        QTest::newRow("delivery, barcode") << "sale"
-                                           << "6901234567892" << 2;
-        QTest::newRow("order, look-up code") << "order"
-                                             << "LS" << 1;
-        QTest::newRow("order, part number") << "order"
-                                            << "M4" << 2;
-        QTest::newRow("quotation, goods code") << "quotation"
-                                               << "B-02" << 2;
-        QTest::newRow("quotation, barcode") << "quotation"
-                                            << "6901234567892" << 2;
+        AddColumns<QString, QString, int>({"window", "code", "ware"});
+        AddRow("delivery, goods code", "sale", "A-01", 1);
+        AddRow("delivery, barcode", "sale", "6901234567892", 2);
+        AddRow("order, look-up code", "order", "LS", 1);
+        AddRow("order, part number", "order", "M4", 2);
+        AddRow("quotation, goods code", "quotation", "B-02", 2);
+        AddRow("quotation, barcode", "quotation", "6901234567892", 2);
     }
     void knownCodeAddsThePickersLine() {
         QFETCH(QString, window);
@@ -225,8 +217,8 @@ private slots:
     // A checked or a closed bill takes no line from the box, as from the picker.
     void refusedWhereThePickerIs_data() {
         QTest::addColumn<bool>("checked");
-        QTest::newRow("checked") << true;
-        QTest::newRow("closed") << false;
+        AddRow("checked", true);
+        AddRow("closed", false);
     }
     void refusedWhereThePickerIs() {
         QFETCH(bool, checked);

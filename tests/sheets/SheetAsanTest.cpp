@@ -1,11 +1,12 @@
 // The workbook reader's own sources, built with AddressSanitizer and UndefinedBehaviorSanitizer
 // (see tests/CMakeLists.txt), read every hostile workbook: an out-of-bounds write or an
 // overflow in the reader fails this program even where the ordinary build would go on.
+#include "DataRows.h"
 #include "HostileSheets.h"
+#include "core/Errors.h"
 #include "grid/SheetLimits.h"
 #include "grid/SheetReader.h"
 #include "grid/XlsxReader.h"
-#include "core/Errors.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,21 +36,19 @@ private slots:
     }
 
     void cellReferencesAtTheBounds_data() {
-        QTest::addColumn<QString>("ref");
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("column");
-        QTest::newRow("A1") << "A1" << 0 << 0;
-        QTest::newRow("XFD1048576") << "XFD1048576" << 1048575 << 16383;
-        QTest::newRow("ab12") << "ab12" << 11 << 27;
-        QTest::newRow("XFE1") << "XFE1" << -1 << -1;
-        QTest::newRow("A1048577") << "A1048577" << -1 << -1;
-        QTest::newRow("AAAAAAAA3") << "AAAAAAAA3" << -1 << -1;
-        QTest::newRow("A0") << "A0" << -1 << -1;
-        QTest::newRow("A+1") << "A+1" << -1 << -1;
-        QTest::newRow("A 1") << "A 1" << -1 << -1;
-        QTest::newRow("1") << "1" << -1 << -1;
-        QTest::newRow("A") << "A" << -1 << -1;
-        QTest::newRow("A99999999999") << "A99999999999" << -1 << -1;
+        AddColumns<QString, int, int>({"ref", "row", "column"});
+        AddRow("A1", "A1", 0, 0);
+        AddRow("XFD1048576", "XFD1048576", 1048575, 16383);
+        AddRow("ab12", "ab12", 11, 27);
+        AddRow("XFE1", "XFE1", -1, -1);
+        AddRow("A1048577", "A1048577", -1, -1);
+        AddRow("AAAAAAAA3", "AAAAAAAA3", -1, -1);
+        AddRow("A0", "A0", -1, -1);
+        AddRow("A+1", "A+1", -1, -1);
+        AddRow("A 1", "A 1", -1, -1);
+        AddRow("1", "1", -1, -1);
+        AddRow("A", "A", -1, -1);
+        AddRow("A99999999999", "A99999999999", -1, -1);
     }
     void cellReferencesAtTheBounds() {
         QFETCH(QString, ref);

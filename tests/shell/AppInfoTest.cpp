@@ -1,4 +1,5 @@
 #include "core/AppInfo.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "shell/SplashFrm.h"
@@ -18,15 +19,14 @@ private slots:
     void buildSuffix_data() {
         QTest::addColumn<QByteArray>("ini"); // "-" for no cfg.ini
         QTest::addColumn<QString>("build");
-        QTest::newRow("no cfg.ini") << QByteArray("-") << QStringLiteral("Build120119");
-        QTest::newRow("no publish section")
-            << QByteArray("[db]\nproviderIdx=1\n") << QStringLiteral("(Build120119)");
-        QTest::newRow("empty b") << QByteArray("[publish]\nb=\n")
-                                 << QStringLiteral("(Build120119)");
-        QTest::newRow("b=X") << QByteArray("[db]\nproviderIdx=1\n[publish]\nb=X\n")
-                             << QStringLiteral("(Build120119X)");
-        QTest::newRow("b in Chinese")
-            << QByteArray("[publish]\nb=-试用\n") << QStringLiteral("(Build120119-试用)");
+        AddRow("no cfg.ini", QByteArray("-"), QStringLiteral("Build120119"));
+        AddRow("no publish section", QByteArray("[db]\nproviderIdx=1\n"),
+               QStringLiteral("(Build120119)"));
+        AddRow("empty b", QByteArray("[publish]\nb=\n"), QStringLiteral("(Build120119)"));
+        AddRow("b=X", QByteArray("[db]\nproviderIdx=1\n[publish]\nb=X\n"),
+               QStringLiteral("(Build120119X)"));
+        AddRow("b in Chinese", QByteArray("[publish]\nb=-试用\n"),
+               QStringLiteral("(Build120119-试用)"));
     }
     void buildSuffix() {
         QFETCH(QByteArray, ini);
@@ -65,12 +65,9 @@ private slots:
     void shippedFilesBesideOrInTheShareFolder_data() {
         QTest::addColumn<QString>("file");     // the file made, relative to the root
         QTest::addColumn<QString>("expected"); // where it is found, relative to the root
-        QTest::newRow("beside the program") << "bin/help/index.html"
-                                            << "bin/help/index.html";
-        QTest::newRow("installed") << "share/qzsale/help/index.html"
-                                   << "share/qzsale/help/index.html";
-        QTest::newRow("nowhere: the path beside") << ""
-                                                  << "bin/help/index.html";
+        AddRow("beside the program", "bin/help/index.html", "bin/help/index.html");
+        AddRow("installed", "share/qzsale/help/index.html", "share/qzsale/help/index.html");
+        AddRow("nowhere: the path beside", "", "bin/help/index.html");
     }
     void shippedFilesBesideOrInTheShareFolder() {
         QFETCH(QString, file);
@@ -106,12 +103,10 @@ private slots:
 
     // An address the desktop cannot open is told, with what to open by hand.
     void openUrlFailureIsTold_data() {
-        QTest::addColumn<QUrl>("url");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("file") << QUrl::fromLocalFile("/opt/qz/help/main.html")
-                              << "/opt/qz/help/main.html";
-        QTest::newRow("web") << QUrl("http://www.example.com/") << "http://www.example.com/";
-        QTest::newRow("mail") << QUrl("mailto:sales@example.com") << "sales@example.com";
+        AddColumns<QUrl, QString>({"url", "shown"});
+        AddRow("file", QUrl::fromLocalFile("/opt/qz/help/main.html"), "/opt/qz/help/main.html");
+        AddRow("web", QUrl("http://www.example.com/"), "http://www.example.com/");
+        AddRow("mail", QUrl("mailto:sales@example.com"), "sales@example.com");
     }
     void openUrlFailureIsTold() {
         QFETCH(QUrl, url);

@@ -1,4 +1,5 @@
 #include "widgets/BaseFrm.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
 #include "core/AppInfo.h"
 
@@ -77,17 +78,15 @@ class BaseFrmTest : public QObject {
     Q_OBJECT
 private slots:
     void placeAtMouse_data() {
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<QPoint>("mouse");
-        QTest::addColumn<QPoint>("place");
+        AddColumns<QSize, QPoint, QPoint>({"window", "mouse", "place"});
         const QSize w(300, 200);
-        QTest::newRow("top left corner") << w << QPoint(0, 0) << QPoint(20, 20);
-        QTest::newRow("centred on mouse") << w << QPoint(500, 400) << QPoint(350, 300);
-        QTest::newRow("just inside") << w << QPoint(150, 100) << QPoint(0, 0);
-        QTest::newRow("bottom right corner")
-            << w << QPoint(1023, 767) << QPoint(1024 - 300 - 20, 768 - 200 - 50);
-        QTest::newRow("near right edge only") << w << QPoint(1000, 300) << QPoint(704, 200);
-        QTest::newRow("larger than screen") << QSize(1200, 900) << QPoint(500, 400) << QPoint(0, 0);
+        AddRow("top left corner", w, QPoint(0, 0), QPoint(20, 20));
+        AddRow("centred on mouse", w, QPoint(500, 400), QPoint(350, 300));
+        AddRow("just inside", w, QPoint(150, 100), QPoint(0, 0));
+        AddRow("bottom right corner", w, QPoint(1023, 767),
+               QPoint(1024 - 300 - 20, 768 - 200 - 50));
+        AddRow("near right edge only", w, QPoint(1000, 300), QPoint(704, 200));
+        AddRow("larger than screen", QSize(1200, 900), QPoint(500, 400), QPoint(0, 0));
     }
     void placeAtMouse() {
         QFETCH(QSize, window);
@@ -97,22 +96,21 @@ private slots:
     }
 
     void hitTest_data() {
-        QTest::addColumn<QPoint>("point");
-        QTest::addColumn<int>("edges");
+        AddColumns<QPoint, int>({"point", "edges"});
         const int t = Qt::TopEdge, l = Qt::LeftEdge, r = Qt::RightEdge, b = Qt::BottomEdge;
         // window 200 x 100
-        QTest::newRow("top left") << QPoint(9, 9) << (t | l);
-        QTest::newRow("top right") << QPoint(191, 0) << (t | r);
-        QTest::newRow("bottom right") << QPoint(199, 91) << (b | r);
-        QTest::newRow("bottom left") << QPoint(0, 99) << (b | l);
-        QTest::newRow("left") << QPoint(4, 50) << l;
-        QTest::newRow("top") << QPoint(100, 4) << t;
-        QTest::newRow("right") << QPoint(196, 50) << r;
-        QTest::newRow("bottom") << QPoint(100, 96) << b;
-        QTest::newRow("inside, near left") << QPoint(5, 50) << 0;
-        QTest::newRow("beside the corner, top edge") << QPoint(10, 4) << t;
-        QTest::newRow("interior") << QPoint(100, 50) << 0;
-        QTest::newRow("inside, near bottom right") << QPoint(190, 95) << 0;
+        AddRow("top left", QPoint(9, 9), (t | l));
+        AddRow("top right", QPoint(191, 0), (t | r));
+        AddRow("bottom right", QPoint(199, 91), (b | r));
+        AddRow("bottom left", QPoint(0, 99), (b | l));
+        AddRow("left", QPoint(4, 50), l);
+        AddRow("top", QPoint(100, 4), t);
+        AddRow("right", QPoint(196, 50), r);
+        AddRow("bottom", QPoint(100, 96), b);
+        AddRow("inside, near left", QPoint(5, 50), 0);
+        AddRow("beside the corner, top edge", QPoint(10, 4), t);
+        AddRow("interior", QPoint(100, 50), 0);
+        AddRow("inside, near bottom right", QPoint(190, 95), 0);
     }
     void hitTest() {
         QFETCH(QPoint, point);
@@ -235,15 +233,13 @@ private slots:
     // Whatever a window's own placement says, it is shown whole on the available screen
     // area; one larger than the area is made smaller.
     void windowKeptOnTheScreen_data() {
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<QSize>("size");
+        AddColumns<QPoint, QSize>({"at", "size"});
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QTest::newRow("past the bottom") << QPoint(30, area.bottom() - 100) << QSize(400, 300);
-        QTest::newRow("past the right") << QPoint(area.right() - 50, 40) << QSize(400, 300);
-        QTest::newRow("taller than the screen")
-            << QPoint(30, 50) << QSize(400, area.height() + 200);
-        QTest::newRow("larger than the screen")
-            << QPoint(-40, -40) << QSize(area.width() + 100, area.height() + 100);
+        AddRow("past the bottom", QPoint(30, area.bottom() - 100), QSize(400, 300));
+        AddRow("past the right", QPoint(area.right() - 50, 40), QSize(400, 300));
+        AddRow("taller than the screen", QPoint(30, 50), QSize(400, area.height() + 200));
+        AddRow("larger than the screen", QPoint(-40, -40),
+               QSize(area.width() + 100, area.height() + 100));
     }
     void windowKeptOnTheScreen() {
         QFETCH(QPoint, at);

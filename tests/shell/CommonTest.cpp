@@ -1,4 +1,5 @@
 #include "core/Common.h"
+#include "DataRows.h"
 #include "ScriptedPrompt.h"
 #include "TestRegistry.h"
 #include "data/DataSet.h"
@@ -22,34 +23,32 @@ class CommonTest : public QObject {
     Q_OBJECT
 private slots:
     void amountInWords_data() {
-        QTest::addColumn<double>("amount");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("zero") << 0.0 << QString();
-        QTest::newRow("0.50") << 0.50 << QStringLiteral("伍角");
-        QTest::newRow("0.05") << 0.05 << QStringLiteral("伍分");
-        QTest::newRow("10") << 10.0 << QStringLiteral("壹拾元整");
-        QTest::newRow("100.50") << 100.50 << QStringLiteral("壹佰元伍角");
-        QTest::newRow("100.05") << 100.05 << QStringLiteral("壹佰元零伍分");
-        QTest::newRow("101") << 101.0 << QStringLiteral("壹佰零壹元整");
-        QTest::newRow("1234.56") << 1234.56 << QStringLiteral("壹仟贰佰叁拾肆元伍角陆分");
-        QTest::newRow("100000") << 100000.0 << QStringLiteral("壹拾万元整");
-        QTest::newRow("20000.30") << 20000.30 << QStringLiteral("贰万元叁角");
-        QTest::newRow("1e10") << 10000000000.0 << QStringLiteral("壹佰亿元整");
-        QTest::newRow("1000000001.01") << 1000000001.01 << QStringLiteral("壹拾亿零壹元零壹分");
+        AddColumns<double, QString>({"amount", "words"});
+        AddRow("zero", 0.0, QString());
+        AddRow("0.50", 0.50, QStringLiteral("伍角"));
+        AddRow("0.05", 0.05, QStringLiteral("伍分"));
+        AddRow("10", 10.0, QStringLiteral("壹拾元整"));
+        AddRow("100.50", 100.50, QStringLiteral("壹佰元伍角"));
+        AddRow("100.05", 100.05, QStringLiteral("壹佰元零伍分"));
+        AddRow("101", 101.0, QStringLiteral("壹佰零壹元整"));
+        AddRow("1234.56", 1234.56, QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"));
+        AddRow("100000", 100000.0, QStringLiteral("壹拾万元整"));
+        AddRow("20000.30", 20000.30, QStringLiteral("贰万元叁角"));
+        AddRow("1e10", 10000000000.0, QStringLiteral("壹佰亿元整"));
+        AddRow("1000000001.01", 1000000001.01, QStringLiteral("壹拾亿零壹元零壹分"));
         // the top of the range uses every unit
-        QTest::newRow("max") << 9999999999999.99
-                             << QStringLiteral(
-                                    "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元"
-                                    "玖角玖分");
-        QTest::newRow("1e12 + 1") << 1000000000001.0 << QStringLiteral("壹万亿零壹元整");
+        AddRow("max", 9999999999999.99,
+               QStringLiteral("玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元"
+                              "玖角玖分"));
+        AddRow("1e12 + 1", 1000000000001.0, QStringLiteral("壹万亿零壹元整"));
         // half a fen goes to the even neighbour
-        QTest::newRow("0.125 down") << 0.125 << QStringLiteral("壹角贰分");
-        QTest::newRow("0.375 up") << 0.375 << QStringLiteral("叁角捌分");
+        AddRow("0.125 down", 0.125, QStringLiteral("壹角贰分"));
+        AddRow("0.375 up", 0.375, QStringLiteral("叁角捌分"));
         // chosen for the out-of-range amounts
-        QTest::newRow("negative") << -1234.56 << QStringLiteral("负壹仟贰佰叁拾肆元伍角陆分");
-        QTest::newRow("rounds to zero") << -0.004 << QString();
-        QTest::newRow("ten trillion") << 1e13 << QString();
-        QTest::newRow("nan") << qQNaN() << QString();
+        AddRow("negative", -1234.56, QStringLiteral("负壹仟贰佰叁拾肆元伍角陆分"));
+        AddRow("rounds to zero", -0.004, QString());
+        AddRow("ten trillion", 1e13, QString());
+        AddRow("nan", qQNaN(), QString());
     }
     void amountInWords() {
         QFETCH(double, amount);
@@ -59,28 +58,17 @@ private slots:
 
     // Names from data never leave the folder they are joined to.
     void safeFileNames_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("safe");
-        QTest::newRow("bill number") << "XS12030001"
-                                     << "XS12030001";
-        QTest::newRow("climbing out") << "../../x"
-                                      << "___.._x";
-        QTest::newRow("absolute") << "/etc/passwd"
-                                  << "_etc_passwd";
-        QTest::newRow("backslashes") << "..\\..\\x"
-                                     << "___.._x";
-        QTest::newRow("dot") << "."
-                             << "_";
-        QTest::newRow("dot dot") << ".."
-                                 << "__";
-        QTest::newRow("hidden") << ".bashrc"
-                                << "_bashrc";
-        QTest::newRow("control characters") << "a\nb\tc\x01"
-                                            << "a_b_c_";
-        QTest::newRow("Chinese kept") << "销售单 1"
-                                      << "销售单 1";
-        QTest::newRow("blank") << "   "
-                               << "file";
+        AddColumns<QString, QString>({"name", "safe"});
+        AddRow("bill number", "XS12030001", "XS12030001");
+        AddRow("climbing out", "../../x", "___.._x");
+        AddRow("absolute", "/etc/passwd", "_etc_passwd");
+        AddRow("backslashes", "..\\..\\x", "___.._x");
+        AddRow("dot", ".", "_");
+        AddRow("dot dot", "..", "__");
+        AddRow("hidden", ".bashrc", "_bashrc");
+        AddRow("control characters", "a\nb\tc\x01", "a_b_c_");
+        AddRow("Chinese kept", "销售单 1", "销售单 1");
+        AddRow("blank", "   ", "file");
     }
     void safeFileNames() {
         QFETCH(QString, name);
@@ -93,19 +81,20 @@ private slots:
 
     void scramble_data() {
         QTest::addColumn<QString>("text");
-        QTest::newRow("password") << QStringLiteral("s3cret!Pass");
-        QTest::newRow("path") << QStringLiteral("/home/用户/数据/qzsale.db");
-        QTest::newRow("chinese") << QStringLiteral("澜拓销售管理系统网络版");
-        QTest::newRow("connection string") << QStringLiteral(
-            "Provider=PostgreSQL;Data Source=db1;User ID=sa;Password=x;Port=5432");
-        QTest::newRow("ini syntax") << QStringLiteral("a=b;c,\"d\" #e\\f");
-        QTest::newRow("emoji") << QStringLiteral("pw😀x");
-        QTest::newRow("all ascii") << [] {
+        AddRow("password", QStringLiteral("s3cret!Pass"));
+        AddRow("path", QStringLiteral("/home/用户/数据/qzsale.db"));
+        AddRow("chinese", QStringLiteral("澜拓销售管理系统网络版"));
+        AddRow(
+            "connection string",
+            QStringLiteral("Provider=PostgreSQL;Data Source=db1;User ID=sa;Password=x;Port=5432"));
+        AddRow("ini syntax", QStringLiteral("a=b;c,\"d\" #e\\f"));
+        AddRow("emoji", QStringLiteral("pw😀x"));
+        AddRow("all ascii", [] {
             QString s;
             for (char16_t c = 0x20; c < 0x7F; ++c)
                 s += QChar(c);
             return s;
-        }();
+        }());
     }
     void scramble() {
         QFETCH(QString, text);
@@ -168,31 +157,23 @@ private slots:
     }
 
     void prompts_data() {
-        QTest::addColumn<QString>("routine");
-        QTest::addColumn<QString>("argument");
-        QTest::addColumn<QVariant>("answer");
-        QTest::addColumn<QString>("call");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("result");
+        AddColumns<QString, QString, QVariant, QString, int, QString, bool>(
+            {"routine", "argument", "answer", "call", "kind", "text", "result"});
         const int info = int(TPromptKind::Information);
         const int warn = int(TPromptKind::Warning);
         const int conf = int(TPromptKind::Confirmation);
-        QTest::newRow("info") << "ShowInfo" << QStringLiteral("已保存") << QVariant() << "Message"
-                              << info << QStringLiteral("\r\n已保存\t") << false;
-        QTest::newRow("delete ok")
-            << "ConfirmDelete" << QStringLiteral("客户 张三") << QVariant(true) << "OkCancel"
-            << warn << QStringLiteral("\r您确定要删除 客户 张三 吗?\t\t") << true;
-        QTest::newRow("delete empty, cancel")
-            << "ConfirmDelete" << QString() << QVariant(false) << "OkCancel" << warn
-            << QStringLiteral("\r您确定要删除 当前记录 吗?\t\t") << false;
-        QTest::newRow("delete unanswered")
-            << "ConfirmDelete" << QString() << QVariant() << "OkCancel" << warn
-            << QStringLiteral("\r您确定要删除 当前记录 吗?\t\t") << false;
-        QTest::newRow("yes") << "ConfirmYesNo" << QStringLiteral("继续吗?") << QVariant(true)
-                             << "YesNo" << conf << QStringLiteral("\r继续吗?") << true;
-        QTest::newRow("no") << "ConfirmYesNo" << QStringLiteral("继续吗?") << QVariant(false)
-                            << "YesNo" << conf << QStringLiteral("\r继续吗?") << false;
+        AddRow("info", "ShowInfo", QStringLiteral("已保存"), QVariant(), "Message", info,
+               QStringLiteral("\r\n已保存\t"), false);
+        AddRow("delete ok", "ConfirmDelete", QStringLiteral("客户 张三"), QVariant(true),
+               "OkCancel", warn, QStringLiteral("\r您确定要删除 客户 张三 吗?\t\t"), true);
+        AddRow("delete empty, cancel", "ConfirmDelete", QString(), QVariant(false), "OkCancel",
+               warn, QStringLiteral("\r您确定要删除 当前记录 吗?\t\t"), false);
+        AddRow("delete unanswered", "ConfirmDelete", QString(), QVariant(), "OkCancel", warn,
+               QStringLiteral("\r您确定要删除 当前记录 吗?\t\t"), false);
+        AddRow("yes", "ConfirmYesNo", QStringLiteral("继续吗?"), QVariant(true), "YesNo", conf,
+               QStringLiteral("\r继续吗?"), true);
+        AddRow("no", "ConfirmYesNo", QStringLiteral("继续吗?"), QVariant(false), "YesNo", conf,
+               QStringLiteral("\r继续吗?"), false);
     }
     void prompts() {
         QFETCH(QString, routine);

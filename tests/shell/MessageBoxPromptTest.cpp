@@ -1,4 +1,5 @@
 #include "widgets/MessageBoxPrompt.h"
+#include "DataRows.h"
 #include "TestRegistry.h"
 
 #include <QApplication>
@@ -75,9 +76,9 @@ private slots:
     void okCancel_data() {
         QTest::addColumn<QString>("press"); // empty: the close button
         QTest::addColumn<bool>("result");
-        QTest::newRow("ok") << QStringLiteral("确定") << true;
-        QTest::newRow("cancel") << QStringLiteral("取消") << false;
-        QTest::newRow("closed") << QString() << false;
+        AddRow("ok", QStringLiteral("确定"), true);
+        AddRow("cancel", QStringLiteral("取消"), false);
+        AddRow("closed", QString(), false);
     }
     void okCancel() {
         QFETCH(QString, press);
@@ -95,11 +96,10 @@ private slots:
     }
 
     void yesNo_data() {
-        QTest::addColumn<QString>("press");
-        QTest::addColumn<bool>("result");
-        QTest::newRow("yes") << QStringLiteral("是(&Y)") << true;
-        QTest::newRow("no") << QStringLiteral("否(&N)") << false;
-        QTest::newRow("closed") << QString() << false;
+        AddColumns<QString, bool>({"press", "result"});
+        AddRow("yes", QStringLiteral("是(&Y)"), true);
+        AddRow("no", QStringLiteral("否(&N)"), false);
+        AddRow("closed", QString(), false);
     }
     void yesNo() {
         QFETCH(QString, press);
@@ -113,12 +113,11 @@ private slots:
     }
 
     void yesNoCancel_data() {
-        QTest::addColumn<QString>("press");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("yes") << QStringLiteral("是(&Y)") << int(TPromptAnswer::Yes);
-        QTest::newRow("no") << QStringLiteral("否(&N)") << int(TPromptAnswer::No);
-        QTest::newRow("cancel") << QStringLiteral("取消") << int(TPromptAnswer::Cancel);
-        QTest::newRow("closed") << QString() << int(TPromptAnswer::Cancel);
+        AddColumns<QString, int>({"press", "answer"});
+        AddRow("yes", QStringLiteral("是(&Y)"), int(TPromptAnswer::Yes));
+        AddRow("no", QStringLiteral("否(&N)"), int(TPromptAnswer::No));
+        AddRow("cancel", QStringLiteral("取消"), int(TPromptAnswer::Cancel));
+        AddRow("closed", QString(), int(TPromptAnswer::Cancel));
     }
     void yesNoCancel() {
         QFETCH(QString, press);
@@ -132,12 +131,10 @@ private slots:
     }
 
     void messageIcons_data() {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("icon");
-        QTest::newRow("information")
-            << int(TPromptKind::Information) << int(QMessageBox::Information);
-        QTest::newRow("warning") << int(TPromptKind::Warning) << int(QMessageBox::Warning);
-        QTest::newRow("error") << int(TPromptKind::Error) << int(QMessageBox::Critical);
+        AddColumns<int, int>({"kind", "icon"});
+        AddRow("information", int(TPromptKind::Information), int(QMessageBox::Information));
+        AddRow("warning", int(TPromptKind::Warning), int(QMessageBox::Warning));
+        AddRow("error", int(TPromptKind::Error), int(QMessageBox::Critical));
     }
     void messageIcons() {
         QFETCH(int, kind);
@@ -175,15 +172,14 @@ private slots:
     }
 
     void qtFilter_data() {
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("qt");
-        QTest::newRow("pairs") << QStringLiteral("Excel 文件|*.xls;*.xlsx|所有文件|*.*")
-                               << QStringLiteral("Excel 文件 (*.xls *.xlsx);;所有文件 (*)");
-        QTest::newRow("bracketed")
-            << QStringLiteral("文本文件(*.txt)|*.txt") << QStringLiteral("文本文件 (*.txt)");
-        QTest::newRow("already qt")
-            << QStringLiteral("CSV (*.csv);;All (*)") << QStringLiteral("CSV (*.csv);;All (*)");
-        QTest::newRow("empty") << QString() << QString();
+        AddColumns<QString, QString>({"filter", "qt"});
+        AddRow("pairs", QStringLiteral("Excel 文件|*.xls;*.xlsx|所有文件|*.*"),
+               QStringLiteral("Excel 文件 (*.xls *.xlsx);;所有文件 (*)"));
+        AddRow("bracketed", QStringLiteral("文本文件(*.txt)|*.txt"),
+               QStringLiteral("文本文件 (*.txt)"));
+        AddRow("already qt", QStringLiteral("CSV (*.csv);;All (*)"),
+               QStringLiteral("CSV (*.csv);;All (*)"));
+        AddRow("empty", QString(), QString());
     }
     void qtFilter() {
         QFETCH(QString, filter);

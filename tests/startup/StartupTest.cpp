@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "DataRows.h"
 #include "ModalScript.h"
 #include "ReadOnlyPath.h"
 #include "ScriptedPrompt.h"
@@ -129,12 +130,11 @@ private slots:
     }
 
     void commandLineLogin_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("dialog");
-        QTest::newRow("three arguments") << QStringList{"qzsale", "wang", "w", "x"} << false;
-        QTest::newRow("two arguments") << QStringList{"qzsale", "wang", "w"} << true;
-        QTest::newRow("four arguments") << QStringList{"qzsale", "wang", "w", "x", "y"} << true;
-        QTest::newRow("wrong password") << QStringList{"qzsale", "wang", "v", "x"} << true;
+        AddColumns<QStringList, bool>({"arguments", "dialog"});
+        AddRow("three arguments", QStringList{"qzsale", "wang", "w", "x"}, false);
+        AddRow("two arguments", QStringList{"qzsale", "wang", "w"}, true);
+        AddRow("four arguments", QStringList{"qzsale", "wang", "w", "x", "y"}, true);
+        AddRow("wrong password", QStringList{"qzsale", "wang", "v", "x"}, true);
     }
     // Exactly three arguments after the program's name log in without the dialog.
     void commandLineLogin() {
@@ -174,8 +174,8 @@ private slots:
 
     void errorHandlerOffersTheReport_data() {
         QTest::addColumn<bool>("answer");
-        QTest::newRow("yes: the report") << true;
-        QTest::newRow("no: nothing more") << false;
+        AddRow("yes: the report", true);
+        AddRow("no: nothing more", false);
     }
     void errorHandlerOffersTheReport() {
         QFETCH(bool, answer);
@@ -218,8 +218,8 @@ private slots:
     // empty database in the user's data folder, no window.
     void readOnlyDataFolderStopsTheStart_data() {
         QTest::addColumn<bool>("withDatabase");
-        QTest::newRow("new folder") << false;
-        QTest::newRow("folder with its database") << true;
+        AddRow("new folder", false);
+        AddRow("folder with its database", true);
     }
     void readOnlyDataFolderStopsTheStart() {
         QFETCH(bool, withDatabase);
@@ -243,8 +243,8 @@ private slots:
     // there), is named as read-only before anything is read from it.
     void readOnlyDatabaseFileStopsTheStart_data() {
         QTest::addColumn<bool>("wholeFolder");
-        QTest::newRow("file mode 0444") << false;
-        QTest::newRow("its folder read-only") << true;
+        AddRow("file mode 0444", false);
+        AddRow("its folder read-only", true);
     }
     void readOnlyDatabaseFileStopsTheStart() {
         QFETCH(bool, wholeFolder);
@@ -387,8 +387,8 @@ private slots:
 
     void serverDatabaseWithoutTablesIsOfferedCreation_data() {
         QTest::addColumn<bool>("answer");
-        QTest::newRow("yes creates") << true;
-        QTest::newRow("no ends quietly") << false;
+        AddRow("yes creates", true);
+        AddRow("no ends quietly", false);
     }
     void serverDatabaseWithoutTablesIsOfferedCreation() {
         if (TestEngine() != TEngine::Postgres) {

@@ -1,3 +1,4 @@
+#include "DataRows.h"
 #include "SummariesFixture.h"
 #include "TestRegistry.h"
 #include "sales/SaleSumView.h"
@@ -83,16 +84,15 @@ private slots:
     void cleanup() { f.Reset(); }
 
     void periodFields_data() {
-        QTest::addColumn<QDate>("date");
-        QTest::addColumn<QStringList>("filled");
-        QTest::newRow("a Sunday in March")
-            << QDate(2012, 3, 4) << QStringList{"MarFund", "SprFund", "SunFund", "TotFund"};
-        QTest::newRow("a Monday in April")
-            << QDate(2012, 4, 2) << QStringList{"AprFund", "SumFund", "MonFund", "TotFund"};
-        QTest::newRow("a Saturday in September")
-            << QDate(2012, 9, 29) << QStringList{"SepFund", "AutFund", "SatFund", "TotFund"};
-        QTest::newRow("a Wednesday in November")
-            << QDate(2012, 11, 14) << QStringList{"NovFund", "WinFund", "WedFund", "TotFund"};
+        AddColumns<QDate, QStringList>({"date", "filled"});
+        AddRow("a Sunday in March", QDate(2012, 3, 4),
+               QStringList{"MarFund", "SprFund", "SunFund", "TotFund"});
+        AddRow("a Monday in April", QDate(2012, 4, 2),
+               QStringList{"AprFund", "SumFund", "MonFund", "TotFund"});
+        AddRow("a Saturday in September", QDate(2012, 9, 29),
+               QStringList{"SepFund", "AutFund", "SatFund", "TotFund"});
+        AddRow("a Wednesday in November", QDate(2012, 11, 14),
+               QStringList{"NovFund", "WinFund", "WedFund", "TotFund"});
     }
     void periodFields() {
         QFETCH(QDate, date);
@@ -128,51 +128,38 @@ private slots:
     }
 
     void views_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QVariantMap>("criteria");
-        QTest::addColumn<QStringList>("rows");
-        QTest::newRow("clients") << "client" << QVariantMap{}
-                                 << QStringList{"宁波东海: 20.00", "上海南京路: 35.00",
-                                                "广州天河: -8.00", "其他Id=9: 100.00"};
-        QTest::newRow("one client")
-            << "client" << QVariantMap{{"ClientId", 1}} << QStringList{"宁波东海: 20.00"};
-        QTest::newRow("departments")
-            << "house" << QVariantMap{}
-            << QStringList{"销售一部: 12.00", "销售二部: 35.00", "其他Id=7: 100.00"};
-        QTest::newRow("salesmen") << "saleman" << QVariantMap{}
-                                  << QStringList{"张三: 12.00", "李四: 35.00", "王五: null",
-                                                 "其他Id=8: 100.00"};
-        QTest::newRow("one salesman")
-            << "saleman" << QVariantMap{{"SalemanId", 2}} << QStringList{"李四: 35.00"};
-        QTest::newRow("goods by code")
-            << "ware" << QVariantMap{}
-            << QStringList{"螺丝: 20.00", "铁丝: 30.00", "电线: 92.00", "杂项: 5.00"};
-        QTest::newRow("goods of a category and its children")
-            << "ware" << QVariantMap{{"WarecataCode", "1."}}
-            << QStringList{"螺丝: 20.00", "铁丝: 30.00"};
-        QTest::newRow("goods by help code")
-            << "ware" << QVariantMap{{"WareLookIdX", "dx"}}
-            << QStringList{"螺丝: null", "铁丝: null", "电线: 92.00", "杂项: null"};
+        AddColumns<QString, QVariantMap, QStringList>({"kind", "criteria", "rows"});
+        AddRow("clients", "client", QVariantMap{},
+               QStringList{"宁波东海: 20.00", "上海南京路: 35.00", "广州天河: -8.00",
+                           "其他Id=9: 100.00"});
+        AddRow("one client", "client", QVariantMap{{"ClientId", 1}},
+               QStringList{"宁波东海: 20.00"});
+        AddRow("departments", "house", QVariantMap{},
+               QStringList{"销售一部: 12.00", "销售二部: 35.00", "其他Id=7: 100.00"});
+        AddRow("salesmen", "saleman", QVariantMap{},
+               QStringList{"张三: 12.00", "李四: 35.00", "王五: null", "其他Id=8: 100.00"});
+        AddRow("one salesman", "saleman", QVariantMap{{"SalemanId", 2}},
+               QStringList{"李四: 35.00"});
+        AddRow("goods by code", "ware", QVariantMap{},
+               QStringList{"螺丝: 20.00", "铁丝: 30.00", "电线: 92.00", "杂项: 5.00"});
+        AddRow("goods of a category and its children", "ware", QVariantMap{{"WarecataCode", "1."}},
+               QStringList{"螺丝: 20.00", "铁丝: 30.00"});
+        AddRow("goods by help code", "ware", QVariantMap{{"WareLookIdX", "dx"}},
+               QStringList{"螺丝: null", "铁丝: null", "电线: 92.00", "杂项: null"});
         // the exact code: the sub-category's sales are not on its parent's row
-        QTest::newRow("categories")
-            << "warecata" << QVariantMap{}
-            << QStringList{"五金: 30.00", "螺丝类: 20.00", "电工: 92.00", "其他Id=: 5.00"};
-        QTest::newRow("a category and its children")
-            << "warecata" << QVariantMap{{"WarecataCode", "1."}}
-            << QStringList{"五金: 30.00", "螺丝类: 20.00"};
-        QTest::newRow("districts")
-            << "district" << QVariantMap{}
-            << QStringList{"华东: 35.00", "浙江: 20.00", "华南: -8.00", "其他Id=: 100.00"};
-        QTest::newRow("a district and its children")
-            << "district" << QVariantMap{{"DistCode", "1."}}
-            << QStringList{"华东: 35.00", "浙江: 20.00"};
-        QTest::newRow("dates") << "client"
-                               << QVariantMap{{"BeginDate", QDate(2012, 5, 10)},
-                                              {"EndDate", QDate(2012, 6, 1)}}
-                               << QStringList{"宁波东海: null", "上海南京路: 35.00",
-                                              "广州天河: -8.00"};
-        QTest::newRow("type") << "house" << QVariantMap{{"TypeId", 2}}
-                              << QStringList{"销售一部: -8.00", "销售二部: null"};
+        AddRow("categories", "warecata", QVariantMap{},
+               QStringList{"五金: 30.00", "螺丝类: 20.00", "电工: 92.00", "其他Id=: 5.00"});
+        AddRow("a category and its children", "warecata", QVariantMap{{"WarecataCode", "1."}},
+               QStringList{"五金: 30.00", "螺丝类: 20.00"});
+        AddRow("districts", "district", QVariantMap{},
+               QStringList{"华东: 35.00", "浙江: 20.00", "华南: -8.00", "其他Id=: 100.00"});
+        AddRow("a district and its children", "district", QVariantMap{{"DistCode", "1."}},
+               QStringList{"华东: 35.00", "浙江: 20.00"});
+        AddRow("dates", "client",
+               QVariantMap{{"BeginDate", QDate(2012, 5, 10)}, {"EndDate", QDate(2012, 6, 1)}},
+               QStringList{"宁波东海: null", "上海南京路: 35.00", "广州天河: -8.00"});
+        AddRow("type", "house", QVariantMap{{"TypeId", 2}},
+               QStringList{"销售一部: -8.00", "销售二部: null"});
     }
     void views() {
         QFETCH(QString, kind);
@@ -218,14 +205,12 @@ private slots:
     }
 
     void showColumns_data() {
-        QTest::addColumn<bool>("months");
-        QTest::addColumn<bool>("quarters");
-        QTest::addColumn<bool>("weekdays");
-        QTest::newRow("all") << true << true << true;
-        QTest::newRow("none") << false << false << false;
-        QTest::newRow("months only") << true << false << false;
-        QTest::newRow("quarters only") << false << true << false;
-        QTest::newRow("weekdays only") << false << false << true;
+        AddColumns<bool, bool, bool>({"months", "quarters", "weekdays"});
+        AddRow("all", true, true, true);
+        AddRow("none", false, false, false);
+        AddRow("months only", true, false, false);
+        AddRow("quarters only", false, true, false);
+        AddRow("weekdays only", false, false, true);
     }
     void showColumns() {
         QFETCH(bool, months);

@@ -1,4 +1,5 @@
 #include "sales/SumBy.h"
+#include "DataRows.h"
 #include "SummariesFixture.h"
 #include "TestRegistry.h"
 
@@ -60,19 +61,17 @@ private slots:
     void cleanup() { f.Reset(); }
 
     void roundAmount_data() {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<double>("expected");
+        AddColumns<double, int, double>({"value", "decimals", "expected"});
         // the binary values lie just below the decimal half
-        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
-        QTest::newRow("1.005") << 1.005 << 2 << 1.01;
-        QTest::newRow("0.285") << 0.285 << 2 << 0.29;
-        QTest::newRow("negative half away from zero") << -2.675 << 2 << -2.68;
-        QTest::newRow("below the half") << 1.00499 << 2 << 1.0;
-        QTest::newRow("sum noise") << 0.1 + 0.2 << 2 << 0.3;
-        QTest::newRow("large amount") << 12345678.125 << 2 << 12345678.13;
-        QTest::newRow("four decimals") << 1.00005 << 4 << 1.0001;
-        QTest::newRow("tiny negative to zero") << -0.004 << 2 << 0.0;
+        AddRow("2.675", 2.675, 2, 2.68);
+        AddRow("1.005", 1.005, 2, 1.01);
+        AddRow("0.285", 0.285, 2, 0.29);
+        AddRow("negative half away from zero", -2.675, 2, -2.68);
+        AddRow("below the half", 1.00499, 2, 1.0);
+        AddRow("sum noise", 0.1 + 0.2, 2, 0.3);
+        AddRow("large amount", 12345678.125, 2, 12345678.13);
+        AddRow("four decimals", 1.00005, 4, 1.0001);
+        AddRow("tiny negative to zero", -0.004, 2, 0.0);
     }
     void roundAmount() {
         QFETCH(double, value);
@@ -84,37 +83,22 @@ private slots:
     }
 
     void salesmanProfit_data() {
-        QTest::addColumn<QList<TCaseSale>>("sales");
-        QTest::addColumn<QList<TCaseOutlay>>("outlays");
-        QTest::addColumn<QString>("saleFund");
-        QTest::addColumn<QString>("outlayFund");
-        QTest::addColumn<QString>("profit");
+        AddColumns<QList<TCaseSale>, QList<TCaseOutlay>, QString, QString, QString>(
+            {"sales", "outlays", "saleFund", "outlayFund", "profit"});
         const TCaseSale sale{1, Priced(1, 10, 100, 50, 80, 10)};    // commission 20
         const TCaseSale giveBack{2, Priced(1, 5, 100, 50, 80, 10)}; // commission -10
         const TCaseSale noRate{1, Priced(1, 1, 100, 50, 80)};
-        QTest::newRow("expenses only")
-            << QList<TCaseSale>{} << QList<TCaseOutlay>{{1, 300}} << "null"
-            << "300.0000"
-            << "-300.0000";
-        QTest::newRow("a minus expense lowers the expenses")
-            << QList<TCaseSale>{} << QList<TCaseOutlay>{{1, 300}, {-1, 50}} << "null"
-            << "250.0000"
-            << "-250.0000";
-        QTest::newRow("commission less expenses")
-            << QList<TCaseSale>{sale} << QList<TCaseOutlay>{{1, 5}} << "1000.0000"
-            << "5.0000"
-            << "15.0000";
-        QTest::newRow("a return takes its commission back")
-            << QList<TCaseSale>{sale, giveBack} << QList<TCaseOutlay>{} << "500.0000"
-            << "null"
-            << "10.0000";
-        QTest::newRow("no commission rate: the expenses alone")
-            << QList<TCaseSale>{noRate} << QList<TCaseOutlay>{{1, 40}} << "100.0000"
-            << "40.0000"
-            << "-40.0000";
-        QTest::newRow("nothing at all") << QList<TCaseSale>{} << QList<TCaseOutlay>{} << "null"
-                                        << "null"
-                                        << "null";
+        AddRow("expenses only", QList<TCaseSale>{}, QList<TCaseOutlay>{{1, 300}}, "null",
+               "300.0000", "-300.0000");
+        AddRow("a minus expense lowers the expenses", QList<TCaseSale>{},
+               QList<TCaseOutlay>{{1, 300}, {-1, 50}}, "null", "250.0000", "-250.0000");
+        AddRow("commission less expenses", QList<TCaseSale>{sale}, QList<TCaseOutlay>{{1, 5}},
+               "1000.0000", "5.0000", "15.0000");
+        AddRow("a return takes its commission back", QList<TCaseSale>{sale, giveBack},
+               QList<TCaseOutlay>{}, "500.0000", "null", "10.0000");
+        AddRow("no commission rate: the expenses alone", QList<TCaseSale>{noRate},
+               QList<TCaseOutlay>{{1, 40}}, "100.0000", "40.0000", "-40.0000");
+        AddRow("nothing at all", QList<TCaseSale>{}, QList<TCaseOutlay>{}, "null", "null", "null");
     }
     void salesmanProfit() {
         QFETCH(QList<TCaseSale>, sales);
@@ -200,19 +184,15 @@ private slots:
     void salePercent_data() {
         QTest::addColumn<QList<double>>("amounts"); // clients 1..3; negative: a return
         QTest::addColumn<QStringList>("shares");
-        QTest::newRow("shares") << QList<double>{300, 100, 0}
-                                << QStringList{"宁波东海: 75.0000", "上海南京路: 25.0000",
-                                               "广州天河: null"};
-        QTest::newRow("thirds rounded to two decimals")
-            << QList<double>{100, 100, 100}
-            << QStringList{"宁波东海: 33.3300", "上海南京路: 33.3300", "广州天河: 33.3300"};
-        QTest::newRow("returns count against the total")
-            << QList<double>{300, -100, 0}
-            << QStringList{"宁波东海: 150.0000", "上海南京路: -50.0000", "广州天河: null"};
+        AddRow("shares", QList<double>{300, 100, 0},
+               QStringList{"宁波东海: 75.0000", "上海南京路: 25.0000", "广州天河: null"});
+        AddRow("thirds rounded to two decimals", QList<double>{100, 100, 100},
+               QStringList{"宁波东海: 33.3300", "上海南京路: 33.3300", "广州天河: 33.3300"});
+        AddRow("returns count against the total", QList<double>{300, -100, 0},
+               QStringList{"宁波东海: 150.0000", "上海南京路: -50.0000", "广州天河: null"});
         // the total of the query is 0: the share stays empty instead of dividing by 0
-        QTest::newRow("zero total")
-            << QList<double>{250, -250, 0}
-            << QStringList{"宁波东海: null", "上海南京路: null", "广州天河: null"};
+        AddRow("zero total", QList<double>{250, -250, 0},
+               QStringList{"宁波东海: null", "上海南京路: null", "广州天河: null"});
     }
     void salePercent() {
         QFETCH(QList<double>, amounts);
@@ -230,28 +210,22 @@ private slots:
     }
 
     void categories_data() {
-        QTest::addColumn<QVariantMap>("criteria");
-        QTest::addColumn<QStringList>("rows");
+        AddColumns<QVariantMap, QStringList>({"criteria", "rows"});
         // the goods without a category get a row of their own, named by the (empty) class value
-        QTest::newRow("everything")
-            << QVariantMap{}
-            << QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: 70.0000", ": 30.0000"};
-        QTest::newRow("category and its children")
-            << QVariantMap{{"WarecataCode", "1."}}
-            << QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: null"};
-        QTest::newRow("client") << QVariantMap{{"ClientId", 3}}
-                                << QStringList{"五金: null", "螺丝类: null", "电工: 70.0000"};
-        QTest::newRow("goods name substring")
-            << QVariantMap{{"WareNameX", "丝"}}
-            << QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: null"};
-        QTest::newRow("help code substring")
-            << QVariantMap{{"WareLookIdX", "zx"}}
-            << QStringList{"五金: null", "螺丝类: null", "电工: null", ": 30.0000"};
-        QTest::newRow("from a date") << QVariantMap{{"BeginDate", QDate(2012, 7, 1)}}
-                                     << QStringList{"五金: null", "螺丝类: null", "电工: 70.0000"};
-        QTest::newRow("salesman and type")
-            << QVariantMap{{"SalemanId", 2}, {"TypeId", 1}}
-            << QStringList{"五金: 20.0000", "螺丝类: null", "电工: null"};
+        AddRow("everything", QVariantMap{},
+               QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: 70.0000", ": 30.0000"});
+        AddRow("category and its children", QVariantMap{{"WarecataCode", "1."}},
+               QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: null"});
+        AddRow("client", QVariantMap{{"ClientId", 3}},
+               QStringList{"五金: null", "螺丝类: null", "电工: 70.0000"});
+        AddRow("goods name substring", QVariantMap{{"WareNameX", "丝"}},
+               QStringList{"五金: 20.0000", "螺丝类: 20.0000", "电工: null"});
+        AddRow("help code substring", QVariantMap{{"WareLookIdX", "zx"}},
+               QStringList{"五金: null", "螺丝类: null", "电工: null", ": 30.0000"});
+        AddRow("from a date", QVariantMap{{"BeginDate", QDate(2012, 7, 1)}},
+               QStringList{"五金: null", "螺丝类: null", "电工: 70.0000"});
+        AddRow("salesman and type", QVariantMap{{"SalemanId", 2}, {"TypeId", 1}},
+               QStringList{"五金: 20.0000", "螺丝类: null", "电工: null"});
     }
     void categories() {
         QFETCH(QVariantMap, criteria);
