@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "DataRows.h"
 #include "ReadOnlyPath.h"
 #include "TestDb.h"
@@ -26,12 +27,6 @@
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
 // A loopback port on which nothing listens.
 quint16 ClosedPort() {
     QTcpServer probe;
@@ -41,15 +36,10 @@ quint16 ClosedPort() {
     return port;
 }
 
-QString CliPath() {
-    const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
-    return QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(QStringLiteral("qzsale-cli"));
-}
-
 // env: variables set for this run only (an empty value removes one); runner: a program that
 // runs the tool (e.g. as another user).
-TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {},
-            const QStringList& runner = {}) {
+TCliRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {},
+               const QStringList& runner = {}) {
     QProcess p;
     if (!env.isEmpty()) {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -67,17 +57,7 @@ TRun RunCli(const QStringList& args, const QMap<QString, QString>& env = {},
     } else {
         p.start(runner.first(), runner.mid(1) + QStringList{CliPath()} + args);
     }
-    TRun r;
-    if (!p.waitForFinished(60000)) {
-        r.Err = QStringLiteral("did not finish: ") + p.errorString();
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return FinishCli(p, 60000);
 }
 
 // The tool on a terminal (script gives it one, without QZSALE_PASSWORD and QZSALE_DB_PASSWORD):
@@ -162,7 +142,7 @@ private slots:
     void initMakesTheSchemaAndInfoCountsTheRows() {
         TTestDatabase db;
         QZ_REQUIRE_DB(db);
-        TRun r = RunCli(db.CliOptions() << "init");
+        TCliRun r = RunCli(db.CliOptions() << "init");
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
 
         auto s = db.OpenSession();
@@ -212,7 +192,7 @@ private slots:
         QFETCH(bool, withDb);
         TTestDatabase db;
         QZ_REQUIRE_DB(db);
-        const TRun r = RunCli(withDb ? db.CliOptions() + args : args);
+        const TCliRun r = RunCli(withDb ? db.CliOptions() + args : args);
         QVERIFY(r.ExitCode > 0);
         QVERIFY(!r.Err.trimmed().isEmpty());
         QVERIFY(r.Out.isEmpty());
@@ -228,7 +208,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
         f.close();
-        const TRun r = RunCli({"--home", home.path(), "init"});
+        const TCliRun r = RunCli({"--home", home.path(), "init"});
         QCOMPARE(r.ExitCode, 1);
         QVERIFY2(r.Err.contains(home.filePath("cfg.ini")), qPrintable(r.Err));
         QVERIFY(QDir(home.path()).entryList({"*.db"}).isEmpty());
@@ -242,7 +222,7 @@ private slots:
         if (TestEngine() == TEngine::Sqlite) {
             QTemporaryDir dir;
             const QString file = dir.filePath("a;Initial Catalog=b.db");
-            const TRun r = RunCli({"--db", file, "init"});
+            const TCliRun r = RunCli({"--db", file, "init"});
             QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
             QVERIFY(QFileInfo::exists(file));
             return;
@@ -250,7 +230,7 @@ private slots:
         QStringList args = db.CliOptions();
         args.removeIf([](const QString& a) { return a.startsWith("--password"); });
         // trust authentication takes any password: the database reached tells the story
-        const TRun r =
+        const TCliRun r =
             RunCli(args + QStringList{"--password", "x;Initial Catalog=postgres", "info"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY2(r.Out.contains(args[args.indexOf("--database") + 1]), qPrintable(r.Out));
@@ -276,7 +256,7 @@ private slots:
     void homeConnectsAsTheProgramDoes() {
         // without cfg.ini: the program's default file in that folder
         QTemporaryDir home;
-        TRun r = RunCli({"--home", home.path(), "init"});
+        TCliRun r = RunCli({"--home", home.path(), "init"});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         {
             TDatabase file;
@@ -299,12 +279,7 @@ private slots:
                 cfg.defaultCon = false;
                 cfg.jetfile = TDatabase::ConnectionValue(cs, "Data Source");
             } else {
-                cfg.providerIdx = piServer;
-                cfg.mssqlServer = TDatabase::ConnectionValue(cs, "Data Source");
-                cfg.mssqlPort = TDatabase::ConnectionValue(cs, "Port").toInt();
-                cfg.mssqlDb = TDatabase::ConnectionValue(cs, "Initial Catalog");
-                cfg.mssqlUser = TDatabase::ConnectionValue(cs, "User ID");
-                cfg.mssqlPw = TDatabase::ConnectionValue(cs, "Password");
+                ConfigureServer(cfg, cs);
             }
             QVERIFY(cfg.Save());
         }
@@ -323,7 +298,7 @@ private slots:
         QTemporaryDir home;
         qputenv("QZSALE_ALIAS_FILE", home.filePath("connectto.ini").toLocal8Bit());
         const QString folder = home.filePath("station1");
-        TRun r = RunCli(QStringList{"--home", folder, "configure"} + db.CliOptions());
+        TCliRun r = RunCli(QStringList{"--home", folder, "configure"} + db.CliOptions());
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY(r.Out.contains("cfg.ini"));
         {
@@ -385,7 +360,7 @@ private slots:
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
         };
         auto configureB = [&](const QStringList& portOption) {
-            const TRun r = RunCli(
+            const TCliRun r = RunCli(
                 QStringList{"--home", b, "--server", host} + portOption +
                 QStringList{"--database", dbName, "--user", user, "--password=", "configure"});
             QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
@@ -396,7 +371,7 @@ private slots:
             TDatabase session;
             QString error;
             const bool ok = session.TryConnect(cfg.GetConnectionString(), &error);
-            const TRun r = RunCli({"--home", folder, "info"});
+            const TCliRun r = RunCli({"--home", folder, "info"});
             if (ok != (r.ExitCode == 0)) {
                 return QStringLiteral("program %1, tool %2: %3").arg(ok).arg(r.ExitCode).arg(r.Err);
             }
@@ -436,7 +411,7 @@ private slots:
         QFETCH(QStringList, args);
         QTemporaryDir home;
         args.replaceInStrings(QRegularExpression("^H$"), home.path());
-        const TRun r = RunCli(args);
+        const TCliRun r = RunCli(args);
         QCOMPARE(r.ExitCode, 2);
         QVERIFY(!r.Err.trimmed().isEmpty());
         QVERIFY(!QFile::exists(home.filePath("cfg.ini")));
@@ -468,8 +443,8 @@ private slots:
                    "(2,'FK2','2012-03-09 00:00:00',1,0,0,1300,0.5,1,'2012-03-09 10:00:00')");
         const QStringList period{"--from", "2012-03-01", "--to", "2012-03-31"};
 
-        TRun r = RunCli(db.CliOptions() << "--csv"
-                                        << "receivables" << period);
+        TCliRun r = RunCli(db.CliOptions() << "--csv"
+                                           << "receivables" << period);
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY(r.Out.startsWith("ClientId,ClientName,"));
         auto rows = ParseCsvRows(r.Out);
@@ -579,7 +554,7 @@ private slots:
         QVERIFY2(bill.DropBill(b, message), qPrintable(message));
 
         const QStringList args{"history", "--kind", "1", "--id", QString::number(b.Id)};
-        TRun r = RunCli(db.CliOptions() << args);
+        TCliRun r = RunCli(db.CliOptions() << args);
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QStringList lines = r.Out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
@@ -623,7 +598,7 @@ private slots:
         TTestDatabase db;
         QZ_REQUIRE_DB(db);
         QCOMPARE(RunCli(db.CliOptions() << "init").ExitCode, 0);
-        TRun r = RunCli(db.CliOptions() << "close");
+        TCliRun r = RunCli(db.CliOptions() << "close");
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QCOMPARE(r.Out.trimmed(), QStringLiteral("no period closed"));
         r = RunCli(db.CliOptions() << "close"
@@ -741,7 +716,7 @@ private slots:
         args.replaceInStrings(QRegularExpression("^BACKUP$"), dir.filePath("b.bak"));
         args.replaceInStrings(QRegularExpression("^X.pdf$"), dir.filePath("x.pdf"));
         args.replaceInStrings(QRegularExpression("^NONE.xlsx$"), dir.filePath("none.xlsx"));
-        const TRun r = RunCli(db.CliOptions() + args, {{"QZSALE_PASSWORD", password}});
+        const TCliRun r = RunCli(db.CliOptions() + args, {{"QZSALE_PASSWORD", password}});
         QVERIFY2(exitCode < 0 ? r.ExitCode > 0 : r.ExitCode == exitCode, qPrintable(r.Err));
         QVERIFY2(r.Err.contains(message), qPrintable(r.Err));
         if (args.contains("backup")) {
@@ -807,13 +782,13 @@ private slots:
                 // the file itself is nobody's: only its folder is in the way
                 QVERIFY(::chown(QFile::encodeName(file).constData(), 65534, 65534) == 0);
             }
-            const TRun probe = RunCli({"--help"}, {}, runner);
+            const TCliRun probe = RunCli({"--help"}, {}, runner);
             if (probe.ExitCode != 0) {
                 QSKIP(qPrintable(readOnly.Why() +
                                  "; the tool cannot run as nobody either: " + probe.Err));
             }
         }
-        const TRun r = RunCli(QStringList{"--db", file} + command, {}, runner);
+        const TCliRun r = RunCli(QStringList{"--db", file} + command, {}, runner);
         QCOMPARE(r.ExitCode, 1);
         QVERIFY2(r.Err.contains(file) && r.Err.contains("只读"), qPrintable(r.Err));
         QVERIFY2(!r.Err.contains("unable to open"), qPrintable(r.Err));
@@ -827,8 +802,8 @@ private slots:
     }
 
     void unreachableServerFails() {
-        const TRun r = RunCli({"--server", "127.0.0.1", "--port", "1", "--database", "none",
-                               "--user", "nobody", "info"});
+        const TCliRun r = RunCli({"--server", "127.0.0.1", "--port", "1", "--database", "none",
+                                  "--user", "nobody", "info"});
         QCOMPARE(r.ExitCode, 1);
         QVERIFY(r.Err.contains("cannot connect"));
     }

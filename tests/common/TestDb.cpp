@@ -1,5 +1,7 @@
 #include "TestDb.h"
 
+#include "data/DBConfig.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -148,4 +150,16 @@ TGlobalTestDatabase::TGlobalTestDatabase() : m_previous(Database) {
 
 TGlobalTestDatabase::~TGlobalTestDatabase() {
     Database = m_previous;
+}
+
+void ConfigureServer(TDBConfiger& cfg, const QString& connectionString) {
+    auto value = [&](const char* key) {
+        return TDatabase::ConnectionValue(connectionString, QString::fromLatin1(key));
+    };
+    cfg.providerIdx = piServer;
+    cfg.mssqlServer = value("Data Source");
+    cfg.mssqlPort = value("Port").toInt();
+    cfg.mssqlDb = value("Initial Catalog");
+    cfg.mssqlUser = value("User ID");
+    cfg.mssqlPw = value("Password");
 }

@@ -34,6 +34,12 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+class TDBConfiger;
+
+// The program folder's settings pointed at the server database of the connection string, as
+// the connection dialog stores them.
+void ConfigureServer(TDBConfiger& cfg, const QString& connectionString);
+
 // Makes a database, opens the process-wide Database on it, and restores it afterwards.
 class TGlobalTestDatabase {
 public:

@@ -196,11 +196,11 @@ private slots:
         const QString saved = TMaintWorld::Fingerprint(w->Db());
         const QString file = w->PathOf("cli.bak");
         TCliRun r = RunCli(w->Db(), {"backup", file});
-        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         w->SaveDelivery(2, 5);
         // this test's own session uses the database: the tool lists it and goes on as told
         r = RunCli(w->Db(), {"restore", file, "--despite-others"});
-        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QVERIFY2(r.Out.startsWith("Restoring although these workstations use the database:"),
                  qPrintable(r.Out));
         QCOMPARE(SafetyFiles(w->Dir()).size(), 1);
@@ -214,10 +214,10 @@ private slots:
         text.write("hello");
         text.close();
         r = RunCli(w->Db(), {"restore", text.fileName(), "--despite-others"});
-        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.ExitCode, 1);
         QVERIFY2(r.Err.contains("不是本系统数据库的备份文件"), qPrintable(r.Err));
         QCOMPARE(SafetyFiles(w->Dir()).size(), 1);
-        QCOMPARE(RunCli(w->Db(), {"backup"}).Code, 2);
+        QCOMPARE(RunCli(w->Db(), {"backup"}).ExitCode, 2);
     }
 
     // A backup never replaces the database file in use.

@@ -34,7 +34,7 @@ TCliRun RunOnSmallDisk(const QString& folder, int kilobytes, const QString& scri
                         QStringLiteral("mount -t tmpfs -o size=%1k tmpfs \"$DISK\" && %2")
                             .arg(kilobytes)
                             .arg(script)});
-    return Finish(p);
+    return FinishCli(p, 120000);
 }
 
 } // namespace

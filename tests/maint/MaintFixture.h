@@ -1,5 +1,6 @@
 #pragma once
 #include "../admin/AdminWorld.h"
+#include "CliRun.h"
 #include "ScriptedPrompt.h"
 #include "TestBills.h"
 #include "core/Errors.h"
@@ -134,11 +135,6 @@ inline int Count(TDatabase& db, const QString& table) {
 }
 
 // qzsale-cli with the connection options of the session.
-struct TCliRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
 inline QStringList CliConnection(TDatabase& db) {
     const QString cs = db.ConnectionString();
     auto v = [&](const char* key) { return TDatabase::ConnectionValue(cs, key); };
@@ -149,23 +145,8 @@ inline QStringList CliConnection(TDatabase& db) {
     }
     return {"--db", v("Data Source")};
 }
-inline QString CliPath() {
-    return QDir(qEnvironmentVariable("QZ_BIN_DIR", ".")).filePath("qzsale-cli");
-}
-// The started program's end: exit code and both outputs (two minutes at most).
-inline TCliRun Finish(QProcess& p) {
-    TCliRun r;
-    if (!p.waitForFinished(120000)) {
-        r.Err = p.errorString();
-        return r;
-    }
-    r.Code = p.exitCode();
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 inline TCliRun RunCli(TDatabase& db, const QStringList& args) {
     QProcess p;
     p.start(CliPath(), CliConnection(db) + args);
-    return Finish(p);
+    return FinishCli(p, 120000);
 }

@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(TBackup::IntegrityProblem(w->Db().Handle().databaseName()), QString());
         }
         const TCliRun r = RunCli(w->Db(), {"restore", file, "--despite-others"});
-        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.ExitCode, 1);
         if (files) {
             QVERIFY2(r.Err.contains(QStringLiteral("备份文件 %1 已经损坏").arg(file)),
                      qPrintable(r.Err));
@@ -209,7 +209,7 @@ private slots:
                 }
             } else {
                 const TCliRun r = RunCli(w->Db(), {"backup", file});
-                QCOMPARE(r.Code, 1);
+                QCOMPARE(r.ExitCode, 1);
                 message = r.Err;
             }
             QVERIFY2(message.contains(QStringLiteral("正在使用的数据库 %1 本身已经损坏").arg(live)),
@@ -232,7 +232,7 @@ private slots:
         TBackup().SaveSettings(1, w->Dir());
         const QString automatic = TBackup().AutoBackup(QDate(2012, 3, 6));
         QCOMPARE(ModeOf(automatic), 0600);
-        QVERIFY(RunCli(w->Db(), {"backup", w->PathOf("cli.bak")}).Code == 0);
+        QVERIFY(RunCli(w->Db(), {"backup", w->PathOf("cli.bak")}).ExitCode == 0);
         QCOMPARE(ModeOf(w->PathOf("cli.bak")), 0600);
     }
 
@@ -256,7 +256,7 @@ private slots:
         QVERIFY2(others.first().contains(expected), qPrintable(others.first()));
 
         TCliRun r = RunCli(w->Db(), {"restore", file});
-        QCOMPARE(r.Code, 1);
+        QCOMPARE(r.ExitCode, 1);
         QVERIFY2(r.Err.contains("Other workstations are using the database:") &&
                      r.Err.contains(expected) && r.Err.contains("Nothing was restored."),
                  qPrintable(r.Err));

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "DataRows.h"
 #include "HostileSheets.h"
 #include "MasterFixture.h"
@@ -26,27 +27,8 @@ void WriteText(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-struct TRun {
-    int ExitCode = -1;
-    QString Out;
-    QString Err;
-};
-
-TRun RunCli(const QStringList& args) {
-    const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
-    QProcess p;
-    p.start(QDir(dir.isEmpty() ? QStringLiteral(".") : dir).filePath(QStringLiteral("qzsale-cli")),
-            args);
-    TRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+TCliRun RunCli(const QStringList& args) {
+    return RunCliWith(args, 120000);
 }
 
 // The bomb's limit, lowered so that the bomb itself stays a few kilobytes.
@@ -338,7 +320,7 @@ private slots:
             if (QFileInfo(c.File).size() < 64 * 1024 && QString(c.Name) == "zip bomb") {
                 continue; // the tool keeps the real limit, which this small bomb stays under
             }
-            const TRun r = RunCli(db + QStringList{"import", "goods", c.File});
+            const TCliRun r = RunCli(db + QStringList{"import", "goods", c.File});
             QVERIFY2(r.ExitCode == 1, qPrintable(QString("%1: %2").arg(c.Name, r.Err)));
             QVERIFY2(r.Err.contains(c.Message), qPrintable(r.Err));
         }
@@ -393,7 +375,7 @@ private slots:
         TMasterWorld w;
         QZ_REQUIRE_WORLD(w);
         const QStringList db = w.TestDb().CliOptions();
-        TRun r = RunCli(db + QStringList{"import", "goods", Fixture("ware.xlsx")});
+        TCliRun r = RunCli(db + QStringList{"import", "goods", Fixture("ware.xlsx")});
         QVERIFY2(r.ExitCode == 0, qPrintable(r.Err));
         QCOMPARE(w.Count("ware"), 3);
         r = RunCli(db + QStringList{"import", "employees", Fixture("employees.csv")});

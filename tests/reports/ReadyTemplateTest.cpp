@@ -1,6 +1,7 @@
-#include "TestBills.h"
+#include "CliRun.h"
 #include "DataRows.h"
 #include "ReportWorld.h"
+#include "TestBills.h"
 #include "TestRegistry.h"
 #include "core/Common.h"
 #include "reports/PrintData.h"
@@ -69,25 +70,15 @@ TRendered Render(TRep& job, int group) {
     return r;
 }
 
-QString CliPath() {
-    return QDir(qEnvironmentVariable("QZ_BIN_DIR")).filePath(QStringLiteral("qzsale-cli"));
-}
-
 int RunCli(const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
-    QProcess p;
-    p.start(CliPath(), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
+    const TCliRun r = RunCliWith(args, 60000);
     if (out) {
-        *out = QString::fromUtf8(p.readAllStandardOutput());
+        *out = r.Out;
     }
     if (err) {
-        *err = QString::fromUtf8(p.readAllStandardError());
+        *err = r.Err;
     }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return r.ExitCode;
 }
 
 QString PdfText(const QString& pdf) {

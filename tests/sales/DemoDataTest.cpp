@@ -1,4 +1,5 @@
 #include "sales/DemoData.h"
+#include "CliRun.h"
 #include "DataRows.h"
 #include "SalesFixture.h"
 #include "TestRegistry.h"
@@ -316,21 +317,19 @@ private slots:
     }
 
     void commandLine() {
-        const QString dir = qEnvironmentVariable("QZ_BIN_DIR");
         QProcess p;
-        p.start(QDir(dir.isEmpty() ? "." : dir).filePath("qzsale-cli"), f.Db->CliOptions()
-                                                                            << "demo"
-                                                                            << "--bills"
-                                                                            << "60"
-                                                                            << "--clients"
-                                                                            << "6"
-                                                                            << "--goods"
-                                                                            << "9"
-                                                                            << "--seed"
-                                                                            << "4"
-                                                                            << "--today"
-                                                                            << "2012-06-30"
-                                                                            << "--csv");
+        p.start(CliPath(), f.Db->CliOptions() << "demo"
+                                              << "--bills"
+                                              << "60"
+                                              << "--clients"
+                                              << "6"
+                                              << "--goods"
+                                              << "9"
+                                              << "--seed"
+                                              << "4"
+                                              << "--today"
+                                              << "2012-06-30"
+                                              << "--csv");
         QVERIFY2(p.waitForFinished(120000), qPrintable(p.program() + ": " + p.errorString()));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QString out = QString::fromUtf8(p.readAllStandardOutput());

@@ -400,12 +400,7 @@ private slots:
         const QString cs = db.ConnectionString();
         {
             TDBConfiger cfg(m_home->path());
-            cfg.providerIdx = piServer;
-            cfg.mssqlServer = TDatabase::ConnectionValue(cs, "Data Source");
-            cfg.mssqlPort = TDatabase::ConnectionValue(cs, "Port").toInt();
-            cfg.mssqlDb = TDatabase::ConnectionValue(cs, "Initial Catalog");
-            cfg.mssqlUser = TDatabase::ConnectionValue(cs, "User ID");
-            cfg.mssqlPw = TDatabase::ConnectionValue(cs, "Password");
+            ConfigureServer(cfg, cs);
             QVERIFY(cfg.Save());
         }
         TPromptGuard prompt;
