@@ -18,5 +18,5 @@ public:
     void LogIn(const QString& loginId) { Operator->LoadOperator(loginId); }
 
 private:
-    TOwnGlobal<TCompany> m_company{Company};
+    TInstalled<TCompany> m_company{Company};
 };

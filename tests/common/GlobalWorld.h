@@ -4,27 +4,13 @@
 #include "admin/Operator.h"
 #include "admin/PickListSet.h"
 #include "admin/Settings.h"
+#include "core/Installed.h"
 #include "data/RecordSet.h"
 #include "data/Schema.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
-
-// An object of its own that a process-wide pointer names while it lives.
-template <class T> class TOwnGlobal {
-public:
-    explicit TOwnGlobal(T*& global) : m_global(global) { m_global = &m_object; }
-    ~TOwnGlobal() { m_global = nullptr; }
-    TOwnGlobal(const TOwnGlobal&) = delete;
-    TOwnGlobal& operator=(const TOwnGlobal&) = delete;
-    T& operator*() { return m_object; }
-    T* operator->() { return &m_object; }
-
-private:
-    T m_object;
-    T*& m_global;
-};
 
 // An empty program folder as QZSALE_HOME while it lives.
 class TTestHome {
@@ -85,10 +71,10 @@ private:
 // pick lists and operator (nobody logged in).
 class TGlobalWorld : public TTestHome, public TDbWorld {
 protected:
-    TOwnGlobal<TRecordSet> m_recordSet{RecordSet};
-    TOwnGlobal<TKeyValue2> m_keyValue2{KeyValue2};
-    TOwnGlobal<TPickListSet> m_pickLists{PickLists};
-    TOwnGlobal<TOperator> m_operator{Operator};
+    TInstalled<TRecordSet> m_recordSet{RecordSet};
+    TInstalled<TKeyValue2> m_keyValue2{KeyValue2};
+    TInstalled<TPickListSet> m_pickLists{PickLists};
+    TInstalled<TOperator> m_operator{Operator};
 };
 
 #define QZ_REQUIRE_WORLD(w) QZ_REQUIRE_DB(w)

@@ -56,7 +56,7 @@ private:
         db.Execute(QStringLiteral("insert into outlay_item(Id,Name) values (1,'差旅费')"));
     }
 
-    TOwnGlobal<TRecordSet> m_recordSet{RecordSet};
-    TOwnGlobal<TCompany> m_company{Company};
-    TOwnGlobal<TOperator> m_operator{Operator};
+    TInstalled<TRecordSet> m_recordSet{RecordSet};
+    TInstalled<TCompany> m_company{Company};
+    TInstalled<TOperator> m_operator{Operator};
 };
