@@ -186,9 +186,11 @@ int main(int argc, char** argv) {
         w.show();
         w.ChooseKind(0);
         w.cbxPeriod1->setCurrentIndex(0);
-        SetDates(w, begin, end);
+        // the summary takes twelve months at most: the last twelve calendar months
+        const QDate first = QDate(end.year(), end.month(), 1).addMonths(-11);
+        SetDates(w, first, end);
         TSaleSumClient v(&db);
-        v.Where()->BeginDateFld->SetValue(begin.startOfDay());
+        v.Where()->BeginDateFld->SetValue(first.startOfDay());
         v.Where()->EndDateFld->SetValue(end.startOfDay());
         Run("reportwin_salesum_client_month", engine, w, [&] { v.Calculate(); });
     }
