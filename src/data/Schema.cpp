@@ -174,8 +174,12 @@ QList<TTableDef> BuildTables() {
                BillHead() + QList<TColumnDef>{Int("ClientId"), Flt("Prefund"), Flt("OtherFund"),
                                               Flt("PayFund"), Flt("DisFund"), Int("Sign"),
                                               Int("BankId"), Int("HandmanId"), Int("DeptId")});
-    t << Table("receiptdl", {Int("dlId"), Int("MastId"), Int("SaleId"), Txt("SaleCode", 20),
-                             Flt("dlPayFund"), Flt("dlDisFund"), Txt("dlNote", 50)});
+    // receipt lines name their delivery by its number: a client's settled amounts are found
+    // through it instead of reading every receipt
+    t << Table("receiptdl",
+               {Int("dlId"), Int("MastId"), Int("SaleId"), Txt("SaleCode", 20), Flt("dlPayFund"),
+                Flt("dlDisFund"), Txt("dlNote", 50)},
+               {TIndexDef{{QStringLiteral("SaleCode")}, false, true}});
     t << Table("shouldin",
                BillHead() + QList<TColumnDef>{Int("ClientId"), Int("ItemId"), Flt("Fund"),
                                               Int("Sign"), Int("HandmanId"), Int("DeptId")});
