@@ -163,19 +163,9 @@ QVector<QVector<QVariant>> TRecordSet::ReadFromDriver(const QString& sql, const 
             const TServerRow server(q);
             for (int f = 0; f < n; ++f) {
                 const int c = columnOf[f];
-                if (c < 0) {
-                    continue;
-                }
-                if (!server.Valid()) {
-                    row[f] = Fields(f)->Coerce(q.value(c));
-                } else if (!server.IsNull(c)) {
-                    const QByteArrayView text = server.Text(c);
-                    if (!repeated[f].Same(text, row[f])) {
-                        if (!server.Value(Fields(f), c, row[f])) {
-                            row[f] = Fields(f)->Coerce(q.value(c));
-                        }
-                        repeated[f].Keep(text, row[f]);
-                    }
+                if (c >= 0) {
+                    row[f] = server.Read(Fields(f), c, repeated[f],
+                                         [&] { return Fields(f)->Coerce(q.value(c)); });
                 }
             }
             rows.append(std::move(row));

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 struct pg_result;
+class TRepeatedValue;
 
 // The current row of a server-engine query read straight from the driver's result: a year of
 // lines holds millions of values, and the driver's variant per value (with the field's
@@ -23,6 +24,11 @@ public:
     // field's conversion would give; false for anything else (dates among them), which then
     // goes that way.
     bool Value(const TField* field, int column, QVariant& value) const;
+    // The column's value for the field: Null; the row before's value when the text is the
+    // same; straight from the result; or, for what Value cannot read (and on another engine),
+    // what viaDriver makes of the driver's value.
+    template <class F>
+    QVariant Read(const TField* field, int column, TRepeatedValue& before, F viaDriver) const;
 
 private:
     const pg_result* m_result = nullptr;
@@ -42,3 +48,24 @@ private:
     QVariant m_value;
     bool m_kept = false;
 };
+
+template <class F>
+QVariant TServerRow::Read(const TField* field, int column, TRepeatedValue& before,
+                          F viaDriver) const {
+    if (!Valid()) {
+        return viaDriver();
+    }
+    if (IsNull(column)) {
+        return QVariant();
+    }
+    const QByteArrayView text = Text(column);
+    QVariant value;
+    if (before.Same(text, value)) {
+        return value;
+    }
+    if (!Value(field, column, value)) {
+        value = viaDriver();
+    }
+    before.Keep(text, value);
+    return value;
+}

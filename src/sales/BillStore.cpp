@@ -101,6 +101,15 @@ void ReadWareSpec(const QSqlQuery& q, const TColumns& c, RWareSpec& w) {
     w.WareProp = q.value(c["WareProp"]).toString();
 }
 
+namespace {
+
+// The driver's error of a line statement in the words the session uses for its own.
+[[noreturn]] void ThrowLineError(const QSqlError& e, const QString& sql) {
+    throw EDatabaseError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
+}
+
+} // namespace
+
 TLineStatement::TLineStatement(TDatabase& db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
 
 int TLineStatement::Exec(const TDBParams& params) {
@@ -110,17 +119,14 @@ int TLineStatement::Exec(const TDBParams& params) {
         if (!m_query->prepare(m_db.Rewrite(m_sql))) {
             const QSqlError e = m_query->lastError();
             m_query.reset();
-            throw EDatabaseError(
-                (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
+            ThrowLineError(e, m_sql);
         }
     }
     for (const TDBParameter& p : params) {
         m_query->bindValue(QLatin1Char(':') + p.Name, TDatabase::ToBindValue(p.Value));
     }
     if (!m_query->exec()) {
-        const QSqlError e = m_query->lastError();
-        throw EDatabaseError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(),
-                             m_sql);
+        ThrowLineError(m_query->lastError(), m_sql);
     }
     return m_query->numRowsAffected();
 }
@@ -145,10 +151,8 @@ bool TLineStatement::Flush() {
         } else {
             QSqlQuery q(m_db.Handle());
             if (!q.exec(text)) {
-                const QSqlError e = q.lastError();
                 m_rows.clear();
-                throw EDatabaseError(
-                    (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), m_sql);
+                ThrowLineError(q.lastError(), m_sql);
             }
             m_written += q.numRowsAffected();
         }

@@ -177,18 +177,8 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             const TServerRow server(q);
             for (int c = 0; c < 39; ++c) {
                 const TField* f = Fields(kFieldOf[c]);
-                QVariant& value = row[kFieldOf[c]];
-                if (!server.Valid()) {
-                    value = convert(f->Kind(), q.value(c));
-                } else if (!server.IsNull(c)) {
-                    const QByteArrayView text = server.Text(c);
-                    if (!repeated[c].Same(text, value)) {
-                        if (!server.Value(f, c, value)) {
-                            value = convert(f->Kind(), q.value(c));
-                        }
-                        repeated[c].Keep(text, value);
-                    }
-                }
+                row[kFieldOf[c]] =
+                    server.Read(f, c, repeated[c], [&] { return convert(f->Kind(), q.value(c)); });
             }
             source.append(std::move(row));
         }
