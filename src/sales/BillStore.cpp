@@ -101,16 +101,12 @@ void ReadWareSpec(const QSqlQuery& q, const TColumns& c, RWareSpec& w) {
     w.WareProp = q.value(c["WareProp"]).toString();
 }
 
-namespace {
-
-// The driver's error of a line statement in the words the session uses for its own.
-[[noreturn]] void ThrowLineError(const QSqlError& e, const QString& sql) {
-    throw EDatabaseError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), sql);
-}
-
-} // namespace
-
 TLineStatement::TLineStatement(TDatabase& db, QString sql) : m_db(db), m_sql(std::move(sql)) {}
+
+void TLineStatement::Raise(const QSqlError& e) {
+    // through the session: a lost connection or a full disk is told in the program's words
+    m_db.Fail(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode(), m_sql);
+}
 
 int TLineStatement::Exec(const TDBParams& params) {
     if (!m_query) {
@@ -119,14 +115,17 @@ int TLineStatement::Exec(const TDBParams& params) {
         if (!m_query->prepare(m_db.Rewrite(m_sql))) {
             const QSqlError e = m_query->lastError();
             m_query.reset();
-            ThrowLineError(e, m_sql);
+            Raise(e);
         }
     }
     for (const TDBParameter& p : params) {
         m_query->bindValue(QLatin1Char(':') + p.Name, TDatabase::ToBindValue(p.Value));
     }
     if (!m_query->exec()) {
-        ThrowLineError(m_query->lastError(), m_sql);
+        // no query left on a connection the session may drop
+        const QSqlError e = m_query->lastError();
+        m_query.reset();
+        Raise(e);
     }
     return m_query->numRowsAffected();
 }
@@ -152,7 +151,9 @@ bool TLineStatement::Flush() {
             QSqlQuery q(m_db.Handle());
             if (!q.exec(text)) {
                 m_rows.clear();
-                ThrowLineError(q.lastError(), m_sql);
+                const QSqlError e = q.lastError();
+                q = QSqlQuery();
+                Raise(e);
             }
             m_written += q.numRowsAffected();
         }

@@ -80,7 +80,8 @@ void ReadWareSpec(const QSqlQuery& q, const TColumns& c, RWareSpec& w);
 class TLineStatement {
 public:
     TLineStatement(TDatabase& db, QString sql);
-    // The number of rows affected; statement errors raise EDatabaseError.
+    // The number of rows affected; statement errors raise EDatabaseError, a lost connection or
+    // a full disk EDatabaseUnavailable.
     int Exec(const TDBParams& params);
     // An insert's lines: the server engine writes the queued lines with one statement of many
     // rows at Flush (one round trip instead of one per line); the file engine, where a
@@ -91,6 +92,7 @@ public:
 
 private:
     QString RowsText() const;
+    [[noreturn]] void Raise(const QSqlError& e);
     TDatabase& m_db;
     QString m_sql;
     std::optional<QSqlQuery> m_query; // prepared on first use

@@ -101,6 +101,42 @@ private slots:
         QCOMPARE(Count(db, "sale"), 3);
     }
 
+    // The session ends while a new bill's lines are written (the server ends it from inside the
+    // line insert): told as a lost connection in the program's words, nothing of the bill kept,
+    // and the same save goes through on the next connection.
+    void connectionLostWhileLinesAreWritten() {
+        if (!w->Db().IsSqlServer()) {
+            QSKIP("the file engine has no server");
+        }
+        TOwnCluster cluster;
+        QVERIFY2(cluster.Ok(), qPrintable(cluster.Error()));
+        const QString cs = cluster.NewDatabase("lines");
+        QVERIFY2(!cs.isEmpty(), qPrintable(cluster.Error()));
+        TDatabase db;
+        QVERIFY(db.TryConnect(cs));
+        TSchema::Create(db);
+        TMaintWorld::AddMasterData(db);
+        db.Execute("create function end_session() returns trigger language plpgsql as $$ "
+                   "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$");
+        db.Execute("create trigger end_session before insert on saledl for each row "
+                   "execute function end_session()");
+        db.LoggedIn("wang");
+        TSaleBill bills(&db, &w->Wang);
+
+        RSale s = TMaintWorld::Delivery(1, 3);
+        QString message;
+        const QString told = Unavailable([&] { bills.SaveBill(s, message); });
+        QVERIFY2(told.startsWith(kLost) && told.contains("没有保存任何内容"), qPrintable(told));
+        QCOMPARE(s.Id, 0);
+        QCOMPARE(Count(db, "sale"), 0);
+        QCOMPARE(Count(db, "saledl"), 0);
+
+        db.Execute("drop trigger end_session on saledl");
+        QVERIFY2(bills.SaveBill(s, message), qPrintable(message));
+        QCOMPARE(Count(db, "sale"), 1);
+        QCOMPARE(Count(db, "saledl"), int(s.Lines.size()));
+    }
+
     // Closing the program while the server is down: one message, saying that the automatic
     // backup was not made, and no statement error of the desktop layout.
     void closingWithServerDown() {
