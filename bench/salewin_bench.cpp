@@ -3,6 +3,7 @@
 // business object's own work inside the measured window operation.
 #include "BenchBills.h"
 #include "BenchSession.h"
+#include "grid/ui/qzCtrls.h"
 #include "grid/ui/qzDBGrids.h"
 #include "master/ui/LookupCtrls.h"
 #include "master/ui/MasterLists.h"
@@ -49,11 +50,11 @@ int Bench(QApplication& app, TDatabase& db, const QString& engine) {
         }
     }
 
-    // the line picker on all goods
+    // the line picker on all goods (read in parts as the grid is scrolled)
     {
         const double ref = MedianMs([&] {
             TWareList wares;
-            wares.OpenAll();
+            wares.OpenAllInParts();
         });
         const double ms = MedianMs([&] {
             TSalePickerFrm picker;
@@ -71,6 +72,21 @@ int Bench(QApplication& app, TDatabase& db, const QString& engine) {
             std::fprintf(stderr, "picker_goods: create %.1f, show %.1f ms\n", made,
                          double(t.nsecsElapsed()) / 1e6 - made);
         }
+    }
+
+    // the first search in the picker, which reads the whole catalogue
+    {
+        const double ref = MedianMs([&] {
+            TWareList wares;
+            wares.OpenAll();
+        });
+        const double ms = MedianMs([&] {
+            TSalePickerFrm picker;
+            picker.ShowForClient(RClient());
+            picker.edtValue1->setText(QStringLiteral("1"));
+            app.processEvents();
+        });
+        PrintBench("salewin_picker_goods_search", engine, ms, ref);
     }
 
     // the line picker on the open order lines of the client with the most of them

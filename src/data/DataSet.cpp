@@ -354,6 +354,44 @@ void TDataSet::SetRows(QVector<QVector<QVariant>>&& rows) {
     emit stateChanged();
 }
 
+void TDataSet::AppendRows(QVector<QVector<QVariant>>&& rows) {
+    RequireBrowse();
+    if (rows.isEmpty()) {
+        return;
+    }
+    const int firstPhysical = int(m_rows.size());
+    m_rows.append(std::move(rows));
+    m_deleted.resize(m_rows.size(), false);
+    if (!m_sort.isEmpty() || (m_filtered && m_filter)) {
+        RebuildView(GetBookmark());
+        return;
+    }
+    const int first = int(m_view.size());
+    const int last = first + int(m_rows.size()) - firstPhysical - 1;
+    const bool tell = !ControlsDisabled();
+    if (tell) {
+        emit rowsAboutToBeAppended(first, last);
+    } else {
+        m_resetPending = true;
+    }
+    for (int i = firstPhysical; i < m_rows.size(); ++i) {
+        m_view.append(i);
+    }
+    if (tell) {
+        emit rowsAppended();
+    }
+    if (m_cur < 0) {
+        m_cur = 0;
+        m_bof = true;
+        m_eof = false;
+        if (tell) {
+            emit currentChanged(m_cur);
+        }
+    } else {
+        m_eof = false;
+    }
+}
+
 void TDataSet::EmptyDataSet() {
     CheckActive();
     DropRowsLater(std::move(m_rows));
@@ -580,6 +618,9 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
     }
     const Qt::CaseSensitivity cs =
         (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (CanReadMore()) {
+        ReadRest();
+    }
     for (int r = 0; r < m_view.size(); ++r) {
         const QVector<QVariant>& row = m_rows[m_view[r]];
         bool all = true;
@@ -814,6 +855,10 @@ void TDataSet::RebuildView(TBookmark keep) {
 
 void TDataSet::SetSort(const QString& sort) {
     const QString previous = m_sort;
+    if (Active() && !sort.trimmed().isEmpty() && CanReadMore()) {
+        RequireBrowse();
+        ReadRest();
+    }
     m_sort = sort;
     if (Active()) {
         RequireBrowse();
@@ -832,6 +877,10 @@ void TDataSet::SetFilter(const QString& filter) {
     if (!filter.trimmed().isEmpty()) {
         expr = TFilterExpr::Compile(filter, *this);
     }
+    if (Active() && m_filtered && expr && CanReadMore()) {
+        RequireBrowse();
+        ReadRest();
+    }
     m_filter = expr;
     m_filterText = filter;
     if (Active() && m_filtered) {
@@ -843,6 +892,10 @@ void TDataSet::SetFilter(const QString& filter) {
 void TDataSet::SetFiltered(bool filtered) {
     if (filtered == m_filtered) {
         return;
+    }
+    if (Active() && filtered && m_filter && CanReadMore()) {
+        RequireBrowse();
+        ReadRest();
     }
     m_filtered = filtered;
     if (Active()) {

@@ -183,6 +183,13 @@ public:
     // Progress of long work, and bound input controls asked to write pending input.
     void ApplyEdit() { emit applyEditRequested(); }
 
+    // Sets that read a long list in parts (TRecordSet::OpenInParts): true while rows are left.
+    // A view asks for the next part when it is scrolled to its end; sorting, filtering and
+    // finding read all the rest first, so that they see every row.
+    virtual bool CanReadMore() const { return false; }
+    virtual void ReadMore() {}
+    virtual void ReadRest() {}
+
 signals:
     void modelReset();
     void rowAboutToBeInserted(int row);
@@ -193,10 +200,15 @@ signals:
     void currentChanged(int row);
     void stateChanged();
     void applyEditRequested();
+    // Rows first..last (view positions) appended by a further part.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
 
 protected:
     // Loads rows (already converted to the field kinds) and opens the set.
     void SetRows(QVector<QVector<QVariant>>&& rows);
+    // A further part's rows after the others; the current row stays where it is.
+    void AppendRows(QVector<QVector<QVariant>>&& rows);
     // Fields are cleared and rebuilt by sets that take their columns from a result.
     void ClearFields();
     void SetActive();

@@ -6,16 +6,28 @@ TDataSetModel::TDataSetModel(TDataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), m_dataSet(dataSet) {
     RebuildColumns();
     connect(dataSet, &TDataSet::modelReset, this, [this] {
+        // views that ask for more rows while they take a change get them after it
+        m_changing = true;
         beginResetModel();
         m_columns = ResetColumns();
         m_rows = m_dataSet->Active() ? m_dataSet->RecordCount() : 0;
         endResetModel();
+        m_changing = false;
     });
     connect(dataSet, &TDataSet::rowAboutToBeInserted, this,
             [this](int row) { beginInsertRows(QModelIndex(), row, row); });
     connect(dataSet, &TDataSet::rowInserted, this, [this](int) {
         ++m_rows;
         endInsertRows();
+    });
+    connect(dataSet, &TDataSet::rowsAboutToBeAppended, this, [this](int first, int last) {
+        m_changing = true;
+        beginInsertRows(QModelIndex(), first, last);
+    });
+    connect(dataSet, &TDataSet::rowsAppended, this, [this] {
+        m_rows = m_dataSet->RecordCount();
+        endInsertRows();
+        m_changing = false;
     });
     connect(dataSet, &TDataSet::rowAboutToBeRemoved, this,
             [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
@@ -71,6 +83,17 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
                                                   : (Qt::AlignLeft | Qt::AlignVCenter));
     default:
         return {};
+    }
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_changing && m_dataSet && m_dataSet->Active() &&
+           m_dataSet->State() == TDataSetState::Browse && m_dataSet->CanReadMore();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) {
+        m_dataSet->ReadMore();
     }
 }
 

@@ -27,6 +27,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A set read in parts gives its next part when the view reaches its end.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 protected:
     // The fields shown as columns, asked again after every reset of the set: the visible
@@ -38,4 +41,5 @@ private:
     QPointer<TDataSet> m_dataSet;
     QList<TField*> m_columns;
     int m_rows = 0;
+    bool m_changing = false;
 };

@@ -14,9 +14,9 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QUrl>
+#include <ctime>
 #include <libpq-fe.h>
 #include <sqlite3.h>
-#include <ctime>
 
 TDatabase* Database = nullptr;
 
@@ -413,6 +413,11 @@ QDateTime TDatabase::ParseDateTime(const QVariant& value) {
         }
     }
     return dt;
+}
+
+int TDatabase::ServerSocket() const {
+    const PGconn* conn = m_engine == TEngine::Postgres ? PgConnOf(m_db) : nullptr;
+    return conn ? PQsocket(conn) : -1;
 }
 
 void TDatabase::RaiseError(const QSqlError& error, const QString& sql) {

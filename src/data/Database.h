@@ -101,6 +101,8 @@ public:
     // The statement as the engine runs it.
     QString Rewrite(const QString& sql) const;
     QSqlDatabase& Handle() { return m_db; }
+    // The server engine's socket of the open connection (a cancel shuts it); -1 otherwise.
+    int ServerSocket() const;
 
     // File engine: statements that run on every save, kept prepared while the connection is
     // open (see TSqliteRows). TakeStatement hands a kept statement over (nullptr: none kept);

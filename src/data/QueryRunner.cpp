@@ -10,11 +10,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
-#include <QSqlDriver>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
-#include <libpq-fe.h>
 #include <mutex>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -140,15 +138,6 @@ private:
     TQueryRunner::TState& m_s;
 };
 
-// The server engine's socket of a connection, -1 when there is none.
-int ServerSocketOf(TDatabase& db) {
-    const QVariant v = db.Handle().driver() ? db.Handle().driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "pg_conn*") != 0) {
-        return -1;
-    }
-    return PQsocket(*static_cast<PGconn* const*>(v.constData()));
-}
-
 int RefuseWhenCancelled(void* state) {
     return static_cast<TQueryRunner::TState*>(state)->Cancelled ? 1 : 0;
 }
@@ -174,7 +163,7 @@ void Connect(TQueryRunner::TState& s, std::unique_ptr<TDatabase>& clone) {
     } else if (clone->Engine() == TEngine::Postgres) {
         s.BackendPid = clone->ScalarValue(QStringLiteral("select pg_backend_pid()")).toInt();
         std::lock_guard lock(s.HandleLock);
-        s.Socket = ServerSocketOf(*clone);
+        s.Socket = clone->ServerSocket();
     }
 }
 

@@ -94,14 +94,79 @@ TDatabase& TRecordSet::Db() const {
     return SessionOf(m_db);
 }
 
+QVector<QVector<QVariant>> TRecordSet::ReadRows(const QString& sql, const TDBParams& params) {
+    return !m_autoFields && FieldCount() > 0 && TSqliteRows::HandleOf(Db())
+               ? ReadFromFile(sql, params)
+               : ReadFromDriver(sql, params);
+}
+
+QVector<QVector<QVariant>> TRecordSet::ReadPart(int from) {
+    // one row beyond the part tells whether another part follows
+    QVector<QVector<QVariant>> rows = ReadRows(
+        m_sql + QStringLiteral(" limit %1 offset %2").arg(m_partRows + 1).arg(from), m_params);
+    m_more = rows.size() > m_partRows;
+    if (m_more) {
+        rows.removeLast();
+    }
+    m_rowsRead = from + int(rows.size());
+    return rows;
+}
+
+int TRecordSet::OpenInParts(const QString& sql, const TDBParams& params, int partRows) {
+    try {
+        Close();
+        m_sql = sql;
+        m_params = params;
+        m_partRows = qMax(1, partRows);
+        return Load(ReadPart(0));
+    } catch (const EQzError& e) {
+        Close();
+        AbortWithSqlError(sql, e);
+    }
+}
+
+void TRecordSet::ReadMore() {
+    if (!m_more || !Active() || State() != TDataSetState::Browse) {
+        return;
+    }
+    try {
+        // by the rows the statement gave so far: rows added or removed here do not count
+        AppendRows(ReadPart(m_rowsRead));
+    } catch (const EAbort&) {
+        m_more = false;
+    } catch (const EQzError& e) {
+        m_more = false;
+        try {
+            AbortWithSqlError(m_sql, e); // tells a wrong statement itself
+        } catch (const EDatabaseUnavailable& lost) {
+            ShowInfo(lost.Message());
+        } catch (const EAbort&) {
+        }
+    }
+}
+
+void TRecordSet::ReadRest() {
+    if (!m_more || !Active()) {
+        return;
+    }
+    const TBookmark at = GetBookmark();
+    Open(m_sql, m_params);
+    // the rows read before keep their places: the current one stays current
+    if (at != kNoBookmark && BookmarkValid(at)) {
+        GotoBookmark(at);
+    }
+}
+
 int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {
     Close();
     m_sql = sql;
     m_params = params;
-    QVector<QVector<QVariant>> rows =
-        !m_autoFields && FieldCount() > 0 && TSqliteRows::HandleOf(Db())
-            ? ReadFromFile(sql, params)
-            : ReadFromDriver(sql, params);
+    m_partRows = 0;
+    m_more = false;
+    return Load(ReadRows(sql, params));
+}
+
+int TRecordSet::Load(QVector<QVector<QVariant>>&& rows) {
     DisableControls();
     try {
         SetRows(std::move(rows));
@@ -230,7 +295,11 @@ void TRecordSet::Refresh() {
     const int recNo = RecNo();
     DisableControls();
     try {
-        Open(m_sql, m_params);
+        if (m_partRows > 0) {
+            OpenInParts(m_sql, m_params, m_partRows);
+        } else {
+            Open(m_sql, m_params);
+        }
         if (recNo > 0 && !IsEmpty()) {
             SetRecNo(qMin(recNo, RecordCount()));
         }

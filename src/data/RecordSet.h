@@ -20,6 +20,16 @@ public:
     int Open(const QString& sql, const TDBParams& params = {});
     // The same without a prompt: raises EDatabaseError.
     int OpenOrThrow(const QString& sql, const TDBParams& params = {});
+    // Long lists a user reads from the top (a picker over every goods item): the first
+    // partRows rows now, the next part when a view reaches the end (ReadMore), all the rest
+    // before sorting, filtering or finding (ReadRest reads the whole statement again). The
+    // statement must order its rows completely (a unique key last), as parts are read by
+    // their position. Errors as Open.
+    int OpenInParts(const QString& sql, const TDBParams& params, int partRows);
+    bool CanReadMore() const override { return m_more; }
+    // Errors are told here (the caller is a view): the set then reads no further part.
+    void ReadMore() override;
+    void ReadRest() override;
     // Reopens with the current statement, views disabled meanwhile.
     void Refresh();
     virtual void DeleteCurrent();
@@ -42,6 +52,11 @@ private:
     // engine straight from its library (declared fields only).
     QVector<QVector<QVariant>> ReadFromDriver(const QString& sql, const TDBParams& params);
     QVector<QVector<QVariant>> ReadFromFile(const QString& sql, const TDBParams& params);
+    QVector<QVector<QVariant>> ReadRows(const QString& sql, const TDBParams& params);
+    // The rows as the set's, views told once; the record count.
+    int Load(QVector<QVector<QVariant>>&& rows);
+    // The rows of the part from the given row on; m_more tells whether another follows.
+    QVector<QVector<QVariant>> ReadPart(int from);
     // The result column of every field (-1 for calculated ones); EDatabaseError for a
     // field the result lacks.
     QVector<int> ColumnsOfFields(const QStringList& columns, const QString& sql) const;
@@ -51,6 +66,9 @@ private:
     TDBParams m_params;
     bool m_autoFields = false;
     bool m_keepStatement = false;
+    int m_partRows = 0; // 0: the whole statement at once
+    int m_rowsRead = 0; // of the statement, read in parts so far
+    bool m_more = false;
 };
 
 // A lighter holder of one query for look-ups and reports.

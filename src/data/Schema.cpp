@@ -106,8 +106,12 @@ QList<TTableDef> BuildTables() {
                 Txt("PartNo", 200), Txt("Brand", 30), Txt("Package", 30), Txt("Barcode", 30),
                 Txt("Unit", 30), Txt("Note", 50), Flt("CostPrice"), Flt("InnerPrice"),
                 Flt("SalePrice1"), Flt("SalePrice2"), Flt("SalePrice3"), Int("ProfitRate")},
-               // line entry by code or scanner finds goods by any of these (and Code) at once
-               {{{"Barcode"}, false, true}, {{"LookId"}, false, true}, {{"PartNo"}, false, true}});
+               // line entry by code or scanner finds goods by any of these (and Code) at once;
+               // the goods picker reads its list in parts in the last one's order
+               {{{"Barcode"}, false, true},
+                {{"LookId"}, false, true},
+                {{"PartNo"}, false, true},
+                {{"ClassId", "Name", "PartNo", "Brand", "Package", "Unit", "Id"}, false, true}});
     const QList<TColumnDef> tree{Int("Id"),       Txt("Code", 50), Txt("Name", 30),
                                  Txt("Note", 50), Int("SlfId"),    Int("PrtId")};
     t << Table("wareclass", tree);

@@ -54,6 +54,15 @@ void TWareSet::OpenAll() {
     Open(SelectSql() + QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,Package,Unit"));
 }
 
+void TWareSet::OpenAllInParts() {
+    // the list's order with the key last, so that every part starts where the last ended; an
+    // index in this order reads a part without sorting the catalogue
+    constexpr int kPartRows = 300;
+    OpenInParts(SelectSql() +
+                    QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,Package,Unit,w.Id"),
+                {}, kPartRows);
+}
+
 bool TWareSet::OpenById(int id) {
     return Open(SelectSql() + QStringLiteral(" where w.Id=:Id"),
                 {DBParam(QStringLiteral("Id"), id)}) == 1;

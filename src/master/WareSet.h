@@ -11,6 +11,9 @@ public:
         : TWareSet(static_cast<TDatabase*>(nullptr), parent) {}
 
     void OpenAll();
+    // The same goods in the same order, read in parts as the list is scrolled (a catalogue of
+    // tens of thousands opens as fast as one of hundreds); searching reads them all.
+    void OpenAllInParts();
     // Runs the single-row query; true when exactly one row came back.
     bool OpenById(int id);
     void GetRec(RWare& r) const;

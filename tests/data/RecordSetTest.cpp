@@ -350,6 +350,92 @@ private slots:
         QCOMPARE(name->AsString(), QString("货2"));
     }
 
+    // A list read in parts: each part continues where the last ended, a view at the end asks
+    // for the next one and gets it as appended rows (its place and current row kept), and
+    // filtering, sorting and finding first read every row.
+    void readInParts_data() {
+        AddColumns<int, int>({"rows", "part"});
+        AddRow("parts and a short last one", 7, 3);
+        AddRow("parts ending on a boundary", 6, 3);
+        AddRow("one part holds all", 3, 5);
+        AddRow("empty", 0, 3);
+    }
+    void readInParts() {
+        QFETCH(int, rows);
+        QFETCH(int, part);
+        TTestDatabase db;
+        QZ_REQUIRE_DB(db);
+        auto s = db.OpenSession();
+        s->Execute("create table w (Id integer, Grp integer, Name varchar(30))");
+        // the order the statement asks for is not the order of the keys
+        for (int i = 1; i <= rows; ++i) {
+            s->Execute(
+                "insert into w values (:Id, :G, :N)",
+                {DBParam("Id", i), DBParam("G", i % 2), DBParam("N", QString("货%1").arg(i))});
+        }
+        const QString sql = "select Id, Name from w order by Grp, Id";
+        QStringList all;
+        {
+            TRecordSet whole(s.get());
+            whole.AddField(TFieldKind::WideString, "Name", 30, true, "");
+            whole.Open(sql);
+            for (whole.First(); !whole.Eof(); whole.Next()) {
+                all << whole.Fields(0)->AsString();
+            }
+        }
+        QCOMPARE(all.size(), rows);
+
+        TRecordSet rs(s.get());
+        TField* name = rs.AddField(TFieldKind::WideString, "Name", 30, true, "");
+        TDataSetModel model(&rs);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rs.OpenInParts(sql, {}, part), qMin(rows, part));
+        QCOMPARE(model.canFetchMore(QModelIndex()), rows > part);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        rs.SetRecNo(qMin(rows, 2));
+        while (model.canFetchMore(QModelIndex())) {
+            const int before = model.rowCount();
+            model.fetchMore(QModelIndex());
+            QCOMPARE(model.rowCount(), qMin(rows, before + part));
+            QCOMPARE(inserts.last().at(1).toInt(), before);
+            QCOMPARE(inserts.last().at(2).toInt(), model.rowCount() - 1);
+        }
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(rs.RecNo(), qMin(rows, 2));
+        QStringList got;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            got << model.data(model.index(r, 0)).toString();
+        }
+        QCOMPARE(got, all);
+        QVERIFY(!rs.CanReadMore());
+        if (rows == 0) {
+            return;
+        }
+
+        // the last row, which the first part does not hold, found by each way of looking
+        const QString last = all.last();
+        rs.OpenInParts(sql, {}, part);
+        QVERIFY(rs.Locate("Name", last));
+        QCOMPARE(name->AsString(), last);
+        rs.OpenInParts(sql, {}, part);
+        rs.SetFilter(QString("Name = '%1'").arg(last));
+        rs.SetFiltered(true);
+        QCOMPARE(rs.RecordCount(), 1);
+        rs.SetFiltered(false);
+        QCOMPARE(rs.RecordCount(), rows);
+        rs.OpenInParts(sql, {}, part);
+        rs.SetSort("Name desc");
+        QCOMPARE(rs.RecordCount(), rows);
+        rs.SetSort("");
+        // a refresh reads the first part again
+        rs.OpenInParts(sql, {}, part);
+        rs.Refresh();
+        QCOMPARE(rs.RecordCount(), qMin(rows, part));
+        QCOMPARE(rs.CanReadMore(), rows > part);
+    }
+
     // Each kind of declared field gets the same value whichever way the engine's rows reach the
     // set (the server engine's common columns are read straight from its result, the rest
     // through the driver's values): whole numbers, numbers with decimals rounded into a whole

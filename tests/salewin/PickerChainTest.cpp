@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,51 @@ private slots:
         QCOMPARE(modal.Shown, QStringList({"ReporterFrm", "PreviewFrm"}));
         QVERIFY(written);
         QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+
+    // A catalogue longer than the part the picker reads at first: the grid gets more rows at
+    // its end, and a search finds an item the first part does not hold, and picks it.
+    void longCatalogueInParts() {
+        TTransaction tr(w->Db());
+        for (int i = 0; i < 1000; ++i) {
+            w->Db().Execute("insert into ware(Id,Code,Name,Unit) values (:Id,:C,:N,'个')",
+                            {DBParam("Id", 1000 + i), DBParam("C", QString("L-%1").arg(i)),
+                             DBParam("N", QString("长目录%1").arg(i, 4, 10, QChar('0')))});
+        }
+        tr.Commit();
+        const int goods = w->Scalar("select count(*) from ware").toInt();
+        QString lastCode;
+        {
+            TWareSet all;
+            all.OpenAll();
+            all.Last();
+            lastCode = all.CodeFld()->AsString();
+        }
+        KeyValue2->SetInt(8, 0);
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        frm.NewAction1->trigger();
+        Head(frm);
+        frm.DetailsAddAction1->trigger();
+        TSalePickerFrm* p = frm.Picker();
+        QVERIFY(p && p->isVisible());
+        const int first = p->Rows()->RecordCount();
+        QVERIFY2(first < goods, qPrintable(QString::number(first)));
+        // scrolled to the end (the grid leaves the page keys alone; the mouse wheel or the bar)
+        QAbstractItemModel* model = p->grdWare1->model();
+        QScrollBar* bar = p->grdWare1->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(QTest::qWaitFor([&] { return model->rowCount() > first; }));
+        QCOMPARE(p->Rows()->RecNo(), 1); // the current row stays
+
+        QTest::keyClicks(p->edtValue1, lastCode);
+        QCOMPARE(p->Rows()->RecordCount(), 1);
+        QTest::keyClick(p->edtValue1, Qt::Key_Down);
+        QTest::keyClick(p->grdWare1, Qt::Key_Return);
+        QCOMPARE(frm.Lines()->RecordCount(), 1);
+        QCOMPARE(frm.Lines()->WareCodeFld->AsString(), lastCode);
+        p->edtValue1->clear();
+        QCOMPARE(p->Rows()->RecordCount(), goods);
     }
 
     // The order look-up edit picks an order through the order finder.

@@ -930,6 +930,9 @@ void TqzDBGrid::SaveTo(TExportFormat format, const QString& caption, const QStri
     if (file.isEmpty()) {
         return;
     }
+    if (m_dataSet->CanReadMore()) {
+        m_dataSet->ReadRest(); // every row, not only the parts read so far
+    }
     QList<TExportColumn> columns;
     for (int c : VisibleColumns()) {
         columns << TExportColumn{m_model->Column(c).Field, PlainTitle(m_model->Column(c).Title),

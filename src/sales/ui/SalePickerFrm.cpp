@@ -165,7 +165,7 @@ void TSalePickerFrm::OpenWares() {
     if (!m_wares) {
         m_wares = std::make_unique<TWareList>();
         m_wares->SetOwnerWidget(this);
-        m_wares->OpenAll();
+        m_wares->OpenAllInParts();
         grdWare1->SetDataSet(m_wares.get());
         grdWare1->SetLayoutId(101);
         if (TqzPopupMenu* menu = grdWare1->PopupMenuQz()) {
@@ -273,7 +273,7 @@ void TSalePickerFrm::RefreshClick() {
         m_clientId = m_queriedClient;
         QueryOrders();
     } else {
-        m_wares->OpenAll();
+        m_wares->OpenAllInParts();
         Refilter();
     }
 }
