@@ -49,8 +49,8 @@ int Bench(TDatabase& db, const QString& engine) {
     const QDir folder(dir.path());
     const QString file = dir.filePath("bench.bak");
     // each run of a 100,000-bill database takes seconds: few runs, taking turns with the
-    // reference so that a busy machine weighs on both alike
-    constexpr int kRuns = 3;
+    // reference so that a busy machine weighs on both alike; of a million bills minutes: one
+    const int runs = db.ScalarValue("select count(*) from sale").toInt() > 300000 ? 1 : 3;
     try {
         if (engine == "pg") {
             const QString demo = db.Handle().databaseName();
@@ -65,7 +65,7 @@ int Bench(TDatabase& db, const QString& engine) {
                              Run("pg_dump", PgOptions(demo) << "--format=custom"
                                                             << "--file=" + bare);
                          },
-                         kRuns));
+                         runs));
             TDatabase target;
             QString cs = db.ConnectionString();
             cs.replace("Initial Catalog=" + demo, "Initial Catalog=" + scratch);
@@ -82,7 +82,7 @@ int Bench(TDatabase& db, const QString& engine) {
                                                    << "--if-exists"
                                                    << "--single-transaction" << bare);
                          },
-                         kRuns));
+                         runs));
             target.Close();
             db.Execute("DROP DATABASE IF EXISTS " + scratch + " WITH (FORCE)");
             return 0;
@@ -96,7 +96,7 @@ int Bench(TDatabase& db, const QString& engine) {
         const QString copy = dir.filePath("copy.db");
         Print("backup", engine,
               Paired([&] { TBackup(&db).BackupDatabase(file); }, [&] { copyFile(source, copy); },
-                     kRuns));
+                     runs));
         // restore into a scratch copy, never into the demo database itself
         const QString scratch = dir.filePath("scratch.db");
         QFile::copy(source, scratch);
@@ -107,7 +107,7 @@ int Bench(TDatabase& db, const QString& engine) {
         const QString over = dir.filePath("over.db");
         Print("restore", engine,
               Paired([&] { RestoreOnce(target, file, folder); }, [&] { copyFile(file, over); },
-                     kRuns));
+                     runs));
     } catch (const EQzError& e) {
         std::fprintf(stderr, "bench: %s\n", e.what());
         return 1;

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <ctime>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 TDatabase* Database = nullptr;
@@ -42,6 +43,15 @@ const bool g_timeZoneNamed = [] {
         qputenv("TZ", ":/etc/localtime");
         tzset();
     }
+    return true;
+}();
+
+// A large result's values are freed on a thread of their own (DropRowsLater) while the next
+// query reads: kept in the C library's fast lists, each of them made the reading thread gather
+// millions of pieces again at its next large allocation (a third of a second at a time, where
+// a cancel had to wait). Without those lists a freed piece joins its neighbours at once.
+const bool g_fastListsOff = [] {
+    mallopt(M_MXFAST, 0);
     return true;
 }();
 

@@ -111,14 +111,17 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
     TDatabase& db = Db();
     const QString cond = Conditions(where, db);
     // Deliveries are summed once per order line in one pass, restricted to the selected lines
-    // when there are criteria, instead of a sub-query per line.
+    // when there are criteria, instead of a sub-query per line; so are the lines marked
+    // complete (one client's lines do not read every mark there is).
+    const QString lines =
+        QStringLiteral("select d.dlId from orderfrm m inner join orderfrmdl d on m.Id=d.MastId "
+                       "left join ware w on w.Id=d.WareId left join wareclass a on "
+                       "a.Id=w.ClassId where 1=1%1")
+            .arg(cond);
     const QString restrict =
-        cond.isEmpty()
-            ? QString()
-            : QStringLiteral(" and sd.OrdlId in (select d.dlId from orderfrm m inner join "
-                             "orderfrmdl d on m.Id=d.MastId left join ware w on w.Id=d.WareId "
-                             "left join wareclass a on a.Id=w.ClassId where 1=1%1)")
-                  .arg(cond);
+        cond.isEmpty() ? QString() : QStringLiteral(" and sd.OrdlId in (%1)").arg(lines);
+    const QString completed =
+        cond.isEmpty() ? QString() : QStringLiteral(" where OrdlId in (%1)").arg(lines);
     const QString sql =
         QStringLiteral(
             "select m.Id, m.Code, m.BizDate, m.TypeId, t.Name as TypeName, m.HouseId, "
@@ -131,14 +134,14 @@ void TOrderProgress::Calculate(TOrderWhere& where) {
             "from orderfrm m inner join orderfrmdl d on m.Id=d.MastId "
             "left join warehouse h on h.Id=m.HouseId left join client c on c.Id=m.ClientId "
             "left join employee e on e.Id=m.SalemanId left join orderfrmtype t on t.Id=m.TypeId "
-            "left join (select distinct OrdlId from ordercom) r on r.OrdlId=d.dlId "
+            "left join (select distinct OrdlId from ordercom%3) r on r.OrdlId=d.dlId "
             "left join ware w on w.Id=d.WareId left join wareclass a on a.Id=w.ClassId "
             "left join (select sd.OrdlId, sum(sd.Qty*sd.UnitRate*st.Sign) as SendQty, "
             "max(sm.BizDate) as LastSendDate from saledl sd inner join sale sm on sm.Id=sd.MastId "
             "left join saletype st on st.Id=sm.TypeId where sd.OrdlId is not null%1 "
             "group by sd.OrdlId) s on s.OrdlId=d.dlId "
             "where 1=1%2")
-            .arg(restrict, cond);
+            .arg(restrict, cond, completed);
     // the result columns fill these fields, in this order; the others are computed
     static constexpr int kFieldOf[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,

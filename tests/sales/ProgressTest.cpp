@@ -127,6 +127,14 @@ private slots:
         p.Calculate(where);
         QVERIFY(Row(p, 0));
         QCOMPARE(p.ComFlagFld->AsString(), QString("中止"));
+        // also when criteria pick the lines, whose marks alone are read then
+        TOrderWhere ofClient;
+        ofClient.ClientIdFld->SetValue(1);
+        p.Calculate(ofClient);
+        QVERIFY(Row(p, 0));
+        QCOMPARE(p.ComFlagFld->AsString(), QString("中止"));
+        QVERIFY(Row(p, 1));
+        QVERIFY(p.ComIdFld->IsNull());
 
         TOrderWareSums sums(f.S.get());
         sums.Calculate(where);
