@@ -586,6 +586,7 @@ void TDatabase::BeginTrans() {
     if (m_inTransaction) {
         throw EQzError(QStringLiteral("事务不能嵌套."));
     }
+    m_lockedTables.clear();
     if (m_markKept) {
         BeginChecked();
         return;
@@ -750,8 +751,16 @@ void TDatabase::LockTable(const QString& table) {
         throw EQzError(QStringLiteral("写入前必须先开始事务."));
     }
     if (m_engine == TEngine::Postgres) {
-        Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext(:t))"),
-                {DBParam(QStringLiteral("t"), table.toLower())});
+        QString key = table.toLower();
+        // held until the transaction ends: taken once
+        if (m_lockedTables.contains(key)) {
+            return;
+        }
+        m_lockedTables.insert(key);
+        // the name written into the statement: one round trip, where a bound value makes the
+        // driver prepare, run and drop a statement
+        key.replace(QLatin1Char('\''), QLatin1String("''"));
+        Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('%1'))").arg(key));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -164,6 +165,7 @@ private:
     QString m_connectionString;
     TEngine m_engine = TEngine::None;
     bool m_inTransaction = false;
+    QSet<QString> m_lockedTables; // by LockTable in the open transaction
     mutable QHash<QString, QString> m_rewriteCache;
     QHash<QString, sqlite3_stmt*> m_kept; // by the program's text
 };

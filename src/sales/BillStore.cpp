@@ -240,7 +240,11 @@ void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime) const {
 }
 
 bool TBillStore::InsertMaster(const QString& sql, const TDBParams& params, QString& message) const {
-    if (Db().ExecSQL(sql, params) != 1) {
+    // as the lines are written: one round trip on the server engine, where a bound statement
+    // is prepared, run and dropped in three
+    TLineStatement insert(Db(), sql);
+    insert.Queue(params);
+    if (!insert.Flush()) {
         message = QStringLiteral("主表insert未返回正确标识,原因未知.");
         return false;
     }
