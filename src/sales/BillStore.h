@@ -229,11 +229,14 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         history.Head(head);
         ++work.Revision;
     }
-    QList<int> keep;
-    for (const L& line : work.Lines) {
-        keep << line.dlId;
+    if (!isNew) {
+        // a new bill's key was just taken under the table's lock: no line names it yet
+        QList<int> keep;
+        for (const L& line : work.Lines) {
+            keep << line.dlId;
+        }
+        store.DeleteOtherLines(work.Id, keep, &history);
     }
-    store.DeleteOtherLines(work.Id, keep, &history);
     int nextKey = 0;
     for (L& line : work.Lines) {
         line.MastId = work.Id;
