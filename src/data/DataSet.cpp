@@ -251,6 +251,18 @@ TCurrencyField::TCurrencyField(TDataSet* owner, int index, const QString& name)
 
 // ---------------------------------------------------------------- TDataSet
 
+namespace {
+
+// Sorting, filtering and finding see every row: a set read in parts reads the rest first (not
+// while a row is edited, which the caller refuses next).
+void ReadRestFor(TDataSet& ds, bool needed) {
+    if (needed && ds.Active() && ds.State() == TDataSetState::Browse && ds.CanReadMore()) {
+        ds.ReadRest();
+    }
+}
+
+} // namespace
+
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
 
 TDataSet::~TDataSet() = default;
@@ -618,9 +630,7 @@ bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int
     }
     const Qt::CaseSensitivity cs =
         (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (CanReadMore()) {
-        ReadRest();
-    }
+    ReadRestFor(*this, true);
     for (int r = 0; r < m_view.size(); ++r) {
         const QVector<QVariant>& row = m_rows[m_view[r]];
         bool all = true;
@@ -855,10 +865,7 @@ void TDataSet::RebuildView(TBookmark keep) {
 
 void TDataSet::SetSort(const QString& sort) {
     const QString previous = m_sort;
-    if (Active() && !sort.trimmed().isEmpty() && CanReadMore()) {
-        RequireBrowse();
-        ReadRest();
-    }
+    ReadRestFor(*this, !sort.trimmed().isEmpty());
     m_sort = sort;
     if (Active()) {
         RequireBrowse();
@@ -877,10 +884,7 @@ void TDataSet::SetFilter(const QString& filter) {
     if (!filter.trimmed().isEmpty()) {
         expr = TFilterExpr::Compile(filter, *this);
     }
-    if (Active() && m_filtered && expr && CanReadMore()) {
-        RequireBrowse();
-        ReadRest();
-    }
+    ReadRestFor(*this, m_filtered && expr);
     m_filter = expr;
     m_filterText = filter;
     if (Active() && m_filtered) {
@@ -893,10 +897,7 @@ void TDataSet::SetFiltered(bool filtered) {
     if (filtered == m_filtered) {
         return;
     }
-    if (Active() && filtered && m_filter && CanReadMore()) {
-        RequireBrowse();
-        ReadRest();
-    }
+    ReadRestFor(*this, filtered && m_filter);
     m_filtered = filtered;
     if (Active()) {
         RequireBrowse();

@@ -37,6 +37,23 @@ TCliRun RunOnSmallDisk(const QString& folder, int kilobytes, const QString& scri
     return FinishCli(p, 120000);
 }
 
+// A database of its own on the test's own server, with the schema and the master data, and
+// wang logged in on db; what failed, or empty.
+QString OpenOwnDatabase(TOwnCluster& cluster, const QString& name, TDatabase& db) {
+    const QString cs = cluster.Ok() ? cluster.NewDatabase(name) : QString();
+    if (cs.isEmpty()) {
+        return cluster.Error();
+    }
+    QString error;
+    if (!db.TryConnect(cs, &error)) {
+        return error;
+    }
+    TSchema::Create(db);
+    TMaintWorld::AddMasterData(db);
+    db.LoggedIn("wang");
+    return QString();
+}
+
 } // namespace
 
 class DbFaultTest : public TMaintTest {
@@ -52,14 +69,9 @@ private slots:
             QSKIP("the file engine has no server");
         }
         TOwnCluster cluster;
-        QVERIFY2(cluster.Ok(), qPrintable(cluster.Error()));
-        const QString cs = cluster.NewDatabase("lost");
-        QVERIFY2(!cs.isEmpty(), qPrintable(cluster.Error()));
         TDatabase db;
-        QVERIFY(db.TryConnect(cs));
-        TSchema::Create(db);
-        TMaintWorld::AddMasterData(db);
-        db.LoggedIn("wang");
+        const QString failed = OpenOwnDatabase(cluster, "lost", db);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         TSaleBill bills(&db, &w->Wang);
 
         QVERIFY2(cluster.Stop(), qPrintable(cluster.Error()));
@@ -109,18 +121,13 @@ private slots:
             QSKIP("the file engine has no server");
         }
         TOwnCluster cluster;
-        QVERIFY2(cluster.Ok(), qPrintable(cluster.Error()));
-        const QString cs = cluster.NewDatabase("lines");
-        QVERIFY2(!cs.isEmpty(), qPrintable(cluster.Error()));
         TDatabase db;
-        QVERIFY(db.TryConnect(cs));
-        TSchema::Create(db);
-        TMaintWorld::AddMasterData(db);
+        const QString failed = OpenOwnDatabase(cluster, "lines", db);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         db.Execute("create function end_session() returns trigger language plpgsql as $$ "
                    "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$");
         db.Execute("create trigger end_session before insert on saledl for each row "
                    "execute function end_session()");
-        db.LoggedIn("wang");
         TSaleBill bills(&db, &w->Wang);
 
         RSale s = TMaintWorld::Delivery(1, 3);
