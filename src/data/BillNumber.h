@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <utility>
 
 class TDatabase;
 
@@ -10,6 +12,12 @@ class TDatabase;
 
 // The next key of a table; requires an open transaction on db.
 int NextKey(TDatabase& db, const QString& table, const QString& keyField = QStringLiteral("Id"));
+
+// The next keys of several tables (table, key field), locked in the order given, and a new bill
+// number (see NewBillCode) for the first table, all in one statement; requires an open
+// transaction on db.
+QList<int> NextKeysAndBillCode(TDatabase& db, const QList<std::pair<QString, QString>>& tableKeys,
+                               const QString& prefix, QString& code);
 
 // prefix + yymm of the server clock + a four-digit serial per table and month, e.g.
 // CG12010042. Requires an open transaction on db.

@@ -9,11 +9,15 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QUrl>
+#include <QtNumeric>
+#include <cmath>
 #include <ctime>
 #include <libpq-fe.h>
 #include <malloc.h>
@@ -501,6 +505,94 @@ void TDatabase::Fail(const QString& driverText, const QString& nativeCode, const
                                QStringLiteral(": ") + FirstLine(driverText));
 }
 
+QString TDatabase::Literal(const QVariant& value) const {
+    const QVariant v = ToBindValue(value);
+    // a null text or byte array is NULL, as the driver binds it
+    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
+        (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull())) {
+        return QStringLiteral("NULL");
+    }
+    switch (v.typeId()) {
+    // the driver's own text of a number, without the variant and field it goes through there
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QLatin1Char('\'') + QString::number(v.toLongLong()) + QLatin1Char('\'');
+    case QMetaType::Double:
+        if (qIsFinite(v.toDouble())) {
+            // a number with a fraction stays a number: "IntCol * :Rate" is computed with the
+            // fraction, where a bound value took the column's type and was rounded (a sign
+            // goes in brackets, so that "a -:b" does not become a comment)
+            const QString text = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+            return text.startsWith(QLatin1Char('-')) ? QLatin1Char('(') + text + QLatin1Char(')')
+                                                     : text;
+        }
+        break;
+    default:
+        break;
+    }
+    QSqlField field(QString(), v.metaType());
+    field.setValue(v);
+    const QString text = m_db.driver()->formatValue(field);
+    // whole numbers and yes/no in quotes as well: a literal of no type takes its type from where
+    // it stands, as a bound value did (a key compared with a text column)
+    return text.startsWith(QLatin1Char('\'')) ? text : QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString TDatabase::WithValues(const QString& text, const TDBParams& params,
+                              const TxDBParams& blobs) const {
+    auto isNameChar = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               u == '_';
+    };
+    // ":Name" as the driver finds it: outside quotes, not the second colon of a cast
+    QString out;
+    out.reserve(text.size() + 16 * int(params.size()));
+    QChar quote;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote) {
+                quote = QChar();
+            }
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':') && (i == 0 || text.at(i - 1) != QLatin1Char(':')) && i + 1 < n &&
+            isNameChar(text.at(i + 1))) {
+            qsizetype end = i + 1;
+            while (end < n && isNameChar(text.at(end))) {
+                ++end;
+            }
+            const QStringView name = QStringView(text).mid(i + 1, end - i - 1);
+            QString value = QStringLiteral("NULL"); // a name nothing was bound to
+            for (const TDBParameter& p : params) {
+                if (p.Name == name) {
+                    value = Literal(p.Value);
+                    break;
+                }
+            }
+            for (const TxDBParameter& b : blobs) {
+                if (b.Name == name) {
+                    value = Literal(b.Data);
+                    break;
+                }
+            }
+            out += value;
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
                              bool forwardOnly, TRetry retry) {
     const QString text = Rewrite(sql);
@@ -515,6 +607,10 @@ QSqlQuery TDatabase::Prepare(const QString& sql, const TDBParams& params, const 
         bool ok;
         if (params.isEmpty() && blobs.isEmpty()) {
             ok = q.exec(text);
+        } else if (m_engine == TEngine::Postgres) {
+            // the driver would prepare, run and drop a statement: three round trips where the
+            // values written in, as it writes them into its own run, take one
+            ok = q.exec(WithValues(text, params, blobs));
         } else {
             ok = q.prepare(text);
             if (ok) {
@@ -587,8 +683,14 @@ void TDatabase::BeginTrans() {
         throw EQzError(QStringLiteral("事务不能嵌套."));
     }
     m_lockedTables.clear();
+    m_transactionNow = QDateTime();
     if (m_markKept) {
         BeginChecked();
+        return;
+    }
+    QString mark;
+    QDateTime restoredAt;
+    if (BeginOnServer(false, mark, restoredAt)) {
         return;
     }
     // nothing has run yet: on a connection found gone it starts again on a new one
@@ -598,53 +700,75 @@ void TDatabase::BeginTrans() {
     m_inTransaction = true;
 }
 
-QString TDatabase::MarkSql() const {
+QString TDatabase::MarkColumns() const {
     // on the server a restore re-creates every table of the dump, so the identity of one of
     // the first version's tables changes with it even before the new mark is written
     return m_engine == TEngine::Postgres
-               ? QStringLiteral("select 'company'::regclass::oid::text || '/' || "
-                                "coalesce(max(Generation), ''), max(RestoredAt) from dbstate")
-               : QStringLiteral(
-                     "select coalesce(max(Generation), ''), max(RestoredAt) from dbstate");
+               ? QStringLiteral("'company'::regclass::oid::text || '/' || "
+                                "coalesce(max(Generation), ''), max(RestoredAt)")
+               : QStringLiteral("coalesce(max(Generation), ''), max(RestoredAt)");
+}
+
+QString TDatabase::MarkSql() const {
+    return QStringLiteral("select ") + MarkColumns() + QStringLiteral(" from dbstate");
+}
+
+bool TDatabase::BeginOnServer(bool checked, QString& mark, QDateTime& restoredAt) {
+    PGconn* conn = m_engine == TEngine::Postgres && Connected() ? PgConnOf(m_db) : nullptr;
+    if (!conn || PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        return false;
+    }
+    // the start of the transaction, the restore lock, the mark and the server's clock (which
+    // stays at the transaction's start until its end) in one round trip; a restore on the
+    // server holds that lock while pg_restore runs: a save waits for it at its start, where it
+    // holds nothing the restore could wait for in turn
+    const QString sql = checked ? QStringLiteral("select extract(epoch from now()), ") +
+                                      MarkColumns() + QStringLiteral(" from dbstate")
+                                : QStringLiteral("select extract(epoch from now())");
+    const QByteArray text = (QStringLiteral("BEGIN; ") +
+                             (checked ? RestoreLockSql() + QStringLiteral("; ") : QString()) + sql)
+                                .toUtf8();
+    PGresult* r = PQexec(conn, text.constData());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+        m_transactionNow = ServerTime(QString::fromLatin1(PQgetvalue(r, 0, 0)).toDouble());
+        if (checked) {
+            mark = QString::fromUtf8(PQgetvalue(r, 0, 1));
+            if (!PQgetisnull(r, 0, 2)) {
+                restoredAt = ParseDateTime(QString::fromUtf8(PQgetvalue(r, 0, 2)));
+            }
+        }
+        PQclear(r);
+        m_inTransaction = true;
+        return true;
+    }
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    const QString error = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    PQclear(r);
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        PQclear(PQexec(conn, "ROLLBACK"));
+    }
+    if (!IsLost(code)) {
+        Fail(error, code, sql);
+    }
+    // a server restart since the last statement: once more, the long way
+    DropConnection();
+    return false;
+}
+
+QString TDatabase::RestoreLockSql() {
+    return QStringLiteral("select pg_advisory_xact_lock_shared(hashtext('qz_restore'))");
+}
+
+QDateTime TDatabase::ServerTime(double epochSeconds) {
+    // local time to the second, as the bills keep it
+    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(epochSeconds)));
 }
 
 void TDatabase::BeginChecked() {
     QString mark;
     QDateTime restoredAt;
-    PGconn* conn = m_engine == TEngine::Postgres && Connected() ? PgConnOf(m_db) : nullptr;
-    // a restore on the server holds this lock while pg_restore runs: a save waits for it at
-    // its start, where it holds nothing the restore could wait for in turn
-    const QString restoreLock =
-        QStringLiteral("select pg_advisory_xact_lock_shared(hashtext('qz_restore'))");
-    if (conn && PQtransactionStatus(conn) == PQTRANS_IDLE) {
-        // the start of the transaction, the lock and the mark in one round trip
-        const QString sql = MarkSql();
-        const QByteArray text =
-            (QStringLiteral("BEGIN; ") + restoreLock + QStringLiteral("; ") + sql).toUtf8();
-        PGresult* r = PQexec(conn, text.constData());
-        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-            mark = QString::fromUtf8(PQgetvalue(r, 0, 0));
-            if (!PQgetisnull(r, 0, 1)) {
-                restoredAt = ParseDateTime(QString::fromUtf8(PQgetvalue(r, 0, 1)));
-            }
-            PQclear(r);
-            m_inTransaction = true;
-        } else {
-            const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-            const QString code = state ? QString::fromLatin1(state) : QString();
-            const QString error =
-                QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
-            PQclear(r);
-            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE) {
-                PQclear(PQexec(conn, "ROLLBACK"));
-            }
-            if (!IsLost(code)) {
-                Fail(error, code, sql);
-            }
-            // a server restart since the last statement: once more, the long way
-            DropConnection();
-        }
-    }
+    BeginOnServer(true, mark, restoredAt);
     if (!m_inTransaction) {
         Prepare(m_engine == TEngine::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
                                             : QStringLiteral("BEGIN"),
@@ -652,7 +776,7 @@ void TDatabase::BeginChecked() {
         m_inTransaction = true;
         try {
             if (m_engine == TEngine::Postgres) {
-                Prepare(restoreLock, {}, {});
+                Prepare(RestoreLockSql(), {}, {});
             }
             // the engine is known only once connected
             QSqlQuery q = Prepare(MarkSql(), {}, {});
@@ -747,20 +871,31 @@ void TDatabase::RollbackTrans() {
 }
 
 void TDatabase::LockTable(const QString& table) {
+    LockTables({table});
+}
+
+void TDatabase::LockTables(const QStringList& tables) {
     if (!m_inTransaction) {
         throw EQzError(QStringLiteral("写入前必须先开始事务."));
     }
-    if (m_engine == TEngine::Postgres) {
+    if (m_engine != TEngine::Postgres) {
+        return;
+    }
+    // held until the transaction ends: taken once, in the order given; the names written into
+    // the statement: one round trip, where a bound value makes the driver prepare, run and
+    // drop a statement
+    QStringList locks;
+    for (const QString& table : tables) {
         QString key = table.toLower();
-        // held until the transaction ends: taken once
         if (m_lockedTables.contains(key)) {
-            return;
+            continue;
         }
         m_lockedTables.insert(key);
-        // the name written into the statement: one round trip, where a bound value makes the
-        // driver prepare, run and drop a statement
         key.replace(QLatin1Char('\''), QLatin1String("''"));
-        Execute(QStringLiteral("select pg_advisory_xact_lock(hashtext('%1'))").arg(key));
+        locks << QStringLiteral("pg_advisory_xact_lock(hashtext('%1'))").arg(key);
+    }
+    if (!locks.isEmpty()) {
+        Execute(QStringLiteral("select ") + locks.join(QStringLiteral(", ")));
     }
 }
 
@@ -778,10 +913,16 @@ QString TDatabase::DateLiteral(const QDate& date) const {
 
 QDateTime TDatabase::ServerNow() {
     if (m_engine == TEngine::Postgres) {
-        const QDateTime dt = ScalarValue(QStringLiteral("select now()")).toDateTime();
-        const QDateTime local = dt.toLocalTime();
-        return QDateTime(local.date(),
-                         QTime(local.time().hour(), local.time().minute(), local.time().second()));
+        // inside a transaction the server's now() is its start: read once
+        if (m_inTransaction && m_transactionNow.isValid()) {
+            return m_transactionNow;
+        }
+        const QDateTime now =
+            ServerTime(ScalarValue(QStringLiteral("select extract(epoch from now())")).toDouble());
+        if (m_inTransaction) {
+            m_transactionNow = now;
+        }
+        return now;
     }
     return ParseDateTime(ScalarValue(QStringLiteral("select datetime('now','localtime')")));
 }

@@ -87,6 +87,9 @@ public:
     // (advisory transaction lock on the server engine; the file engine's write lock
     // already covers the whole file).
     void LockTable(const QString& table);
+    // Several tables in one statement, in the order given (the same order everywhere: a bill's
+    // head before its lines).
+    void LockTables(const QStringList& tables);
 
     // The date (time dropped) as an SQL literal: 'yyyy-mm-dd' on the server engine,
     // 'yyyy-mm-dd 00:00:00' on the file engine, where date-times are stored as that text.
@@ -137,6 +140,10 @@ public:
     [[noreturn]] void Fail(const QString& driverText, const QString& nativeCode,
                            const QString& sql);
 
+    // A value as the server engine's driver writes it into a statement (texts escaped by the
+    // server's rules): NULL, '12', 'a''b', '\\x00ff', 'TRUE'; a fraction as a number: 0.5, (-2.5).
+    QString Literal(const QVariant& value) const;
+
     // Date-times travel as "yyyy-MM-dd HH:mm:ss" text; other values unchanged.
     static QVariant ToBindValue(const QVariant& value);
     // Reads the text forms back; invalid for anything else.
@@ -148,11 +155,19 @@ private:
     enum class TRetry { No, Read };
     QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
                       bool forwardOnly = true, TRetry retry = TRetry::No);
+    // The server engine's statement with each ":Name" outside quotes replaced by its value.
+    QString WithValues(const QString& text, const TDBParams& params, const TxDBParams& blobs) const;
     [[noreturn]] void RaiseError(const QSqlError& error, const QString& sql);
     bool IsLost(const QString& nativeCode) const;
     void EnsureOpen();
     bool OpenWith(const QString& connectionString, QString* error);
     void BeginChecked();
+    // Server engine: BEGIN (checked: with the restore lock and the mark) in one round trip;
+    // false when it could not be taken that way (no connection, or one found gone).
+    bool BeginOnServer(bool checked, QString& mark, QDateTime& restoredAt);
+    static QString RestoreLockSql();
+    static QDateTime ServerTime(double epochSeconds);
+    QString MarkColumns() const;
     QString MarkSql() const;
     void DropConnection();
 
@@ -165,6 +180,7 @@ private:
     QString m_connectionString;
     TEngine m_engine = TEngine::None;
     bool m_inTransaction = false;
+    QDateTime m_transactionNow;   // the server's clock in the open transaction, once read
     QSet<QString> m_lockedTables; // by LockTable in the open transaction
     mutable QHash<QString, QString> m_rewriteCache;
     QHash<QString, sqlite3_stmt*> m_kept; // by the program's text

@@ -6,9 +6,7 @@
 #include "data/BillNumber.h"
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlRecord>
 #include <utility>
 
@@ -109,6 +107,10 @@ void TLineStatement::Raise(const QSqlError& e) {
 }
 
 int TLineStatement::Exec(const TDBParams& params) {
+    if (m_db.Engine() == TEngine::Postgres) {
+        // the values written in: one round trip a line, no statement kept on the server
+        return m_db.ExecSQL(m_sql, params);
+    }
     if (!m_query) {
         m_query.emplace(m_db.Handle());
         m_query->setForwardOnly(true);
@@ -181,40 +183,43 @@ QString TLineStatement::RowsText() const {
     if (tuple.contains(QLatin1Char('\'')) || tuple.contains(QLatin1Char('"'))) {
         return QString();
     }
+    // the tuple's text between its names, found once for all lines
     static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    const QSqlDriver* driver = m_db.Handle().driver();
-    QStringList rows;
-    for (const TDBParams& params : m_rows) {
-        QString row;
-        int from = 0;
-        for (auto it = name.globalMatch(tuple); it.hasNext();) {
-            const QRegularExpressionMatch p = it.next();
-            const QString wanted = p.captured(1);
-            const TDBParameter* found = nullptr;
-            for (const TDBParameter& candidate : params) {
-                if (candidate.Name == wanted) {
-                    found = &candidate;
-                    break;
+    QStringList between;
+    QStringList names;
+    int from = 0;
+    for (auto it = name.globalMatch(tuple); it.hasNext();) {
+        const QRegularExpressionMatch p = it.next();
+        between << tuple.mid(from, p.capturedStart() - from);
+        names << p.captured(1);
+        from = int(p.capturedEnd());
+    }
+    between << tuple.mid(from);
+    QString out = sql.left(open);
+    out.reserve(open + int(m_rows.size()) * (tuple.size() + 12 * int(names.size())));
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const TDBParams& params = m_rows[r];
+        if (r > 0) {
+            out += QLatin1String(", ");
+        }
+        for (int k = 0; k < int(names.size()); ++k) {
+            out += between[k];
+            // the lines' values come in the statement's order as a rule
+            const TDBParameter* found =
+                k < int(params.size()) && params[k].Name == names[k] ? &params[k] : nullptr;
+            for (int i = 0; !found && i < int(params.size()); ++i) {
+                if (params[i].Name == names[k]) {
+                    found = &params[i];
                 }
             }
             if (!found) {
                 return QString();
             }
-            const QVariant v = TDatabase::ToBindValue(found->Value);
-            // a null text is NULL, as the driver binds it
-            const bool isNull = v.isNull() ||
-                                (v.typeId() == QMetaType::QString && v.toString().isNull()) ||
-                                (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull());
-            QSqlField field(QString(), v.metaType());
-            if (!isNull) {
-                field.setValue(v);
-            }
-            row += tuple.mid(from, p.capturedStart() - from) + driver->formatValue(field);
-            from = int(p.capturedEnd());
+            out += m_db.Literal(found->Value);
         }
-        rows << row + tuple.mid(from);
+        out += between.last();
     }
-    return sql.left(open) + rows.join(QStringLiteral(", "));
+    return out;
 }
 
 TBillStore::TBillStore(TBillKind kind, TDatabase* db, const TOperator* op)
@@ -232,9 +237,14 @@ const TOperator& TBillStore::Op() const {
     return *op;
 }
 
-void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime) const {
-    id = NextKey(Db(), m_kind.Master);
-    code = NewBillCode(Db(), m_kind.Prefix, m_kind.Master);
+void TBillStore::NewMaster(int& id, QString& code, QDateTime& billTime, int& firstLineKey) const {
+    // the head's and the lines' keys and the bill number in one statement, both tables locked
+    // in that order
+    const QList<int> keys = NextKeysAndBillCode(
+        Db(), {{m_kind.Master, QStringLiteral("Id")}, {m_kind.Detail, QStringLiteral("dlId")}},
+        m_kind.Prefix, code);
+    id = keys[0];
+    firstLineKey = keys[1];
     // keep the record equal to what was stored
     billTime = NowToTheSecond();
 }

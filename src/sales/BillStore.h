@@ -121,8 +121,9 @@ public:
     const TBillKind& Kind() const { return m_kind; }
 
     // Inside the saving transaction: key, bill number of the server's month and the
-    // workstation's time for a new master row.
-    void NewMaster(int& id, QString& code, QDateTime& billTime) const;
+    // workstation's time for a new master row, and the key of its first new line (the lines'
+    // table stays locked, so the keys after it are the bill's too).
+    void NewMaster(int& id, QString& code, QDateTime& billTime, int& firstLineKey) const;
     // Anything but one inserted row: "主表insert未返回正确标识,原因未知.".
     bool InsertMaster(const QString& sql, const TDBParams& params, QString& message) const;
     // The guarded update, with Billman bound to the operator, raising the revision and only
@@ -200,6 +201,7 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
     THistoryRecorder history(store.Db(), store.Kind().Master);
     const bool isNew = work.Id == 0;
     const TBillGuard guard(store.Db(), store.Kind().Master);
+    int nextKey = 0; // of the next new line, once read
     const QDateTime date = BillDateOf(work);
     try {
         if (isNew) {
@@ -215,7 +217,7 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         if (work.Billman.isEmpty()) {
             work.Billman = store.Op().LoginId;
         }
-        store.NewMaster(work.Id, work.Code, work.BillTime);
+        store.NewMaster(work.Id, work.Code, work.BillTime, nextKey);
         if (!store.InsertMaster(insertSql, masterParams(work), message)) {
             return false;
         }
@@ -237,13 +239,12 @@ bool SaveGoodsBill(const TBillStore& store, R& bill, QString& message,
         }
         store.DeleteOtherLines(work.Id, keep, &history);
     }
-    int nextKey = 0;
     for (L& line : work.Lines) {
         line.MastId = work.Id;
         if (line.dlId < 1) {
             // one read of the largest key; the table stays locked, so the following keys are ours
-            nextKey = nextKey > 0 ? nextKey + 1 : store.NextLineKey();
-            line.dlId = nextKey;
+            nextKey = nextKey > 0 ? nextKey : store.NextLineKey();
+            line.dlId = nextKey++;
             const TDBParams values = lineParams(line);
             insertLine.Queue(values);
             history.Line(line.dlId, HistoryLineLabel(line), values);

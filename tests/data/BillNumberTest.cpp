@@ -86,6 +86,34 @@ private slots:
         QCOMPARE(NewBillCodeFor(*m_s, prefix, table, month), code);
     }
 
+    // A new bill's keys and number in one statement: the number as NewBillCode gives it, also
+    // where a month runs past 9999 bills.
+    void keysAndNumberTogether_data() {
+        AddColumns<QStringList, QString>({"serials", "next"});
+        AddRow("first of the month", QStringList{}, "0001");
+        AddRow("largest follows", QStringList{"0041", "0007"}, "0042");
+        AddRow("8999 -> 9000", QStringList{"8999", "0100"}, "9000");
+        AddRow("9998 -> 9999", QStringList{"9998"}, "9999");
+        AddRow("past 9999 keeps counting", QStringList{"9999", "10000", "0500"}, "10001");
+    }
+    void keysAndNumberTogether() {
+        QFETCH(QStringList, serials);
+        QFETCH(QString, next);
+        m_s->Execute("create table lines (dlId integer primary key)");
+        m_s->Execute("insert into lines (dlId) values (41)");
+        const QString month = "CG" + m_s->ServerNow().toString("yyMM");
+        for (const QString& serial : serials) {
+            Insert("sale", month + serial);
+        }
+        TTransaction tr(*m_s);
+        QString code;
+        const QList<int> keys =
+            NextKeysAndBillCode(*m_s, {{"sale", "Id"}, {"lines", "dlId"}}, "CG", code);
+        QCOMPARE(keys, (QList<int>{int(serials.size()) + 1, 42}));
+        QCOMPARE(code, month + next);
+        QCOMPARE(code, NewBillCode(*m_s, "CG", "sale"));
+    }
+
     void billCodeUsesServerClock() {
         TTransaction tr(*m_s);
         const QString code = NewBillCode(*m_s, "CG", "sale");

@@ -110,6 +110,69 @@ private slots:
             m_s->ScalarValue("select I from t where Id=:V and I=:V", {DBParam("V", 5)}).toInt(), 5);
     }
 
+    // The server engine writes the values into the statement: names are found as the driver
+    // found them, and each value keeps the meaning it had where it stands.
+    void valuesInTheStatement_data() {
+        AddColumns<QString, QVariant, QVariant, QVariant>({"sql", "v", "v2", "expected"});
+        AddRow("name inside quotes stays", "select ':V' || :V", QVariant("x"), QVariant(),
+               QVariant(":Vx"));
+        AddRow("names that begin alike", "select :V2 || :V", QVariant("a"), QVariant("b"),
+               QVariant("ba"));
+        AddRow("double-quoted name stays", "select :V as \"x:V\"", QVariant("y"), QVariant(),
+               QVariant("y"));
+        AddRow("negative whole number after a minus", "select 10 -:V", QVariant(-5), QVariant(),
+               QVariant(15));
+        AddRow("negative fraction after a minus", "select 10 -:V", QVariant(-2.5), QVariant(),
+               QVariant(12.5));
+        AddRow("fraction times a whole number", "select :V * 2", QVariant(1.25), QVariant(),
+               QVariant(2.5));
+        AddRow("whole number against a text column", "select count(*) from t where S=:V",
+               QVariant(5), QVariant(), QVariant(1));
+        AddRow("name nothing was bound to", "select coalesce(:Missing, 'none')", QVariant("x"),
+               QVariant(), QVariant("none"));
+        AddRow("quotes and backslashes", "select :V", QVariant("a'b\\c\\' --;"), QVariant(),
+               QVariant("a'b\\c\\' --;"));
+        AddRow("cast after the name", "select :V::integer + 1", QVariant("41"), QVariant(),
+               QVariant(42));
+    }
+    void valuesInTheStatement() {
+        QFETCH(QString, sql);
+        QFETCH(QVariant, v);
+        QFETCH(QVariant, v2);
+        QFETCH(QVariant, expected);
+        if (sql.contains("::") && m_s->Engine() != TEngine::Postgres) {
+            QSKIP("the cast is the server engine's syntax");
+        }
+        m_s->Execute("insert into t (Id, S) values (1, '5')");
+        TDBParams params{DBParam("V", v)};
+        if (v2.isValid()) {
+            params << DBParam("V2", v2);
+        }
+        const QVariant got = m_s->ScalarValue(sql, params);
+        if (expected.typeId() == QMetaType::Double) {
+            QCOMPARE(got.toDouble(), expected.toDouble());
+        } else if (expected.typeId() == QMetaType::Int) {
+            QCOMPARE(got.toInt(), expected.toInt());
+        } else {
+            QCOMPARE(got.toString(), expected.toString());
+        }
+    }
+
+    // The server's clock of a transaction is its start, and a new transaction reads it anew.
+    void serverClockOfEachTransaction() {
+        QDateTime first;
+        {
+            TTransaction tr(*m_s);
+            first = m_s->ServerNow();
+            tr.Commit();
+        }
+        QTest::qWait(1100);
+        TTransaction tr(*m_s);
+        const QDateTime second = m_s->ServerNow();
+        QVERIFY2(second > first, qPrintable(first.toString() + " / " + second.toString()));
+        QCOMPARE(m_s->ServerNow(), second);
+    }
+
     void dateLiteralAndInclusiveEnd() {
         const QDate d(2012, 3, 5);
         QCOMPARE(TDatabase::DateLiteral(TEngine::Postgres, d), QStringLiteral("'2012-03-05'"));
