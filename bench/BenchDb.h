@@ -5,6 +5,7 @@
 //   QZ_BENCH_ENGINE=pg QZ_PG_HOST=.. QZ_PG_PORT=.. QZ_PG_USER=.. QZ_PG_DATABASE=..
 #include "BenchUtil.h"
 #include "data/Database.h"
+#include "data/DropLater.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -112,10 +113,13 @@ inline std::pair<double, double> Paired(const std::function<void()>& object,
     std::vector<double> a;
     std::vector<double> b;
     for (int i = 0; i < runs; ++i) {
+        // neither pays for the freeing of the rows the run before gave up
+        WaitRowsDropped();
         QElapsedTimer t;
         t.start();
         object();
         a.push_back(double(t.nsecsElapsed()) / 1e6);
+        WaitRowsDropped();
         t.restart();
         reference();
         b.push_back(double(t.nsecsElapsed()) / 1e6);

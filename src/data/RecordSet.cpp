@@ -95,6 +95,7 @@ TDatabase& TRecordSet::Db() const {
 }
 
 QVector<QVector<QVariant>> TRecordSet::ReadRows(const QString& sql, const TDBParams& params) {
+    const TReadingRows reading;
     return !m_autoFields && FieldCount() > 0 && TSqliteRows::HandleOf(Db())
                ? ReadFromFile(sql, params)
                : ReadFromDriver(sql, params);

@@ -6,10 +6,14 @@
 #include "core/Errors.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
+#include "data/DropLater.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(std::shared_ptr<int>)
 
 namespace {
 
@@ -485,6 +489,23 @@ private slots:
                 QVERIFY2(got == want, qPrintable(where));
             }
         }
+    }
+
+    // Many rows given up are freed on the freeing thread, but not while rows are read, and all
+    // of them in the end.
+    void droppedRowsWaitForReading() {
+        auto held = std::make_shared<int>(7);
+        const std::weak_ptr<int> watch = held;
+        QVector<QVector<QVariant>> rows(5000, QVector<QVariant>{QVariant::fromValue(held)});
+        held.reset();
+        {
+            const TReadingRows reading;
+            DropRowsLater(std::move(rows));
+            QTest::qWait(200);
+            QVERIFY(!watch.expired());
+        }
+        WaitRowsDropped();
+        QVERIFY(watch.expired());
     }
 };
 
