@@ -144,6 +144,9 @@ public:
     // server's rules): NULL, '12', 'a''b', '\\x00ff', 'TRUE'; a fraction as a number: 0.5, (-2.5).
     QString Literal(const QVariant& value) const;
 
+    // The server engine's statement with each ":Name" outside quotes replaced by its value.
+    QString WithValues(const QString& text, const TDBParams& params, const TxDBParams& blobs) const;
+
     // Date-times travel as "yyyy-MM-dd HH:mm:ss" text; other values unchanged.
     static QVariant ToBindValue(const QVariant& value);
     // Reads the text forms back; invalid for anything else.
@@ -155,8 +158,6 @@ private:
     enum class TRetry { No, Read };
     QSqlQuery Prepare(const QString& sql, const TDBParams& params, const TxDBParams& blobs,
                       bool forwardOnly = true, TRetry retry = TRetry::No);
-    // The server engine's statement with each ":Name" outside quotes replaced by its value.
-    QString WithValues(const QString& text, const TDBParams& params, const TxDBParams& blobs) const;
     [[noreturn]] void RaiseError(const QSqlError& error, const QString& sql);
     bool IsLost(const QString& nativeCode) const;
     void EnsureOpen();

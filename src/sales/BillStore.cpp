@@ -168,8 +168,9 @@ bool TLineStatement::Flush() {
 }
 
 // "insert into t(a, b) values(:A, :B)" with the queued lines' values written in, as the
-// driver writes bound values (strings escaped by the server's own rules); empty when the
-// statement is not of that shape or names a value a line does not have.
+// session writes bound values (strings escaped by the server's own rules; a name a line does
+// not have is NULL, as in a line's own statement); empty when the statement is not of that
+// shape.
 QString TLineStatement::RowsText() const {
     const QString sql = m_db.Rewrite(m_sql);
     static const QRegularExpression valuesAt(QStringLiteral("\\bvalues\\s*\\("),
@@ -183,41 +184,14 @@ QString TLineStatement::RowsText() const {
     if (tuple.contains(QLatin1Char('\'')) || tuple.contains(QLatin1Char('"'))) {
         return QString();
     }
-    // the tuple's text between its names, found once for all lines
-    static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    QStringList between;
-    QStringList names;
-    int from = 0;
-    for (auto it = name.globalMatch(tuple); it.hasNext();) {
-        const QRegularExpressionMatch p = it.next();
-        between << tuple.mid(from, p.capturedStart() - from);
-        names << p.captured(1);
-        from = int(p.capturedEnd());
-    }
-    between << tuple.mid(from);
+    // each line's tuple with its values written in, as the session writes any statement's
     QString out = sql.left(open);
-    out.reserve(open + int(m_rows.size()) * (tuple.size() + 12 * int(names.size())));
+    out.reserve(open + int(m_rows.size()) * (tuple.size() + 160));
     for (int r = 0; r < int(m_rows.size()); ++r) {
-        const TDBParams& params = m_rows[r];
         if (r > 0) {
             out += QLatin1String(", ");
         }
-        for (int k = 0; k < int(names.size()); ++k) {
-            out += between[k];
-            // the lines' values come in the statement's order as a rule
-            const TDBParameter* found =
-                k < int(params.size()) && params[k].Name == names[k] ? &params[k] : nullptr;
-            for (int i = 0; !found && i < int(params.size()); ++i) {
-                if (params[i].Name == names[k]) {
-                    found = &params[i];
-                }
-            }
-            if (!found) {
-                return QString();
-            }
-            out += m_db.Literal(found->Value);
-        }
-        out += between.last();
+        out += m_db.WithValues(tuple, m_rows[r], {});
     }
     return out;
 }
