@@ -74,11 +74,11 @@ int Bench(QApplication& app, TDatabase& db, const QString& engine) {
         }
     }
 
-    // the first search in the picker, which reads the whole catalogue
+    // the first search in the picker: the database searches, the first part is read
     {
         const double ref = MedianMs([&] {
             TWareList wares;
-            wares.OpenAll();
+            wares.OpenSearchInParts({QString(), QStringLiteral("Code"), QStringLiteral("1")});
         });
         const double ms = MedianMs([&] {
             TSalePickerFrm picker;

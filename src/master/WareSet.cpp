@@ -1,6 +1,7 @@
 #include "master/WareSet.h"
 
 #include "admin/Settings.h"
+#include "core/Errors.h"
 
 #include <cmath>
 
@@ -55,12 +56,53 @@ void TWareSet::OpenAll() {
 }
 
 void TWareSet::OpenAllInParts() {
+    OpenSearchInParts({});
+}
+
+void TWareSet::OpenSearchInParts(const TSearch& search) {
+    static const QStringList searchable{QStringLiteral("Code"),   QStringLiteral("Name"),
+                                        QStringLiteral("LookId"), QStringLiteral("PartNo"),
+                                        QStringLiteral("Brand"),  QStringLiteral("Barcode")};
+    // a typed % or _ is a character like any other
+    const auto literal = [](QString t) {
+        t.replace(QLatin1Char('!'), QLatin1String("!!"));
+        t.replace(QLatin1Char('%'), QLatin1String("!%"));
+        t.replace(QLatin1Char('_'), QLatin1String("!_"));
+        return t;
+    };
+    QStringList where;
+    TDBParams params;
+    const QString& node = search.CataNode;
+    if (node == QLatin1String("sys-nulled")) {
+        where << QStringLiteral("c.Code is null");
+    } else if (node == QLatin1String("sys-classed")) {
+        where << QStringLiteral("c.Code is not null");
+    } else if (!node.isEmpty() && node != QLatin1String("sys-all")) {
+        where << QStringLiteral("c.Code like :Cata escape '!'");
+        params << DBParam(QStringLiteral("Cata"), literal(node) + QLatin1Char('%'));
+    }
+    if (!search.Text.isEmpty()) {
+        const qsizetype column = searchable.indexOf(search.Column);
+        if (column < 0) {
+            throw EQzError(QStringLiteral("货品没有可查找的栏目“%1”").arg(search.Column));
+        }
+        // the file engine's like ignores the case of Latin letters already
+        const bool server = Db().Engine() == TEngine::Postgres;
+        where << QStringLiteral("w.%1 %2 :Text escape '!'")
+                     .arg(searchable[column],
+                          server ? QStringLiteral("ilike") : QStringLiteral("like"));
+        params << DBParam(QStringLiteral("Text"),
+                          QLatin1Char('%') + literal(search.Text) + QLatin1Char('%'));
+    }
     // the list's order with the key last, so that every part starts where the last ended; an
     // index in this order reads a part without sorting the catalogue
     constexpr int kPartRows = 300;
     OpenInParts(SelectSql() +
+                    (where.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" where ") + where.join(QStringLiteral(" and "))) +
                     QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,Package,Unit,w.Id"),
-                {}, kPartRows);
+                params, kPartRows);
 }
 
 bool TWareSet::OpenById(int id) {

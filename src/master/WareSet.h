@@ -12,8 +12,21 @@ public:
 
     void OpenAll();
     // The same goods in the same order, read in parts as the list is scrolled (a catalogue of
-    // tens of thousands opens as fast as one of hundreds); searching reads them all.
+    // tens of thousands opens as fast as one of hundreds); a client-side filter reads them all.
     void OpenAllInParts();
+
+    // What a goods picker asks for: a node of the category tree ("sys-all" or empty for all,
+    // "sys-classed", "sys-nulled", or a category code, matched as a prefix) and a text that one
+    // column (Code, Name, LookId, PartNo, Brand or Barcode) contains, letter case aside.
+    struct TSearch {
+        QString CataNode;
+        QString Column;
+        QString Text;
+    };
+    // The goods the search finds, in the list's order and read in parts: the database searches,
+    // so the first rows come as fast from tens of thousands of goods as from hundreds. The text
+    // is taken as it stands: % and _ are no wildcards.
+    void OpenSearchInParts(const TSearch& search);
     // Runs the single-row query; true when exactly one row came back.
     bool OpenById(int id);
     void GetRec(RWare& r) const;

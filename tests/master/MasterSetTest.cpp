@@ -9,6 +9,7 @@
 #include "sales/SaledlSet.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -282,6 +283,76 @@ private slots:
         set.SetLookId("");
         set.SetClassId("sys-all");
         QCOMPARE(set.RecordCount(), 5);
+    }
+
+    // The pickers' search runs in the database: category node, column, text; a typed % or _
+    // is no wildcard, letter case does not count on either engine.
+    void WareSearchByTheDatabase_data() {
+        AddColumns<QString, QString, QString, QStringList>({"node", "column", "text", "codes"});
+        const QStringList all{"A-3", "A_1", "AX1", "B!%", "B-35", "C-13", "D-30", "E-none", "P%1"};
+        AddRow("nothing asked", "", "", "", all);
+        AddRow("all, text empty", "sys-all", "Code", "", all);
+        AddRow("category and below", "3.", "", "", QStringList{"A-3", "B-35"});
+        AddRow("without category", "sys-nulled", "", "",
+               QStringList{"A_1", "AX1", "B!%", "E-none", "P%1"});
+        AddRow("with a category", "sys-classed", "", "",
+               QStringList{"A-3", "B-35", "C-13", "D-30"});
+        AddRow("category and text", "3.", "Name", "母", QStringList{"B-35"});
+        AddRow("category without the text", "13.", "Name", "母", QStringList{});
+        AddRow("code, any case", "", "Code", "ax", QStringList{"AX1"});
+        AddRow("look-up code, any case", "", "LookId", "lm", QStringList{"B-35"});
+        AddRow("barcode", "", "Barcode", "0004", QStringList{"D-30"});
+        AddRow("part number", "", "PartNo", "平方", QStringList{"C-13"});
+        AddRow("percent is a character", "", "Code", "%", QStringList{"B!%", "P%1"});
+        AddRow("underscore is a character", "", "Code", "A_", QStringList{"A_1"});
+        AddRow("the escape character itself", "", "Code", "!%", QStringList{"B!%"});
+        AddRow("quote in the text", "", "Name", "o'clock", QStringList{});
+        AddRow("category code with a percent", "3%", "", "", QStringList{});
+    }
+    void WareSearchByTheDatabase() {
+        QFETCH(QString, node);
+        QFETCH(QString, column);
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        codes.sort();
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        w.AddCategoryGoods();
+        w.Db().Execute("insert into ware(Id,ClassId,Code,Name) values (6,null,'P%1','百分'),"
+                       "(7,null,'AX1','叉'),(8,null,'A_1','下划'),(9,null,'B!%','感叹')");
+        TWareSet set;
+        set.OpenSearchInParts({node, column, text});
+        QCOMPARE(Codes(set), codes);
+        QVERIFY(!set.Filtered());
+    }
+
+    // A search that finds many reads them part by part, every part only what it finds; a
+    // column that cannot be searched is refused.
+    void WareSearchInParts() {
+        TMasterWorld w;
+        QZ_REQUIRE_WORLD(w);
+        QStringList values;
+        for (int i = 1; i <= 1000; ++i) {
+            values << QStringLiteral("(%1,'%2','%3')")
+                          .arg(i)
+                          .arg(i % 3 == 0 ? QStringLiteral("Z%1").arg(i)
+                                          : QStringLiteral("Y%1").arg(i))
+                          .arg(QStringLiteral("货品%1").arg(i, 4, 10, QLatin1Char('0')));
+        }
+        w.Db().Execute("insert into ware(Id,Code,Name) values " + values.join(','));
+        TWareSet set;
+        set.OpenSearchInParts({"", "Code", "z"});
+        QCOMPARE(set.RecordCount(), 300);
+        QVERIFY(set.CanReadMore());
+        set.ReadMore();
+        QCOMPARE(set.RecordCount(), 333);
+        QVERIFY(!set.CanReadMore());
+        const QStringList codes = Codes(set);
+        QCOMPARE(codes.filter(QRegularExpression("^Z")).size(), 333);
+        // in the list's order: by name, so the key order of the parts holds
+        QCOMPARE(set.ValueAt(0, set.FieldByName("Code")->Index()).toString(), QString("Z3"));
+        QCOMPARE(set.ValueAt(332, set.FieldByName("Code")->Index()).toString(), QString("Z999"));
+        QVERIFY_THROWS_EXCEPTION(EQzError, set.OpenSearchInParts({"", "Price", "1"}));
     }
 
     void WareQuickSearch_data() {

@@ -258,6 +258,21 @@ private slots:
         // the tree filters
         frm.CataTree()->setCurrentItem(FindNode(frm.CataTree(), "未分类"));
         QCOMPARE(Column(frm.List(), "Code"), QStringList({"E-none"}));
+        // category and text together, and the column chosen after the text counts
+        frm.CataTree()->setCurrentItem(FindNode(frm.CataTree(), "三类"));
+        frm.cbxField1->setCurrentIndex(1);
+        frm.edtValue1->setText("螺");
+        QCOMPARE(Column(frm.List(), "Code"), QStringList({"A-3", "B-35"}));
+        frm.edtValue1->setText("母");
+        QCOMPARE(Column(frm.List(), "Code"), QStringList({"B-35"}));
+        frm.cbxField1->setCurrentIndex(0); // look-up code: none holds 母
+        QVERIFY(frm.List()->IsEmpty());
+        // a hidden tree selects no category
+        frm.cbxField1->setCurrentIndex(1);
+        frm.edtValue1->setText("线");
+        QVERIFY(frm.List()->IsEmpty());
+        frm.chkShowCata1->setChecked(false);
+        QCOMPARE(Column(frm.List(), "Code"), QStringList({"C-13"}));
         frm.close();
     }
 

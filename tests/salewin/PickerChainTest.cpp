@@ -234,8 +234,11 @@ private slots:
         QTest::keyClick(p->grdWare1, Qt::Key_Return);
         QCOMPARE(frm.Lines()->RecordCount(), 1);
         QCOMPARE(frm.Lines()->WareCodeFld->AsString(), lastCode);
+        // without the text the whole catalogue is listed again, from its first part
         p->edtValue1->clear();
-        QCOMPARE(p->Rows()->RecordCount(), goods);
+        QCOMPARE(p->Rows()->RecordCount(), first);
+        QVERIFY(p->Rows()->CanReadMore());
+        QVERIFY(!p->Rows()->Filtered());
     }
 
     // The order look-up edit picks an order through the order finder.

@@ -91,7 +91,6 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
 
     // on creation: tree, goods, menu, remembered settings
     m_cataTree->LoadFilterTree();
-    m_wares->OpenAll();
     grdMain1->SetDataSet(m_wares.get());
     grdMain1->SetLayoutId(101);
     if (TqzPopupMenu* menu = grdMain1->PopupMenuQz()) {
@@ -104,8 +103,7 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
             this);
         menu->AddSeparator(0);
         menu->AddMenuItem(
-            QStringLiteral("刷新"), true, [this] { RunGuarded([this] { m_wares->OpenAll(); }); },
-            this);
+            QStringLiteral("刷新"), true, [this] { RunGuarded([this] { Search(); }); }, this);
     }
     for (const char* name : {"LookId", "Name", "PartNo", "Barcode"}) {
         cbxField1->addItem(m_wares->FieldByName(QString::fromLatin1(name))->DisplayLabel());
@@ -118,13 +116,12 @@ TWarePickerFrm::TWarePickerFrm(QWidget* parent)
     const bool showCata = KeyValue2 && KeyValue2->GetBool(kShowCata);
     m_cataTree->setVisible(showCata);
     chkShowCata1->setChecked(showCata);
+    Search();
     UpdateReference();
 
-    connect(m_cataTree, &QTreeWidget::currentItemChanged, this, [this] {
-        RunGuarded([this] { m_wares->SetClassId(m_cataTree->SelectedNode().Code); });
-    });
-    connect(edtValue1, &QLineEdit::textChanged, this,
-            [this] { RunGuarded([this] { ValueChanged(); }); });
+    connect(m_cataTree, &QTreeWidget::currentItemChanged, this,
+            [this] { RunGuarded([this] { Search(); }); });
+    connect(edtValue1, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { Search(); }); });
     connect(cbxField1, &QComboBox::currentIndexChanged, this,
             [this](int index) { RunGuarded([this, index] { FieldChanged(index); }); });
     connect(chkShowCata1, &QCheckBox::toggled, this,
@@ -161,17 +158,17 @@ void TWarePickerFrm::PickClick() {
     }
 }
 
-void TWarePickerFrm::ValueChanged() {
-    m_wares->SetFiltered(false);
-    const QString text = edtValue1->text();
-    if (!text.isEmpty() && cbxField1->currentIndex() >= 0) {
-        m_wares->SetFilter(m_fieldNames.value(cbxField1->currentIndex()) +
-                           QStringLiteral(" like '%") + FilterQuote(text) + QStringLiteral("%'"));
-        m_wares->SetFiltered(true);
-    }
+void TWarePickerFrm::Search() {
+    // the database searches the catalogue: a filter here would read all of it first
+    TWareSet::TSearch search;
+    search.CataNode = m_cataTree->isVisibleTo(this) ? m_cataTree->SelectedNode().Code : QString();
+    search.Column = m_fieldNames.value(cbxField1->currentIndex());
+    search.Text = search.Column.isEmpty() ? QString() : edtValue1->text();
+    m_wares->OpenSearchInParts(search);
 }
 
 void TWarePickerFrm::FieldChanged(int index) {
+    Search();
     if (KeyValue2 && index >= 0) {
         KeyValue2->SetInt(kSearchField, index);
     }
@@ -179,6 +176,7 @@ void TWarePickerFrm::FieldChanged(int index) {
 
 void TWarePickerFrm::ShowCataToggled(bool on) {
     m_cataTree->setVisible(on);
+    Search(); // a hidden tree selects no category
     if (KeyValue2) {
         KeyValue2->SetBool(kShowCata, on);
     }

@@ -45,7 +45,8 @@ public:
 
     // "选入": nothing on an empty list; the row to OnPick (the picker stays open), or OK.
     void PickClick();
-    void ValueChanged();
+    // The category, column and text as the database's search.
+    void Search();
     void FieldChanged(int index);
     void ShowCataToggled(bool on);
     // The reference panel's counts for the current goods item.

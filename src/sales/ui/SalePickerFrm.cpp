@@ -115,6 +115,7 @@ TSalePickerFrm::TSalePickerFrm(QWidget* parent) : TaFrm(parent, Qt::Window) {
         if (KeyValue2) {
             RunGuarded([on] { KeyValue2->SetBool(kShowCata, on); });
         }
+        RunGuarded([this] { Refilter(); }); // a hidden tree selects no category
     });
     connect(TreeView1, &QTreeWidget::currentItemChanged, this,
             [this] { RunGuarded([this] { Refilter(); }); });
@@ -164,8 +165,7 @@ void TSalePickerFrm::ShowForClient(const RClient& client) {
 void TSalePickerFrm::OpenWares() {
     if (!m_wares) {
         m_wares = std::make_unique<TWareList>();
-        m_wares->SetOwnerWidget(this);
-        m_wares->OpenAllInParts();
+        m_wares->SetOwnerWidget(this); // opened by the search that follows
         grdWare1->SetDataSet(m_wares.get());
         grdWare1->SetLayoutId(101);
         if (TqzPopupMenu* menu = grdWare1->PopupMenuQz()) {
@@ -236,15 +236,33 @@ void TSalePickerFrm::BuildColumns() {
     m_building = false;
 }
 
+TWareSet::TSearch TSalePickerFrm::WareSearch() const {
+    TWareSet::TSearch search;
+    search.CataNode = TreeView1->isVisibleTo(this) ? TreeView1->SelectedNode().Code : QString();
+    const int column = cmbItem1->currentIndex();
+    if (!OrderMode() && column >= 0 && column < int(m_columns.size())) {
+        search.Column = m_columns[column];
+        search.Text = edtValue1->text();
+    }
+    return search;
+}
+
 void TSalePickerFrm::Refilter() {
     TDataSet* rows = Rows();
-    if (!rows || !rows->Active()) {
+    if (!rows) {
+        return;
+    }
+    if (!OrderMode()) {
+        // the database searches the catalogue: a filter here would read all of it first
+        m_wares->OpenSearchInParts(WareSearch());
+        return;
+    }
+    if (!rows->Active()) {
         return;
     }
     QStringList pieces;
-    const RTreeRec node = TreeView1->isVisible() ? TreeView1->SelectedNode() : RTreeRec();
-    const QString cataColumn =
-        OrderMode() ? QStringLiteral("WarecataCode") : QStringLiteral("CataCode");
+    const RTreeRec node = TreeView1->isVisibleTo(this) ? TreeView1->SelectedNode() : RTreeRec();
+    const QString cataColumn = QStringLiteral("WarecataCode");
     if (node.Code == QLatin1String("sys-nulled")) {
         pieces << cataColumn + QStringLiteral(" = null");
     } else if (node.Code == QLatin1String("sys-classed")) {
@@ -273,7 +291,6 @@ void TSalePickerFrm::RefreshClick() {
         m_clientId = m_queriedClient;
         QueryOrders();
     } else {
-        m_wares->OpenAllInParts();
         Refilter();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "master/MasterRecs.h"
+#include "master/WareSet.h"
 #include "widgets/BaseFrm.h"
 
 #include <QStringList>
@@ -84,6 +85,7 @@ private:
     void BuildColumns();
     // Category and search text as the list's filter.
     void Refilter();
+    TWareSet::TSearch WareSearch() const;
     TqzDBGrid* Grid() const;
 
     std::unique_ptr<TWareList> m_wares;
