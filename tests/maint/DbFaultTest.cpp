@@ -38,8 +38,10 @@ TCliRun RunOnSmallDisk(const QString& folder, int kilobytes, const QString& scri
 }
 
 // A database of its own on the test's own server, with the schema and the master data, and
-// wang logged in on db; what failed, or empty.
-QString OpenOwnDatabase(TOwnCluster& cluster, const QString& name, TDatabase& db) {
+// wang logged in on db (unless logIn is false: a session that checks no restore mark, as the
+// command line's); what failed, or empty.
+QString OpenOwnDatabase(TOwnCluster& cluster, const QString& name, TDatabase& db,
+                        bool logIn = true) {
     const QString cs = cluster.Ok() ? cluster.NewDatabase(name) : QString();
     if (cs.isEmpty()) {
         return cluster.Error();
@@ -50,7 +52,9 @@ QString OpenOwnDatabase(TOwnCluster& cluster, const QString& name, TDatabase& db
     }
     TSchema::Create(db);
     TMaintWorld::AddMasterData(db);
-    db.LoggedIn("wang");
+    if (logIn) {
+        db.LoggedIn("wang");
+    }
     return QString();
 }
 
@@ -63,14 +67,21 @@ private slots:
     // The server stops under an open session and comes back: a save while it is down is told
     // in the program's words (nothing saved) and leaves the bill as it was; the same save goes
     // through once the server is back; after a restart the next read and save simply work; a
-    // connection lost inside a transaction is never continued on a new one.
+    // connection lost inside a transaction is never continued on a new one. Alike for a
+    // session that has logged in (its transactions check the restore mark) and one that has not.
+    void serverStopsAndStarts_data() {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("logged in") << true;
+        QTest::newRow("not logged in") << false;
+    }
     void serverStopsAndStarts() {
+        QFETCH(bool, loggedIn);
         if (!w->Db().IsSqlServer()) {
             QSKIP("the file engine has no server");
         }
         TOwnCluster cluster;
         TDatabase db;
-        const QString failed = OpenOwnDatabase(cluster, "lost", db);
+        const QString failed = OpenOwnDatabase(cluster, "lost", db, loggedIn);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         TSaleBill bills(&db, &w->Wang);
 
