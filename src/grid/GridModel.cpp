@@ -388,29 +388,26 @@ void TqzGridModel::SyncSums() {
     m_sums = sums;
 }
 
-void TqzGridModel::RecomputeSum(int fieldIndex, TSum& sum) const {
-    sum.Total = 0;
-    sum.Shown.clear();
-    const TDataSet* ds = DataSet();
-    if (!ds || !ds->Active()) {
-        return;
+TqzGridModel::TFooterSum TqzGridModel::SumOf(const TDataSet& ds, int fieldIndex) {
+    TFooterSum sum;
+    if (!ds.Active()) {
+        return sum;
     }
-    const int n = ds->RecordCount();
+    const int n = ds.RecordCount();
     QVector<TBookmark> marks(n);
     TBookmark top = -1;
     for (int r = 0; r < n; ++r) {
-        marks[r] = ds->BookmarkAt(r);
+        marks[r] = ds.BookmarkAt(r);
         top = std::max(top, marks[r]);
     }
     sum.Shown = QVector<double>(top + 1, 0.0);
     double* shown = sum.Shown.data();
-    const int editing = ds->State() == TDataSetState::Edit ? ds->CurrentRow() : -1;
+    const int editing = ds.State() == TDataSetState::Edit ? ds.CurrentRow() : -1;
     const QMetaType real = QMetaType::fromType<double>();
     double total = 0;
     // a year of lines: money columns hold doubles, read without the variant's conversion
     for (int r = 0; r < n; ++r) {
-        const QVariant& v =
-            r == editing ? ds->CurrentValue(fieldIndex) : ds->ValueAt(r, fieldIndex);
+        const QVariant& v = r == editing ? ds.CurrentValue(fieldIndex) : ds.ValueAt(r, fieldIndex);
         double d;
         if (v.metaType() == real) {
             d = *static_cast<const double*>(v.constData());
@@ -423,16 +420,18 @@ void TqzGridModel::RecomputeSum(int fieldIndex, TSum& sum) const {
         total += d;
     }
     sum.Total = total;
+    return sum;
 }
 
 void TqzGridModel::RecomputeSums() {
     SyncSums();
+    const TDataSet* ds = DataSet();
     for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
-        RecomputeSum(it.key(), *it);
+        *it = ds ? SumOf(*ds, it.key()) : TFooterSum();
     }
 }
 
-void TqzGridModel::SetFooterSum(int column, bool on) {
+void TqzGridModel::SetFooterSum(int column, bool on, const TFooterSum* counted) {
     if (column < 0 || column >= m_columns.size()) {
         return;
     }
@@ -441,7 +440,8 @@ void TqzGridModel::SetFooterSum(int column, bool on) {
     SyncSums();
     if (on && m_columns[column].Field) {
         const int field = m_columns[column].Field->Index();
-        RecomputeSum(field, m_sums[field]);
+        const TDataSet* ds = DataSet();
+        m_sums[field] = counted ? *counted : ds ? SumOf(*ds, field) : TFooterSum();
     }
     emit footerChanged();
 }

@@ -69,8 +69,17 @@ public:
     // The sort string after cycling the column's marker none -> ascending -> descending -> none.
     QString CycledSort(int column) const;
 
-    // Footer sums, adjusted row by row as the set changes.
-    void SetFooterSum(int column, bool on);
+    // A column's footer sum: the total and, per bookmark, the value last counted.
+    struct TFooterSum {
+        double Total = 0;
+        QVector<double> Shown;
+    };
+    // The sum of a field over the rows the set shows. Reads the set only, so it may run on the
+    // thread that has just filled the set (a year of lines is summed there, not on the window's).
+    static TFooterSum SumOf(const TDataSet& ds, int fieldIndex);
+    // Footer sums, adjusted row by row as the set changes. counted: the sum of the set's rows
+    // as they are now, taken instead of counting them again.
+    void SetFooterSum(int column, bool on, const TFooterSum* counted = nullptr);
     bool HasFooterSums() const { return !m_sums.isEmpty(); }
     double FooterValue(int column) const;
     QString FooterText(int column) const;
@@ -96,13 +105,9 @@ protected:
     QList<TField*> ResetColumns() override;
 
 private:
-    struct TSum {
-        double Total = 0;
-        QVector<double> Shown; // per bookmark: the value last counted
-    };
+    using TSum = TFooterSum;
     double ShownValue(int row, int fieldIndex) const;
     void RecomputeSums();
-    void RecomputeSum(int fieldIndex, TSum& sum) const;
     void ResolveFields();
     void SyncSums();
 

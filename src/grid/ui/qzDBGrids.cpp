@@ -435,10 +435,10 @@ void TqzDBGrid::SetColumnEllipsis(const TField* field) {
     }
 }
 
-void TqzDBGrid::SetFooterSum(const TField* field) {
+void TqzDBGrid::SetFooterSum(const TField* field, const TqzGridModel::TFooterSum* counted) {
     const int c = FindColumn(field);
     if (c >= 0) {
-        m_model->SetFooterSum(c, true);
+        m_model->SetFooterSum(c, true, counted);
         UpdateFooterVisibility();
         m_footer->update();
     }

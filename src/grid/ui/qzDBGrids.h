@@ -1,5 +1,6 @@
 #pragma once
 #include "data/DataSet.h"
+#include "grid/GridModel.h"
 
 #include <QColor>
 #include <QFont>
@@ -9,7 +10,6 @@
 
 class QAction;
 enum class TExportFormat;
-class TqzGridModel;
 class TqzTitleHeader;
 class TqzIndicatorHeader;
 class TqzGridFooter;
@@ -87,7 +87,8 @@ public:
     int FindColumn(const TField* field) const;
     bool SetColumnReadOnly(const TField* field, bool readOnly);
     void SetColumnEllipsis(const TField* field);
-    void SetFooterSum(const TField* field);
+    // counted: the field's sum over the set's rows as they are now (TqzGridModel::SumOf).
+    void SetFooterSum(const TField* field, const TqzGridModel::TFooterSum* counted = nullptr);
     QString FooterText(int column) const;
 
     // The grid as a whole

@@ -207,7 +207,8 @@ QList<QAction*> TTblFrm::KindEntries() const {
     return out;
 }
 
-void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect) {
+void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect,
+                       const TCountedSums* counted) {
     m_bound = {set, layout, sums, multiSelect};
     grdMain1->SetMultiSelect(multiSelect);
     grdMain1->SetDataSet(set);
@@ -217,7 +218,8 @@ void TTblFrm::BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bo
         ApplyReadyLayout(*ready);
     }
     for (TField* f : sums) {
-        grdMain1->SetFooterSum(f);
+        const auto sum = counted ? counted->constFind(f) : TCountedSums::const_iterator();
+        grdMain1->SetFooterSum(f, counted && sum != counted->constEnd() ? &*sum : nullptr);
     }
 }
 
@@ -309,13 +311,25 @@ bool TTblFrm::RunQuery(const std::function<void()>& work) {
         m_results.remove(bound.Set);
     }
     grdMain1->SetDataSet(nullptr);
-    return m_run->Run(work, [&](bool completed) {
+    // the footer sums are counted where the rows were read: summing a year of lines on the
+    // window's thread held it up for a fifth of a second at a million bills
+    TCountedSums counted;
+    const auto readAndCount = [&] {
+        work();
+        if (bound.Set && bound.Set->Active()) {
+            for (const TField* f : bound.Sums) {
+                counted.insert(f, TqzGridModel::SumOf(*bound.Set, f->Index()));
+            }
+        }
+    };
+    return m_run->Run(readAndCount, [&](bool completed) {
         if (!completed && bound.Set && bound.Set->Active()) {
             // no half a result
             bound.Set->EmptyDataSet();
         }
         if (!grdMain1->DataSet() && bound.Set) {
-            BindGrid(bound.Set, bound.Layout, bound.Sums, bound.MultiSelect);
+            BindGrid(bound.Set, bound.Layout, bound.Sums, bound.MultiSelect,
+                     completed ? &counted : nullptr);
         }
         if (m_closeAfter) {
             QTimer::singleShot(0, this, &QWidget::close);

@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/GridModel.h"
 #include "widgets/BaseFrm.h"
 #include "widgets/BusyCursor.h"
 
@@ -66,8 +67,11 @@ public:
     void RemoveKindEntries();
     QList<QAction*> KindEntries() const;
 
-    // Binds the grid to the kind's result under its layout with footer sums on the fields.
-    void BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect = false);
+    // Binds the grid to the kind's result under its layout with footer sums on the fields
+    // (counted: their sums over the set's rows as they are, taken as they stand).
+    using TCountedSums = QHash<const TField*, TqzGridModel::TFooterSum>;
+    void BindGrid(TDataSet* set, int layout, const QList<TField*>& sums, bool multiSelect = false,
+                  const TCountedSums* counted = nullptr);
     // The ready layout of a grid position the operator has not arranged and saved: the named
     // fields first, in that order, then the others; hidden ones stay in the column chooser.
     void SetReadyLayout(int layout, const QStringList& first, const QStringList& hidden = {});
