@@ -338,6 +338,7 @@ void TDataSet::RequireBrowse() const {
 }
 
 void TDataSet::Close() {
+    ++m_generation;
     DropRowsLater(std::move(m_rows));
     m_rows.clear();
     m_deleted.clear();
@@ -357,6 +358,7 @@ void TDataSet::SetActive() {
 }
 
 void TDataSet::SetRows(QVector<QVector<QVariant>>&& rows) {
+    ++m_generation;
     DropRowsLater(std::move(m_rows));
     m_rows = std::move(rows);
     m_deleted = QVector<bool>(m_rows.size(), false);

@@ -149,6 +149,9 @@ public:
     TBookmark GetBookmark() const;
     bool BookmarkValid(TBookmark bookmark) const;
     bool GotoBookmark(TBookmark bookmark);
+    // Changes whenever the rows are closed or replaced by others: a bookmark kept from an
+    // earlier generation names another row, or none.
+    quint64 RowsGeneration() const { return m_generation; }
 
     // Client-side sort, e.g. "Name DESC , Code"; empty for the loaded order.
     void SetSort(const QString& sort);
@@ -209,6 +212,9 @@ protected:
     void SetRows(QVector<QVector<QVariant>>&& rows);
     // A further part's rows after the others; the current row stays where it is.
     void AppendRows(QVector<QVector<QVariant>>&& rows);
+    // For a set that reads its rows again with the rows it had at their places (the rest of a
+    // list read in parts): the bookmarks of before stay good.
+    void KeepRowsGeneration(quint64 generation) { m_generation = generation; }
     // Fields are cleared and rebuilt by sets that take their columns from a result.
     void ClearFields();
     void SetActive();
@@ -234,6 +240,7 @@ private:
     QVector<bool> m_deleted;
     QVector<int> m_view;
     int m_cur = -1;
+    quint64 m_generation = 0;
     bool m_bof = true;
     bool m_eof = true;
     TDataSetState m_state = TDataSetState::Inactive;

@@ -151,11 +151,23 @@ void TRecordSet::ReadRest() {
         return;
     }
     const TBookmark at = GetBookmark();
-    Open(m_sql, m_params);
-    // the rows read before keep their places: the current one stays current
-    if (at != kNoBookmark && BookmarkValid(at)) {
-        GotoBookmark(at);
+    const quint64 generation = RowsGeneration();
+    // the rows read before keep their places: the current one stays current, and a grid's
+    // selection stays on its rows (the views hear of it once the generation is kept)
+    DisableControls();
+    try {
+        Open(m_sql, m_params);
+        if (Active()) {
+            KeepRowsGeneration(generation);
+        }
+        if (at != kNoBookmark && BookmarkValid(at)) {
+            GotoBookmark(at);
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
     }
+    EnableControls();
 }
 
 int TRecordSet::OpenOrThrow(const QString& sql, const TDBParams& params) {

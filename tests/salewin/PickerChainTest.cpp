@@ -241,6 +241,45 @@ private slots:
         QVERIFY(!p->Rows()->Filtered());
     }
 
+    // A row chosen in the goods grid, then a search: the grid highlights the search's first
+    // row, the one the set has current, and Enter picks that one (the highlight stayed on the
+    // old row's place while Enter took another).
+    void searchAfterAChosenRowPicksWhatIsHighlighted() {
+        TTransaction tr(w->Db());
+        for (int i = 0; i < 40; ++i) {
+            w->Db().Execute("insert into ware(Id,Code,Name,Unit) values (:Id,:C,:N,'个')",
+                            {DBParam("Id", 2000 + i), DBParam("C", QString("S-%1").arg(i)),
+                             DBParam("N", QString("选中%1").arg(i, 2, 10, QChar('0')))});
+        }
+        tr.Commit();
+        KeyValue2->SetInt(8, 0); // search the goods code
+        TPromptGuard prompt;
+        TSaleBillFrm frm;
+        frm.NewAction1->trigger();
+        Head(frm);
+        frm.DetailsAddAction1->trigger();
+        TSalePickerFrm* p = frm.Picker();
+        QVERIFY(p && p->isVisible());
+        QTest::keyClick(p->edtValue1, Qt::Key_Down);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(p->grdWare1, Qt::Key_Down);
+        }
+        QCOMPARE(p->Rows()->RecNo(), 4);
+        QCOMPARE(p->grdWare1->SelectedRows(), QList<TBookmark>{p->Rows()->GetBookmark()});
+
+        p->edtValue1->setFocus();
+        QTest::keyClicks(p->edtValue1, "S-3");
+        QCOMPARE(p->Rows()->RecNo(), 1);
+        const QString first = p->Rows()->FieldByName("Code")->AsString();
+        QVERIFY2(first.startsWith("S-3"), qPrintable(first));
+        QCOMPARE(p->grdWare1->SelectedRows(), QList<TBookmark>{p->Rows()->GetBookmark()});
+        QTest::keyClick(p->edtValue1, Qt::Key_Down);
+        QCOMPARE(p->grdWare1->currentIndex().row(), 0);
+        QTest::keyClick(p->grdWare1, Qt::Key_Return);
+        QCOMPARE(frm.Lines()->RecordCount(), 1);
+        QCOMPARE(frm.Lines()->WareCodeFld->AsString(), first);
+    }
+
     // The order look-up edit picks an order through the order finder.
     void orderLookupEditPicksOrders() {
         const ROrder order = w->CheckedOrder(1, {1});

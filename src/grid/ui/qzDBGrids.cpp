@@ -552,12 +552,22 @@ void TqzDBGrid::ClearRowSelection() {
 
 void TqzDBGrid::SaveSelection() {
     if (!m_syncing) {
-        m_savedSelection = SelectedRows();
+        KeepSelection();
     }
+}
+
+void TqzDBGrid::KeepSelection() {
+    m_savedSelection = SelectedRows();
+    m_selectionGeneration = m_dataSet ? m_dataSet->RowsGeneration() : 0;
 }
 
 void TqzDBGrid::RestoreSelection() {
     if (!m_model || !m_dataSet || !m_dataSet->Active() || m_savedSelection.isEmpty()) {
+        return;
+    }
+    if (m_dataSet->RowsGeneration() != m_selectionGeneration) {
+        // other rows now (a new search): the old bookmarks would select strangers
+        m_savedSelection.clear();
         return;
     }
     const int rows = m_dataSet->RecordCount();
@@ -584,7 +594,7 @@ void TqzDBGrid::RestoreSelection() {
     m_syncing = true;
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
-    m_savedSelection = SelectedRows();
+    KeepSelection();
 }
 
 int TqzDBGrid::SelectedColumn() const {
@@ -639,7 +649,7 @@ void TqzDBGrid::SyncCurrentFromDataSet(int row) {
                                                 : QItemSelectionModel::ClearAndSelect |
                                                       QItemSelectionModel::Rows);
     m_syncing = false;
-    m_savedSelection = SelectedRows();
+    KeepSelection();
     scrollTo(idx);
 }
 

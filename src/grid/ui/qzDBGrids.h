@@ -173,6 +173,8 @@ private:
     void SyncHeader();
     void SyncCurrentFromDataSet(int row);
     void SaveSelection();
+    // The selected rows' bookmarks, of the set's rows as they are now.
+    void KeepSelection();
     void RestoreSelection();
     void OnSectionMoved(int logical, int oldVisual, int newVisual);
     void OnSectionResized(int logical, int oldSize, int newSize);
@@ -201,6 +203,7 @@ private:
     bool m_headerBusy = false;
     bool m_showFooter = false;
     QList<TBookmark> m_savedSelection;
+    quint64 m_selectionGeneration = 0; // the set's rows the bookmarks name
     QString m_lastLayout;
 
 protected:
