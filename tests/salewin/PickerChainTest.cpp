@@ -35,6 +35,17 @@ class PickerChainTest : public QObject {
         frm.lkpSaleman1->SelectEmployee(1);
     }
 
+    // count goods from Id firstId on, coded prefix-0, prefix-1, ..., named name0000, ...
+    void AddGoods(int firstId, int count, const QString& prefix, const QString& name) {
+        TTransaction tr(w->Db());
+        for (int i = 0; i < count; ++i) {
+            w->Db().Execute("insert into ware(Id,Code,Name,Unit) values (:Id,:C,:N,'个')",
+                            {DBParam("Id", firstId + i), DBParam("C", prefix + QString::number(i)),
+                             DBParam("N", name + QString("%1").arg(i, 4, 10, QChar('0')))});
+        }
+        tr.Commit();
+    }
+
 private slots:
     void init() { QZ_REQUIRE_NEW(w); }
     void cleanup() { w.reset(); }
@@ -196,13 +207,7 @@ private slots:
     // A catalogue longer than the part the picker reads at first: the grid gets more rows at
     // its end, and a search finds an item the first part does not hold, and picks it.
     void longCatalogueInParts() {
-        TTransaction tr(w->Db());
-        for (int i = 0; i < 1000; ++i) {
-            w->Db().Execute("insert into ware(Id,Code,Name,Unit) values (:Id,:C,:N,'个')",
-                            {DBParam("Id", 1000 + i), DBParam("C", QString("L-%1").arg(i)),
-                             DBParam("N", QString("长目录%1").arg(i, 4, 10, QChar('0')))});
-        }
-        tr.Commit();
+        AddGoods(1000, 1000, "L-", "长目录");
         const int goods = w->Scalar("select count(*) from ware").toInt();
         QString lastCode;
         {
@@ -245,13 +250,7 @@ private slots:
     // row, the one the set has current, and Enter picks that one (the highlight stayed on the
     // old row's place while Enter took another).
     void searchAfterAChosenRowPicksWhatIsHighlighted() {
-        TTransaction tr(w->Db());
-        for (int i = 0; i < 40; ++i) {
-            w->Db().Execute("insert into ware(Id,Code,Name,Unit) values (:Id,:C,:N,'个')",
-                            {DBParam("Id", 2000 + i), DBParam("C", QString("S-%1").arg(i)),
-                             DBParam("N", QString("选中%1").arg(i, 2, 10, QChar('0')))});
-        }
-        tr.Commit();
+        AddGoods(2000, 40, "S-", "选中");
         KeyValue2->SetInt(8, 0); // search the goods code
         TPromptGuard prompt;
         TSaleBillFrm frm;
