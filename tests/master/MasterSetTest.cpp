@@ -289,12 +289,13 @@ private slots:
     // is no wildcard, letter case does not count on either engine.
     void WareSearchByTheDatabase_data() {
         AddColumns<QString, QString, QString, QStringList>({"node", "column", "text", "codes"});
-        const QStringList all{"A-3", "A_1", "AX1", "B!%", "B-35", "C-13", "D-30", "E-none", "P%1"};
+        const QStringList all{"A-3",    "A_1", "AX1",  "B!%", "B-35",
+                              "C-13",   "D-30", "E-none", "K\\1", "P%1"};
         AddRow("nothing asked", "", "", "", all);
         AddRow("all, text empty", "sys-all", "Code", "", all);
         AddRow("category and below", "3.", "", "", QStringList{"A-3", "B-35"});
         AddRow("without category", "sys-nulled", "", "",
-               QStringList{"A_1", "AX1", "B!%", "E-none", "P%1"});
+               QStringList{"A_1", "AX1", "B!%", "E-none", "K\\1", "P%1"});
         AddRow("with a category", "sys-classed", "", "",
                QStringList{"A-3", "B-35", "C-13", "D-30"});
         AddRow("category and text", "3.", "Name", "母", QStringList{"B-35"});
@@ -307,6 +308,7 @@ private slots:
         AddRow("underscore is a character", "", "Code", "A_", QStringList{"A_1"});
         AddRow("the escape character itself", "", "Code", "!%", QStringList{"B!%"});
         AddRow("quote in the text", "", "Name", "o'clock", QStringList{});
+        AddRow("backslash is a character", "", "Code", "\\", QStringList{"K\\1"});
         AddRow("category code with a percent", "3%", "", "", QStringList{});
     }
     void WareSearchByTheDatabase() {
@@ -320,6 +322,8 @@ private slots:
         w.AddCategoryGoods();
         w.Db().Execute("insert into ware(Id,ClassId,Code,Name) values (6,null,'P%1','百分'),"
                        "(7,null,'AX1','叉'),(8,null,'A_1','下划'),(9,null,'B!%','感叹')");
+        w.Db().Execute("insert into ware(Id,Code,Name) values (10,:C,'反斜')",
+                       {DBParam("C", QStringLiteral("K\\1"))});
         TWareSet set;
         set.OpenSearchInParts({node, column, text});
         QCOMPARE(Codes(set), codes);
