@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtCharts/QPieSeries>
@@ -703,7 +704,9 @@ private slots:
         TShldinFundSet* f = frm.Funds();
         QVERIFY(f->Locate("ClientId", 1));
         QCOMPARE(f->BalanceFundFld->AsFloat(), 85.0); // 40 + 60 − 15
-        QVERIFY(frm.lblTime1->text().startsWith("用时 "));
+        // seconds to two places, as the other windows of the program show a time
+        const QRegularExpression seconds("^用时 \\d+\\.\\d\\d 秒$");
+        QVERIFY2(seconds.match(frm.lblTime1->text()).hasMatch(), qPrintable(frm.lblTime1->text()));
         Entry(frm, "查阅明细")->trigger();
         TShldinBookFrm* book = NewestWindow<TShldinBookFrm>();
         QVERIFY(book);
@@ -714,7 +717,8 @@ private slots:
         QVERIFY(s && s->RecordCount() > 1);
         s->Last();
         QCOMPARE(s->FieldByName("BalanceFund")->AsFloat(), f->BalanceFundFld->AsFloat());
-        QVERIFY(book->lblTime1->text().startsWith("用时 "));
+        QVERIFY2(seconds.match(book->lblTime1->text()).hasMatch(),
+                 qPrintable(book->lblTime1->text()));
     }
 
     // The pie: positive values only, largest first and pulled out, percentages in the labels;

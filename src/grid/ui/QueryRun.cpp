@@ -68,7 +68,7 @@ bool TQueryRun::Run(const std::function<void()>& work,
         }
         m_statusLabel->setText(completed ? QStringLiteral("已读 %1 行").arg(m_runner->RowsRead())
                                          : QStringLiteral("已取消"));
-        const QString time = QString::asprintf("用时 %f 秒", m_runner->ElapsedMs() / 1000.0);
+        const QString time = QString::asprintf("用时 %.2f 秒", m_runner->ElapsedMs() / 1000.0);
         if (m_timeLabel) {
             m_timeLabel->setText(time);
         } else {

@@ -172,7 +172,7 @@ void TTblFrm::ProgressHint(int count, int position, const QString& hint) {
 }
 
 void TTblFrm::ShowElapsed(double seconds) {
-    lblTime1->setText(QString::asprintf("用时 %f 秒", seconds));
+    lblTime1->setText(QString::asprintf("用时 %.2f 秒", seconds));
 }
 
 QAction* TTblFrm::AddKindEntry(const QString& caption, std::function<void()> handler) {
