@@ -54,7 +54,7 @@ int Bench(QApplication& app, TDatabase& db, const QString& engine) {
     {
         const double ref = MedianMs([&] {
             TWareList wares;
-            wares.OpenAllInParts();
+            wares.OpenSearchInParts({});
         });
         const double ms = MedianMs([&] {
             TSalePickerFrm picker;

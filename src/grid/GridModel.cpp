@@ -379,7 +379,7 @@ double TqzGridModel::ShownValue(int row, int fieldIndex) const {
 }
 
 void TqzGridModel::SyncSums() {
-    QHash<int, TSum> sums;
+    QHash<int, TFooterSum> sums;
     for (const TqzGridColumn& c : m_columns) {
         if (c.FooterSum && c.Field) {
             sums.insert(c.Field->Index(), m_sums.value(c.Field->Index()));
@@ -423,11 +423,15 @@ TqzGridModel::TFooterSum TqzGridModel::SumOf(const TDataSet& ds, int fieldIndex)
     return sum;
 }
 
+TqzGridModel::TFooterSum TqzGridModel::CountedSum(int fieldIndex) const {
+    const TDataSet* ds = DataSet();
+    return ds ? SumOf(*ds, fieldIndex) : TFooterSum();
+}
+
 void TqzGridModel::RecomputeSums() {
     SyncSums();
-    const TDataSet* ds = DataSet();
     for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
-        *it = ds ? SumOf(*ds, it.key()) : TFooterSum();
+        *it = CountedSum(it.key());
     }
 }
 
@@ -440,8 +444,7 @@ void TqzGridModel::SetFooterSum(int column, bool on, const TFooterSum* counted) 
     SyncSums();
     if (on && m_columns[column].Field) {
         const int field = m_columns[column].Field->Index();
-        const TDataSet* ds = DataSet();
-        m_sums[field] = counted ? *counted : ds ? SumOf(*ds, field) : TFooterSum();
+        m_sums[field] = counted ? *counted : CountedSum(field);
     }
     emit footerChanged();
 }

@@ -105,13 +105,14 @@ protected:
     QList<TField*> ResetColumns() override;
 
 private:
-    using TSum = TFooterSum;
+    // The field's sum over the bound set's rows (none without a set).
+    TFooterSum CountedSum(int fieldIndex) const;
     double ShownValue(int row, int fieldIndex) const;
     void RecomputeSums();
     void ResolveFields();
     void SyncSums();
 
     QVector<TqzGridColumn> m_columns;
-    QHash<int, TSum> m_sums; // by field index
+    QHash<int, TFooterSum> m_sums; // by field index
     bool m_readOnly = false;
 };

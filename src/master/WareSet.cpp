@@ -55,10 +55,6 @@ void TWareSet::OpenAll() {
     Open(SelectSql() + QStringLiteral(" order by w.ClassId,w.Name,PartNo,Brand,Package,Unit"));
 }
 
-void TWareSet::OpenAllInParts() {
-    OpenSearchInParts({});
-}
-
 void TWareSet::OpenSearchInParts(const TSearch& search) {
     static const QStringList searchable{QStringLiteral("Code"),   QStringLiteral("Name"),
                                         QStringLiteral("LookId"), QStringLiteral("PartNo"),
@@ -87,10 +83,9 @@ void TWareSet::OpenSearchInParts(const TSearch& search) {
             throw EQzError(QStringLiteral("货品没有可查找的栏目“%1”").arg(search.Column));
         }
         // the file engine's like ignores the case of Latin letters already
-        const bool server = Db().Engine() == TEngine::Postgres;
         where << QStringLiteral("w.%1 %2 :Text escape '!'")
                      .arg(searchable[column],
-                          server ? QStringLiteral("ilike") : QStringLiteral("like"));
+                          Db().IsSqlServer() ? QStringLiteral("ilike") : QStringLiteral("like"));
         params << DBParam(QStringLiteral("Text"),
                           QLatin1Char('%') + literal(search.Text) + QLatin1Char('%'));
     }

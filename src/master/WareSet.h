@@ -11,9 +11,6 @@ public:
         : TWareSet(static_cast<TDatabase*>(nullptr), parent) {}
 
     void OpenAll();
-    // The same goods in the same order, read in parts as the list is scrolled (a catalogue of
-    // tens of thousands opens as fast as one of hundreds); a client-side filter reads them all.
-    void OpenAllInParts();
 
     // What a goods picker asks for: a node of the category tree ("sys-all" or empty for all,
     // "sys-classed", "sys-nulled", or a category code, matched as a prefix) and a text that one
@@ -23,9 +20,10 @@ public:
         QString Column;
         QString Text;
     };
-    // The goods the search finds, in the list's order and read in parts: the database searches,
-    // so the first rows come as fast from tens of thousands of goods as from hundreds. The text
-    // is taken as it stands: % and _ are no wildcards.
+    // The goods the search finds (all for an empty search), in the list's order and read in
+    // parts as the list is scrolled: the database searches, so the first rows come as fast from
+    // tens of thousands of goods as from hundreds. The text is taken as it stands: % and _ are
+    // no wildcards. A client-side filter would read all of them first.
     void OpenSearchInParts(const TSearch& search);
     // Runs the single-row query; true when exactly one row came back.
     bool OpenById(int id);

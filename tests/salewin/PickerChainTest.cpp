@@ -35,6 +35,14 @@ class PickerChainTest : public QObject {
         frm.lkpSaleman1->SelectEmployee(1);
     }
 
+    // A new delivery with its head filled and the line picker brought up for it.
+    static TSalePickerFrm* NewBillWithPicker(TSaleBillFrm& frm, int client = 1) {
+        frm.NewAction1->trigger();
+        Head(frm, client);
+        frm.DetailsAddAction1->trigger();
+        return frm.Picker();
+    }
+
     // count goods from Id firstId on, coded prefix-0, prefix-1, ..., named name0000, ...
     void AddGoods(int firstId, int count, const QString& prefix, const QString& name) {
         TTransaction tr(w->Db());
@@ -58,10 +66,7 @@ private slots:
         KeyValue2->SetInt(8, 0); // the remembered search column: the goods code
         TPromptGuard prompt;
         TSaleBillFrm frm;
-        frm.NewAction1->trigger();
-        Head(frm, 2);
-        frm.DetailsAddAction1->trigger();
-        TSalePickerFrm* p = frm.Picker();
+        TSalePickerFrm* p = NewBillWithPicker(frm, 2);
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->lblClient1->text(), QStringLiteral("杭州西湖五金"));
         QVERIFY(!p->OrderMode()); // goods first
@@ -219,10 +224,7 @@ private slots:
         KeyValue2->SetInt(8, 0);
         TPromptGuard prompt;
         TSaleBillFrm frm;
-        frm.NewAction1->trigger();
-        Head(frm);
-        frm.DetailsAddAction1->trigger();
-        TSalePickerFrm* p = frm.Picker();
+        TSalePickerFrm* p = NewBillWithPicker(frm);
         QVERIFY(p && p->isVisible());
         const int first = p->Rows()->RecordCount();
         QVERIFY2(first < goods, qPrintable(QString::number(first)));
@@ -254,10 +256,7 @@ private slots:
         KeyValue2->SetInt(8, 0); // search the goods code
         TPromptGuard prompt;
         TSaleBillFrm frm;
-        frm.NewAction1->trigger();
-        Head(frm);
-        frm.DetailsAddAction1->trigger();
-        TSalePickerFrm* p = frm.Picker();
+        TSalePickerFrm* p = NewBillWithPicker(frm);
         QVERIFY(p && p->isVisible());
         QTest::keyClick(p->edtValue1, Qt::Key_Down);
         for (int i = 0; i < 3; ++i) {

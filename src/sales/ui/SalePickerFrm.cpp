@@ -240,7 +240,7 @@ TWareSet::TSearch TSalePickerFrm::WareSearch() const {
     TWareSet::TSearch search;
     search.CataNode = TreeView1->isVisibleTo(this) ? TreeView1->SelectedNode().Code : QString();
     const int column = cmbItem1->currentIndex();
-    if (!OrderMode() && column >= 0 && column < int(m_columns.size())) {
+    if (column >= 0 && column < int(m_columns.size())) {
         search.Column = m_columns[column];
         search.Text = edtValue1->text();
     }
